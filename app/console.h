@@ -1,0 +1,58 @@
+// The automation console: runs the real game and answers one line per command. It serves
+// tests, bug reports and demos, and is a stable interface: it only ever grows.
+//
+//   frames N | until PATH OP VALUE [max N] | down TARGET | move TARGET | up | tap TARGET
+//   get PATH | expect PATH OP VALUE | store int|float|string KEY VALUE | store delete KEY
+//   store save | relaunch | dump [OBJECT] | events | ads ready yes|no
+//   ads result finished|skipped|failed | capture FILE | quit
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "app/application.h"
+#include "app/options.h"
+#include "platform/json.h"
+
+namespace app {
+
+class Console {
+ public:
+  explicit Console(Options options);
+  ~Console();
+
+  // Runs one line and answers it ("ok ..." or "error: ..."); blank and '#' lines answer nothing.
+  std::optional<std::string> execute(const std::string& line);
+  bool anyFailed() const { return failed_; }
+  bool quitRequested() const { return quit_; }
+  Application& app() { return *app_; }
+
+  // Hooks for the window face: `capture FILE` writes the last drawn frame.
+  std::function<bool(const std::string&)> capture;
+
+ private:
+  Options options_;
+  std::unique_ptr<Application> app_;
+  bool failed_ = false;
+  bool quit_ = false;
+
+  std::string run(const std::string& cmd, const std::string& rest);
+  std::string cmdUntil(const std::string& rest);
+  std::string cmdPointer(const std::string& cmd, const std::string& rest);
+  std::string cmdStore(const std::string& rest);
+  std::string cmdDump(const std::string& rest);
+  std::string cmdAds(const std::string& rest);
+};
+
+// Evaluates a console PATH against the running application; nullopt with `error` set when the
+// path names nothing.
+std::optional<platform::Json> readPath(Application& app, const std::string& path, std::string& error);
+// Compares per the console's rules: numbers as numbers, anything else as exact strings.
+bool compareValues(const std::string& actual, const std::string& op, const std::string& expected, bool& badOp);
+// The screen position of a console TARGET ("X Y", an object name or path).
+std::optional<platform::Vec2> resolveTarget(Application& app, const std::string& target, std::string& error);
+// The JSON description of one object, as `dump` prints it.
+platform::Json describeObject(const platform::GameObject& go);
+
+}  // namespace app

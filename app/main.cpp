@@ -1,0 +1,50 @@
+// brakkon: the game window, the headless runner and the automation console.
+#include <fstream>
+#include <iostream>
+
+#include "app/console.h"
+#include "app/demo_player.h"
+#include "app/options.h"
+
+namespace {
+
+int runConsole(const app::Options& o) {
+  app::Console console(o);
+  std::ifstream file;
+  std::istream* in = &std::cin;
+  if (!o.script.empty()) {
+    file.open(o.script);
+    if (!file) {
+      std::cerr << "brakkon: cannot read script " << o.script << "\n";
+      return 2;
+    }
+    in = &file;
+  }
+  std::string line;
+  while (!console.quitRequested() && std::getline(*in, line)) {
+    if (auto answer = console.execute(line)) std::cout << *answer << std::endl;
+  }
+  return console.anyFailed() ? 1 : 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  std::string error;
+  auto options = app::parseOptions(args, error);
+  if (!options) {
+    std::cerr << "brakkon: " << error << "\n" << app::usage();
+    return 2;
+  }
+  if (options->help) {
+    std::cout << app::usage();
+    return 0;
+  }
+  if (options->demo) return app::runDemo(*options, std::cout);
+  if (options->headless) return runConsole(*options);
+  // The window face comes with the renderer; until a window can be opened here the headless
+  // demo shows the game instead.
+  std::cerr << "brakkon: no window support in this build; playing the headless demo\n";
+  return app::runDemo(*options, std::cout);
+}

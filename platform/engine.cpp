@@ -1,0 +1,259 @@
+#include "platform/engine.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "platform/animation.h"
+#include "platform/behaviour.h"
+#include "platform/camera.h"
+#include "platform/physics_system.h"
+#include "platform/png_writer.h"
+#include "platform/recording_audio.h"
+#include "platform/ui.h"
+#include "platform/ui_events.h"
+
+namespace platform {
+
+Engine::Engine(EngineConfig cfg)
+    : config_(std::move(cfg)),
+      random_(config_.seed),
+      store_([this](const std::string& line) { log(line); }),
+      device_(events_, config_.dataFolder),
+      audio_(std::make_unique<RecordingAudio>(events_)),
+      video_(events_),
+      banner_(events_),
+      share_(std::make_unique<DesktopShare>(events_, config_.dataFolder / "shares")) {
+  if (config_.echoLog) events_.echo = [](const std::string& line) { std::fprintf(stderr, "[brakkon] %s\n", line.c_str()); };
+  device_.setScreenSize(config_.screenWidth, config_.screenHeight);
+  device_.setSystemLanguage(config_.language.empty() ? Device::languageFromEnvironment()
+                                                      : Device::languageFromLocale(config_.language));
+  store_.open(config_.dataFolder);
+}
+
+Engine::~Engine() {
+  // Scenes go first: their components talk to the audio backend and the physics world.
+  staged_.reset();
+  scene_.reset();
+  store_.close();
+}
+
+void Engine::setAudioBackend(std::unique_ptr<AudioBackend> b) {
+  if (b) audio_ = std::move(b);
+}
+
+const std::string& Engine::activeSceneName() const {
+  static const std::string none;
+  return scene_ ? scene_->name() : none;
+}
+
+std::unique_ptr<Scene> Engine::build(const std::string& name) {
+  const SceneRegistry::Builder* b = scenes_.find(name);
+  if (!b) return nullptr;
+  auto s = std::make_unique<Scene>(*this, name);
+  s->beginBuild();
+  (*b)(*s);
+  return s;  // still building: creation steps run when it becomes active
+}
+
+bool Engine::loadScene(const std::string& name) {
+  if (!scenes_.find(name)) {
+    log("no scene named \"" + name + "\"");
+    return false;
+  }
+  Json f = Json::object();
+  f.set("scene", name);
+  f.set("mode", "sync");
+  events_.record("sceneLoad", std::move(f));
+  if (!scene_) {
+    switchTo(build(name));
+    return true;
+  }
+  pendingScene_ = name;
+  hasPendingScene_ = true;
+  return true;
+}
+
+bool Engine::loadScene(int index) {
+  const auto& order = scenes_.order();
+  if (index < 0 || static_cast<std::size_t>(index) >= order.size()) {
+    log("no scene at position " + std::to_string(index) + " of the scene list");
+    return false;
+  }
+  return loadScene(order[static_cast<std::size_t>(index)]);
+}
+
+std::shared_ptr<AsyncLoad> Engine::loadSceneAsync(const std::string& name) {
+  if (!scenes_.find(name)) {
+    log("no scene named \"" + name + "\"");
+    return nullptr;
+  }
+  Json f = Json::object();
+  f.set("scene", name);
+  f.set("mode", "async");
+  events_.record("sceneLoad", std::move(f));
+  async_ = std::make_shared<AsyncLoad>();
+  async_->sceneName = name;
+  staged_.reset();
+  return async_;
+}
+
+void Engine::switchTo(std::unique_ptr<Scene> next) {
+  if (!next) return;
+  pressed_ = nullptr;
+  scene_.reset();  // the old scene's objects, routines and bodies end here
+  scene_ = std::move(next);
+  for (Canvas* c : scene_->canvases()) c->fitTo(device_.screenWidth(), device_.screenHeight());
+  scene_->endBuild();
+  Json f = Json::object();
+  f.set("scene", scene_->name());
+  events_.record("sceneActive", std::move(f));
+}
+
+Camera* Engine::mainCamera() const {
+  if (!scene_) return nullptr;
+  for (Camera* c : scene_->cameras())
+    if (c->isMain && c->enabled() && c->gameObject().activeInHierarchy()) return c;
+  return nullptr;
+}
+
+std::optional<RaycastHit> Engine::raycast(const Ray& ray, float maxDistance, std::uint32_t layerMask) {
+  if (!scene_ || !scene_->hasPhysics()) return std::nullopt;
+  return scene_->physics().raycast(ray.origin, ray.direction, maxDistance, layerMask);
+}
+
+// One frame, in this order:
+//   1. input and UI pointer events (and service callbacks, which arrive on this thread here)
+//   2. first-frame steps of behaviours that have not started
+//   3. per-frame steps
+//   4. routines, each advanced once
+//   5. physics step and collision notifications
+//   6. animators, particle effects, the audio clock
+//   7. end of frame: screen captures, destroys, scene switch
+//   8. drawing (window face only)
+void Engine::frame(double unscaledDt) {
+  time_.beginFrame(unscaledDt);
+  if (scene_)
+    for (Canvas* c : scene_->canvases()) c->fitTo(device_.screenWidth(), device_.screenHeight());
+  handlePointer();
+  video_.deliverPending();
+  banner_.deliverPending();
+  runStarts();
+  runUpdates();
+  runRoutines();
+  runPhysics();
+  runAnimation();
+  endOfFrame();
+  if (render) render();
+}
+
+void Engine::handlePointer() {
+  for (const PointerEvent& e : input_.beginFrame()) {
+    input_.apply(e);
+    if (!scene_) continue;
+    if (e.kind == PointerEvent::Kind::Down) {
+      GameObject* hit = hitTest(*scene_, e.position);
+      pressed_ = hit;
+      if (GameObject* t = hookTarget(hit)) t->getComponent<PointerHooks>()->fire(PointerEventType::Down);
+    } else if (e.kind == PointerEvent::Kind::Up) {
+      GameObject* down = pressed_;
+      pressed_ = nullptr;
+      if (!down || down->isDestroyed()) continue;
+      // The release goes to the object the press went down on, wherever the pointer is now.
+      if (GameObject* t = hookTarget(down)) t->getComponent<PointerHooks>()->fire(PointerEventType::Up);
+      GameObject* over = hitTest(*scene_, e.position);
+      GameObject* b = buttonTarget(down);
+      if (b && over && buttonTarget(over) == b && b->activeInHierarchy()) {
+        auto* button = b->getComponent<Button>();
+        if (button->interactable && button->onClick) button->onClick();
+      }
+    }
+  }
+}
+
+void Engine::runStarts() {
+  if (!scene_) return;
+  std::vector<Behaviour*> snapshot = scene_->behaviours();
+  for (Behaviour* b : snapshot) {
+    if (b->started_ || !b->awoken_ || !b->enabled()) continue;
+    if (b->gameObject().isDestroyed() || !b->gameObject().activeInHierarchy()) continue;
+    b->started_ = true;
+    b->start();
+  }
+}
+
+void Engine::runUpdates() {
+  if (!scene_) return;
+  std::vector<Behaviour*> snapshot = scene_->behaviours();
+  for (Behaviour* b : snapshot) {
+    if (!b->started_ || !b->enabled()) continue;
+    if (b->gameObject().isDestroyed() || !b->gameObject().activeInHierarchy()) continue;
+    b->update();
+  }
+}
+
+void Engine::runRoutines() {
+  if (!scene_) return;
+  std::vector<Behaviour*> snapshot = scene_->behaviours();
+  for (Behaviour* b : snapshot) {
+    if (b->routines_.empty() || b->gameObject().isDestroyed() || !b->gameObject().activeInHierarchy()) continue;
+    b->advanceRoutines(time_.deltaTime());
+  }
+}
+
+void Engine::runPhysics() {
+  if (!scene_ || !scene_->hasPhysics()) return;
+  scene_->physics().step(time_.deltaTime());
+}
+
+void Engine::runAnimation() {
+  if (scene_) {
+    float dt = time_.deltaTime();
+    std::vector<Animator*> anims = scene_->animators();
+    for (Animator* a : anims)
+      if (!a->gameObject().isDestroyed() && a->gameObject().activeInHierarchy()) a->advance(dt);
+    for (ParticleEffect* p : scene_->particles())
+      if (p->gameObject().activeInHierarchy()) p->advance(dt);
+  }
+  audio_->advance(time_.unscaledDeltaTime());
+}
+
+void Engine::writeCaptures() {
+  for (const auto& path : device_.takeCaptureRequests()) {
+    std::error_code ec;
+    std::filesystem::create_directories(path.parent_path(), ec);
+    bool ok = writeFrame ? writeFrame(path)
+                         : writeBlankPng(path, device_.screenWidth(), device_.screenHeight());
+    Json f = Json::object();
+    f.set("path", path.string());
+    f.set("ok", ok);
+    events_.record("capture", std::move(f));
+    if (!ok) log("screen capture could not be written to " + path.string());
+  }
+}
+
+void Engine::endOfFrame() {
+  writeCaptures();
+  if (scene_) scene_->flushDestroyed();
+  if (async_) {
+    if (!staged_) {
+      staged_ = build(async_->sceneName);
+      async_->progress = 0.9f;
+    } else if (async_->allowSceneActivation) {
+      auto done = std::move(async_);
+      auto next = std::move(staged_);
+      hasPendingScene_ = false;  // an activation replaces a pending reload of the old scene
+      switchTo(std::move(next));
+      done->progress = 1;
+      done->isDone = true;
+      return;
+    }
+  }
+  if (hasPendingScene_) {
+    hasPendingScene_ = false;
+    async_.reset();
+    staged_.reset();
+    switchTo(build(pendingScene_));
+  }
+}
+
+}  // namespace platform

@@ -1,0 +1,136 @@
+// The one engine object: owns every facility and the active scene, and runs frames. It is
+// passed by reference; there are no global singletons. Game code cannot tell whether it runs
+// in the window or headless: the differences sit behind the backends set here.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/app_settings.h"
+#include "platform/audio.h"
+#include "platform/device.h"
+#include "platform/event_log.h"
+#include "platform/game_time.h"
+#include "platform/input.h"
+#include "platform/physics.h"
+#include "platform/random.h"
+#include "platform/registries.h"
+#include "platform/scene.h"
+#include "platform/services.h"
+#include "platform/settings_store.h"
+
+namespace platform {
+
+class Camera;
+struct Ray;
+
+struct EngineConfig {
+  std::filesystem::path dataFolder;
+  int screenWidth = 1080, screenHeight = 1920;
+  std::string language;  // empty: from the environment
+  std::uint64_t seed = 1;
+  bool echoLog = true;  // debug log lines to stderr
+};
+
+// An asynchronous scene load: progress rises to 0.9 while the scene is built and stays there
+// until activation; with activation allowed the switch happens by itself.
+struct AsyncLoad {
+  std::string sceneName;
+  float progress = 0;
+  bool isDone = false;
+  bool allowSceneActivation = true;
+};
+
+class Engine {
+ public:
+  explicit Engine(EngineConfig cfg);
+  ~Engine();
+  Engine(const Engine&) = delete;
+  Engine& operator=(const Engine&) = delete;
+
+  GameTime& time() { return time_; }
+  Random& random() { return random_; }
+  EventLog& events() { return events_; }
+  SettingsStore& store() { return store_; }
+  Device& device() { return device_; }
+  const Device& device() const { return device_; }
+  Input& input() { return input_; }
+  AudioBackend& audio() { return *audio_; }
+  void setAudioBackend(std::unique_ptr<AudioBackend> b);
+  TemplateRegistry& templates() { return templates_; }
+  SceneRegistry& scenes() { return scenes_; }
+  HouseRewardedVideo& video() { return video_; }
+  HouseBanner& banner() { return banner_; }
+  ShareService& share() { return *share_; }
+  void setShareService(std::unique_ptr<ShareService> s) { share_ = std::move(s); }
+  AppSettings& settings() { return settings_; }
+  const EngineConfig& config() const { return config_; }
+
+  void log(const std::string& line) { events_.log(line); }
+
+  // The active scene (nullptr before the first load).
+  Scene* scene() { return scene_.get(); }
+  // Requests a synchronous switch, carried out at the end of this frame (or at once before the
+  // first frame). An unknown name or position is logged and changes nothing.
+  bool loadScene(const std::string& name);
+  bool loadScene(int index);
+  // Starts an asynchronous load; nullptr for an unknown scene.
+  std::shared_ptr<AsyncLoad> loadSceneAsync(const std::string& name);
+  const std::string& activeSceneName() const;
+
+  Camera* mainCamera() const;
+  std::optional<RaycastHit> raycast(const Ray& ray, float maxDistance, std::uint32_t layerMask);
+  // Every layer except the one reserved for objects that rays ignore.
+  static constexpr std::uint32_t kDefaultRaycastLayers = ~(1u << GameObject::kIgnoreRaycastLayer);
+
+  // Runs one frame with this much unscaled time.
+  void frame(double unscaledDt);
+  std::int64_t frameCount() const { return time_.frameCount(); }
+
+  // Window face: draws the frame; writes the last drawn frame as PNG for captures.
+  std::function<void()> render;
+  std::function<bool(const std::filesystem::path&)> writeFrame;
+
+  // The UI object that the current press went down on.
+  GameObject* pressedObject() const { return pressed_; }
+
+ private:
+  EngineConfig config_;
+  GameTime time_;
+  Random random_;
+  EventLog events_;
+  SettingsStore store_;
+  Device device_;
+  Input input_;
+  std::unique_ptr<AudioBackend> audio_;
+  TemplateRegistry templates_;
+  SceneRegistry scenes_;
+  HouseRewardedVideo video_;
+  HouseBanner banner_;
+  std::unique_ptr<ShareService> share_;
+  AppSettings settings_;
+
+  std::unique_ptr<Scene> scene_;
+  std::string pendingScene_;
+  bool hasPendingScene_ = false;
+  std::shared_ptr<AsyncLoad> async_;
+  std::unique_ptr<Scene> staged_;
+  GameObject* pressed_ = nullptr;
+
+  void handlePointer();
+  void runStarts();
+  void runUpdates();
+  void runRoutines();
+  void runPhysics();
+  void runAnimation();
+  void endOfFrame();
+  void switchTo(std::unique_ptr<Scene> next);
+  std::unique_ptr<Scene> build(const std::string& name);
+  void writeCaptures();
+};
+
+}  // namespace platform

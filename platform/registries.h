@@ -1,0 +1,52 @@
+// Templates (object trees built by name, instantiated at run time) and scenes (built by name,
+// listed in an order whose position 0 is the first scene). Content registers builders once per
+// process.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+class Scene;
+class GameObject;
+
+class TemplateRegistry {
+ public:
+  // Builds the template's object tree as a root of the scene and answers its root.
+  using Builder = std::function<GameObject*(Scene&)>;
+  void add(const std::string& name, Builder b) { builders_[name] = std::move(b); }
+  const Builder* find(const std::string& name) const {
+    auto it = builders_.find(name);
+    return it == builders_.end() ? nullptr : &it->second;
+  }
+  std::size_t size() const { return builders_.size(); }
+
+ private:
+  std::map<std::string, Builder> builders_;
+};
+
+class SceneRegistry {
+ public:
+  using Builder = std::function<void(Scene&)>;
+  // Adds a scene at the end of the scene list.
+  void add(const std::string& name, Builder b) {
+    if (!builders_.count(name)) order_.push_back(name);
+    builders_[name] = std::move(b);
+  }
+  const Builder* find(const std::string& name) const {
+    auto it = builders_.find(name);
+    return it == builders_.end() ? nullptr : &it->second;
+  }
+  const std::vector<std::string>& order() const { return order_; }
+  // Puts a scene at position 0 (the first scene).
+  void makeFirst(const std::string& name);
+
+ private:
+  std::map<std::string, Builder> builders_;
+  std::vector<std::string> order_;
+};
+
+}  // namespace platform

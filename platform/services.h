@@ -1,0 +1,99 @@
+// Advertising and sharing, behind interfaces with local implementations: a house rewarded
+// video and banner drawn by the engine, and a desktop share that saves the picture and the
+// text where a person finds them.
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+class EventLog;
+
+enum class ShowResult { Finished, Skipped, Failed };
+const char* showResultName(ShowResult r);
+
+class RewardedVideoService {
+ public:
+  virtual ~RewardedVideoService() = default;
+  virtual void initialize(const std::string& gameId, bool testMode) = 0;
+  virtual bool isInitialized() const = 0;
+  virtual bool isReady(const std::string& placement) const = 0;
+  // Shows a video; the result arrives later, on the main thread, at the start of a frame.
+  virtual void show(const std::string& placement, std::function<void(ShowResult)> onResult) = 0;
+};
+
+class BannerService {
+ public:
+  virtual ~BannerService() = default;
+  virtual void initialize(std::function<void()> onInitialized) = 0;
+  virtual void load(const std::string& adUnitId, int width, int height, const std::string& position,
+                    const std::vector<std::string>& testDevices) = 0;
+  virtual bool visible() const = 0;
+};
+
+class ShareService {
+ public:
+  virtual ~ShareService() = default;
+  virtual void share(const std::string& text, const std::string& link, const std::filesystem::path& image) = 0;
+};
+
+// The house video: always local. Readiness and the outcome can be set (the console does);
+// a window may present it as an overlay before the result is delivered.
+class HouseRewardedVideo : public RewardedVideoService {
+ public:
+  explicit HouseRewardedVideo(EventLog& events) : events_(events) {}
+  void initialize(const std::string& gameId, bool testMode) override;
+  bool isInitialized() const override { return initialized_; }
+  bool isReady(const std::string& placement) const override;
+  void show(const std::string& placement, std::function<void(ShowResult)> onResult) override;
+
+  bool ready = true;
+  ShowResult outcome = ShowResult::Finished;
+  // Presents the video (window face) and calls `done` with the outcome when it is over.
+  std::function<void(std::function<void(ShowResult)> done)> presenter;
+  // Results waiting to be delivered at the start of the next frame.
+  void deliverPending();
+  bool showing() const { return showing_; }
+
+ private:
+  EventLog& events_;
+  bool initialized_ = false;
+  bool showing_ = false;
+  std::vector<std::pair<std::function<void(ShowResult)>, ShowResult>> pending_;
+};
+
+class HouseBanner : public BannerService {
+ public:
+  explicit HouseBanner(EventLog& events) : events_(events) {}
+  void initialize(std::function<void()> onInitialized) override;
+  void load(const std::string& adUnitId, int width, int height, const std::string& position,
+            const std::vector<std::string>& testDevices) override;
+  bool visible() const override { return visible_; }
+  void deliverPending();
+  int width = 0, height = 0;
+
+ private:
+  EventLog& events_;
+  bool visible_ = false;
+  std::vector<std::function<void()>> pending_;
+};
+
+// Saves the shared picture and text into a folder (the user's pictures folder on a desktop).
+class DesktopShare : public ShareService {
+ public:
+  DesktopShare(EventLog& events, std::filesystem::path folder) : events_(events), folder_(std::move(folder)) {}
+  void share(const std::string& text, const std::string& link, const std::filesystem::path& image) override;
+  const std::filesystem::path& folder() const { return folder_; }
+  // The default folder: $XDG_PICTURES_DIR/Brakkon, else ~/Pictures/Brakkon.
+  static std::filesystem::path defaultFolder();
+
+ private:
+  EventLog& events_;
+  std::filesystem::path folder_;
+  int count_ = 0;
+};
+
+}  // namespace platform

@@ -1,0 +1,537 @@
+#include "platform/settings_store.h"
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <chrono>
+#include <cstdio>
+#include <limits>
+#include <optional>
+#include <span>
+#include <system_error>
+#include <utility>
+
+namespace platform {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Marks the file as ours, so another program's database at the same path is never read as settings.
+constexpr int kApplicationId = 0x42524B53;  // "BRKS"
+// Raise when the table layout changes; a build only reads the layout it was written for.
+constexpr int kLayoutVersion = 1;
+
+constexpr int kIntTag = 1;
+constexpr int kFloatTag = 2;
+constexpr int kStringTag = 3;
+
+// An inspection tool may hold the write lock for a moment; waiting longer would stall the game.
+constexpr int kBusyTimeoutMs = 200;
+
+// The database file followed by the files SQLite keeps beside it; they always travel together.
+constexpr std::array<const char*, 4> kFileSuffixes = {"", "-wal", "-shm", "-journal"};
+constexpr std::span<const char* const> kSideSuffixes = std::span(kFileSuffixes).subspan(1);
+
+// Compared verbatim with the stored table definition, so keep it byte for byte stable.
+constexpr const char* kCreateTable =
+    "CREATE TABLE settings(key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL,"
+    " int_value INTEGER, text_value TEXT)";
+constexpr const char* kSelectLayout = "SELECT sql FROM sqlite_schema WHERE type = 'table' AND name = 'settings'";
+constexpr const char* kSelectAll = "SELECT key, type, int_value, text_value FROM settings";
+constexpr const char* kUpsert =
+    "INSERT INTO settings(key, type, int_value, text_value) VALUES(?1, ?2, ?3, ?4)"
+    " ON CONFLICT(key) DO UPDATE SET type = excluded.type, int_value = excluded.int_value,"
+    " text_value = excluded.text_value";
+constexpr const char* kDelete = "DELETE FROM settings WHERE key = ?1";
+
+using Value = std::variant<std::int32_t, float, std::string>;
+
+struct StatementDeleter {
+  void operator()(sqlite3_stmt* s) const { sqlite3_finalize(s); }
+};
+using Statement = std::unique_ptr<sqlite3_stmt, StatementDeleter>;
+
+std::string utf8(const fs::path& p) {
+  const std::u8string text = p.u8string();
+  return std::string(text.begin(), text.end());
+}
+
+fs::path withSuffix(const fs::path& p, const std::string& suffix) {
+  fs::path result = p;
+  result += suffix;
+  return result;
+}
+
+// Counts dangling symlinks too: a rename onto one would replace it.
+bool pathExists(const fs::path& p) {
+  std::error_code ec;
+  return fs::exists(fs::symlink_status(p, ec));
+}
+
+bool hasSideFiles(const fs::path& file) {
+  return std::any_of(kSideSuffixes.begin(), kSideSuffixes.end(),
+                     [&](const char* suffix) { return pathExists(withSuffix(file, suffix)); });
+}
+
+// UTC, so the names sort in the order things happened whatever the player's time zone.
+std::string utcStamp() {
+  using namespace std::chrono;
+  const auto now = floor<seconds>(system_clock::now());
+  const auto day = floor<days>(now);
+  const year_month_day date{day};
+  const hh_mm_ss time{now - day};
+  char text[80];
+  std::snprintf(text, sizeof text, "%04d%02u%02u-%02d%02d%02d", static_cast<int>(date.year()),
+                static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()),
+                static_cast<int>(time.hours().count()), static_cast<int>(time.minutes().count()),
+                static_cast<int>(time.seconds().count()));
+  return text;
+}
+
+// A name that neither the moved file nor any of its side files would overwrite, or empty.
+fs::path unusedAsideName(const fs::path& file) {
+  const fs::path base = withSuffix(file, ".damaged-" + utcStamp());
+  for (int n = 1; n <= 1000; ++n) {
+    fs::path candidate = base;
+    if (n > 1) candidate += '-' + std::to_string(n);
+    const bool taken = std::any_of(kFileSuffixes.begin(), kFileSuffixes.end(),
+                                   [&](const char* suffix) { return pathExists(withSuffix(candidate, suffix)); });
+    if (!taken) return candidate;
+  }
+  return {};
+}
+
+bool sameValue(const Value& a, const Value& b) {
+  const float* fa = std::get_if<float>(&a);
+  const float* fb = std::get_if<float>(&b);
+  // Bits, not ==: 0.0f and -0.0f differ on disk, and NaN must still compare equal to itself.
+  if (fa && fb) return std::bit_cast<std::uint32_t>(*fa) == std::bit_cast<std::uint32_t>(*fb);
+  return a == b;
+}
+
+bool meansDamage(int rc) {
+  const int primary = rc & 0xff;
+  return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
+}
+
+std::string columnText(sqlite3_stmt* row, int column) {
+  const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(row, column));
+  return text ? std::string(text, static_cast<std::size_t>(sqlite3_column_bytes(row, column))) : std::string();
+}
+
+struct Decoded {
+  std::optional<Value> value;
+  std::string problem;
+};
+
+// Columns: type, int_value, text_value at 1..3. Checks the stored types, since SQLite does not.
+Decoded decodeRow(sqlite3_stmt* row) {
+  if (sqlite3_column_type(row, 1) != SQLITE_INTEGER) return {{}, "its type tag is not a number"};
+  const sqlite3_int64 tag = sqlite3_column_int64(row, 1);
+  const bool hasInt = sqlite3_column_type(row, 2) == SQLITE_INTEGER;
+  const sqlite3_int64 n = sqlite3_column_int64(row, 2);
+  switch (tag) {
+    case kIntTag:
+      if (!hasInt) return {{}, "its int value is missing or not an integer"};
+      if (n < std::numeric_limits<std::int32_t>::min() || n > std::numeric_limits<std::int32_t>::max()) {
+        return {{}, "its int value " + std::to_string(n) + " does not fit in 32 bits"};
+      }
+      return {static_cast<std::int32_t>(n), {}};
+    case kFloatTag:
+      if (!hasInt || n < 0 || n > std::numeric_limits<std::uint32_t>::max()) {
+        return {{}, "its float bits are missing or out of range"};
+      }
+      return {std::bit_cast<float>(static_cast<std::uint32_t>(n)), {}};
+    case kStringTag:
+      if (sqlite3_column_type(row, 3) != SQLITE_TEXT) return {{}, "its string value is missing or not text"};
+      return {columnText(row, 3), {}};
+    default:
+      return {{}, "its type tag " + std::to_string(tag) + " is unknown"};
+  }
+}
+
+int bindText(sqlite3_stmt* s, int index, const std::string& text) {
+  // Static: the caller's string outlives the step, and the bindings are cleared right after it.
+  return sqlite3_bind_text64(s, index, text.data(), text.size(), SQLITE_STATIC, SQLITE_UTF8);
+}
+
+int bindValue(sqlite3_stmt* s, const Value& value) {
+  if (const auto* i = std::get_if<std::int32_t>(&value)) {
+    const int rc = sqlite3_bind_int(s, 2, kIntTag);
+    return rc == SQLITE_OK ? sqlite3_bind_int64(s, 3, *i) : rc;
+  }
+  if (const auto* f = std::get_if<float>(&value)) {
+    const int rc = sqlite3_bind_int(s, 2, kFloatTag);
+    return rc == SQLITE_OK ? sqlite3_bind_int64(s, 3, std::bit_cast<std::uint32_t>(*f)) : rc;
+  }
+  const int rc = sqlite3_bind_int(s, 2, kStringTag);
+  return rc == SQLITE_OK ? bindText(s, 4, std::get<std::string>(value)) : rc;
+}
+
+// Steps a bound write statement once and leaves it ready for the next key.
+int stepOnce(sqlite3_stmt* s, int bindResult) {
+  const int rc = bindResult == SQLITE_OK ? sqlite3_step(s) : bindResult;
+  sqlite3_reset(s);
+  sqlite3_clear_bindings(s);
+  return rc;
+}
+
+}  // namespace
+
+// One open connection to the settings file with the statements a save needs.
+struct SettingsStore::Database {
+  sqlite3* handle = nullptr;
+  Statement upsert;
+  Statement erase;
+
+  Database() = default;
+  Database(const Database&) = delete;
+  Database& operator=(const Database&) = delete;
+  ~Database() {
+    upsert.reset();
+    erase.reset();
+    sqlite3_close_v2(handle);
+  }
+
+  std::string error() const { return handle ? sqlite3_errmsg(handle) : "out of memory"; }
+  Check failure(int rc, const std::string& what) const {
+    return {meansDamage(rc) ? Verdict::Damaged : Verdict::Unavailable, what + ": " + error()};
+  }
+
+  int exec(const char* sql) const { return sqlite3_exec(handle, sql, nullptr, nullptr, nullptr); }
+  void rollback() const {
+    if (!sqlite3_get_autocommit(handle)) exec("ROLLBACK");
+  }
+  int prepare(const char* sql, Statement& out) const {
+    sqlite3_stmt* raw = nullptr;
+    const int rc = sqlite3_prepare_v2(handle, sql, -1, &raw, nullptr);
+    out.reset(raw);
+    return rc;
+  }
+
+  // The first column of the first row; empty when there is no row.
+  int queryText(const char* sql, std::string& answer) const {
+    Statement s;
+    int rc = prepare(sql, s);
+    if (rc != SQLITE_OK) return rc;
+    rc = sqlite3_step(s.get());
+    answer = rc == SQLITE_ROW ? columnText(s.get(), 0) : std::string();
+    return rc == SQLITE_ROW || rc == SQLITE_DONE ? SQLITE_OK : rc;
+  }
+  int queryInt(const char* sql, sqlite3_int64& answer) const {
+    Statement s;
+    int rc = prepare(sql, s);
+    if (rc != SQLITE_OK) return rc;
+    rc = sqlite3_step(s.get());
+    answer = rc == SQLITE_ROW ? sqlite3_column_int64(s.get(), 0) : 0;
+    return rc == SQLITE_ROW || rc == SQLITE_DONE ? SQLITE_OK : rc;
+  }
+
+  Check open(const fs::path& file, int flags) {
+    const int rc = sqlite3_open_v2(utf8(file).c_str(), &handle, flags, nullptr);
+    if (rc != SQLITE_OK) return failure(rc, "cannot be opened");
+    sqlite3_extended_result_codes(handle, 1);
+    sqlite3_busy_timeout(handle, kBusyTimeoutMs);
+    return {};
+  }
+
+  // A damaged file is moved aside exactly as found, so closing must not checkpoint its WAL into it.
+  void keepFileUntouchedOnClose(bool keep) const {
+    sqlite3_db_config(handle, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, keep ? 1 : 0, static_cast<int*>(nullptr));
+  }
+
+  Check checkIntegrity() const {
+    std::string answer;
+    if (const int rc = queryText("PRAGMA quick_check", answer); rc != SQLITE_OK) {
+      return failure(rc, "cannot be read");
+    }
+    if (answer != "ok") return {Verdict::Damaged, "fails its integrity check (" + answer + ")"};
+    return {};
+  }
+
+  Check checkLayout() const {
+    sqlite3_int64 id = 0;
+    sqlite3_int64 version = 0;
+    std::string table;
+    int rc = queryInt("PRAGMA application_id", id);
+    if (rc == SQLITE_OK) rc = queryInt("PRAGMA user_version", version);
+    if (rc == SQLITE_OK) rc = queryText(kSelectLayout, table);
+    if (rc != SQLITE_OK) return failure(rc, "cannot be read");
+    if (id != kApplicationId) return {Verdict::Damaged, "is not a settings file of this game"};
+    if (version != kLayoutVersion) {
+      return {Verdict::Damaged, "has settings layout version " + std::to_string(version) + ", this build reads " +
+                                    std::to_string(kLayoutVersion)};
+    }
+    if (table != kCreateTable) return {Verdict::Damaged, "has an unexpected settings table"};
+    return {};
+  }
+
+  Check createLayout() const {
+    const std::string sql = std::string("BEGIN; ") + kCreateTable + "; PRAGMA application_id = " +
+                            std::to_string(kApplicationId) + "; PRAGMA user_version = " +
+                            std::to_string(kLayoutVersion) + "; COMMIT;";
+    if (const int rc = exec(sql.c_str()); rc != SQLITE_OK) {
+      Check result = failure(rc, "cannot be created");
+      rollback();
+      return result;
+    }
+    return {};
+  }
+
+  Check prepareStatements() {
+    int rc = prepare(kUpsert, upsert);
+    if (rc == SQLITE_OK) rc = prepare(kDelete, erase);
+    return rc == SQLITE_OK ? Check{} : failure(rc, "cannot be written");
+  }
+
+  int writeValue(const std::string& key, const Value& value) const {
+    const int rc = bindText(upsert.get(), 1, key);
+    return stepOnce(upsert.get(), rc == SQLITE_OK ? bindValue(upsert.get(), value) : rc);
+  }
+  int eraseKey(const std::string& key) const { return stepOnce(erase.get(), bindText(erase.get(), 1, key)); }
+};
+
+SettingsStore::SettingsStore(LogFn log) : log_(std::move(log)) {}
+
+SettingsStore::~SettingsStore() = default;
+
+bool SettingsStore::open(const fs::path& folder) {
+  close();
+  folder_ = folder;
+  path_ = folder / "settings.db";
+  const std::string why = attach();
+  if (why.empty()) return true;
+  note("cannot use " + utf8(path_) + " (" + why + "); settings are kept in memory until a save succeeds");
+  return false;
+}
+
+void SettingsStore::close() {
+  db_.reset();
+  values_.clear();
+  pending_.clear();
+  folder_.clear();
+  path_.clear();
+}
+
+bool SettingsStore::isOpen() const { return db_ != nullptr; }
+
+namespace {
+
+template <class T, class Map>
+const T* findAs(const Map& values, const std::string& key) {
+  const auto it = values.find(key);
+  return it == values.end() ? nullptr : std::get_if<T>(&it->second);
+}
+
+}  // namespace
+
+std::int32_t SettingsStore::getInt(const std::string& key, std::int32_t def) const {
+  const auto* v = findAs<std::int32_t>(values_, key);
+  return v ? *v : def;
+}
+
+float SettingsStore::getFloat(const std::string& key, float def) const {
+  const auto* v = findAs<float>(values_, key);
+  return v ? *v : def;
+}
+
+std::string SettingsStore::getString(const std::string& key, const std::string& def) const {
+  const auto* v = findAs<std::string>(values_, key);
+  return v ? *v : def;
+}
+
+bool SettingsStore::hasKey(const std::string& key) const { return values_.contains(key); }
+
+void SettingsStore::setInt(const std::string& key, std::int32_t v) { assign(key, v); }
+
+void SettingsStore::setFloat(const std::string& key, float v) { assign(key, v); }
+
+void SettingsStore::setString(const std::string& key, const std::string& v) { assign(key, v); }
+
+void SettingsStore::assign(const std::string& key, Value v) {
+  const auto [it, inserted] = values_.try_emplace(key, v);
+  if (!inserted) {
+    if (sameValue(it->second, v)) return;
+    it->second = std::move(v);
+  }
+  pending_.insert(key);
+}
+
+void SettingsStore::deleteKey(const std::string& key) {
+  if (values_.erase(key) > 0) pending_.insert(key);
+}
+
+bool SettingsStore::save() {
+  if (db_ && fileWasMoved()) {
+    // The saved copy is gone from where we look, so everything in memory has to be written again.
+    note(utf8(path_) + " was removed or replaced while in use; all settings will be written anew");
+    db_.reset();
+    for (const auto& entry : values_) pending_.insert(entry.first);
+  }
+  if (pending_.empty()) return true;
+  std::string why;
+  if (folder_.empty()) {
+    why = "no settings folder was opened";
+  } else if (!db_) {
+    why = attach();
+  }
+  if (why.empty()) why = writePending();
+  if (why.empty()) return true;
+  note("saving " + std::to_string(pending_.size()) + " changed settings to " + utf8(path_) + " failed (" +
+       why + "); they stay in memory for the next save");
+  return false;
+}
+
+std::size_t SettingsStore::pendingCount() const { return pending_.size(); }
+
+std::vector<std::string> SettingsStore::keys() const {
+  std::vector<std::string> result;
+  result.reserve(values_.size());
+  for (const auto& entry : values_) result.push_back(entry.first);
+  std::sort(result.begin(), result.end());
+  return result;
+}
+
+const fs::path& SettingsStore::path() const { return path_; }
+
+// Connects to path_, replacing a damaged file with a fresh one. Stored values fill in every key
+// without a pending change. Returns why no file could be used, or empty on success.
+std::string SettingsStore::attach() {
+  std::error_code ec;
+  fs::create_directories(folder_, ec);
+  if (ec) return "cannot create folder " + utf8(folder_) + ": " + ec.message();
+  auto db = std::make_unique<Database>();
+  ValueMap stored;
+  const Check found = openExisting(*db, stored);
+  if (found.verdict == Verdict::Unavailable) return "the file " + found.reason;
+  if (found.verdict != Verdict::Healthy) {
+    db.reset();  // the file must be closed before it moves
+    if (found.verdict == Verdict::Damaged) {
+      if (std::string why = moveAside(found.reason); !why.empty()) return why;
+    }
+    db = std::make_unique<Database>();
+    if (std::string why = createFresh(*db); !why.empty()) return why;
+  }
+  for (auto& [key, value] : stored) {
+    if (!pending_.contains(key)) values_.insert_or_assign(key, std::move(value));
+  }
+  db_ = std::move(db);
+  return {};
+}
+
+SettingsStore::Check SettingsStore::openExisting(Database& db, ValueMap& stored) const {
+  if (!pathExists(path_)) {
+    if (hasSideFiles(path_)) return {Verdict::Damaged, "is missing but journal files of it remain"};
+    return {Verdict::Missing, {}};
+  }
+  Check check = db.open(path_, SQLITE_OPEN_READWRITE);
+  if (check.verdict != Verdict::Healthy) return check;
+  db.keepFileUntouchedOnClose(true);
+  check = db.checkIntegrity();
+  if (check.verdict == Verdict::Healthy) check = db.checkLayout();
+  if (check.verdict == Verdict::Healthy) check = db.prepareStatements();
+  if (check.verdict == Verdict::Healthy) check = loadRows(db, stored);
+  if (check.verdict != Verdict::Healthy) return check;
+  db.keepFileUntouchedOnClose(false);
+  return configure(db);
+}
+
+SettingsStore::Check SettingsStore::loadRows(Database& db, ValueMap& stored) const {
+  Statement select;
+  int rc = db.prepare(kSelectAll, select);
+  if (rc != SQLITE_OK) return db.failure(rc, "cannot be read");
+  sqlite3_stmt* row = select.get();
+  while ((rc = sqlite3_step(row)) == SQLITE_ROW) {
+    const bool textKey = sqlite3_column_type(row, 0) == SQLITE_TEXT;
+    std::string key = columnText(row, 0);
+    Decoded decoded = textKey ? decodeRow(row) : Decoded{{}, "its key is not text"};
+    if (!decoded.value) {
+      // Left in the file untouched: a later build may know what to do with it.
+      note("skipping stored key '" + key + "' in " + utf8(path_) + ": " + decoded.problem);
+      continue;
+    }
+    stored.insert_or_assign(std::move(key), std::move(*decoded.value));
+  }
+  if (rc != SQLITE_DONE) return db.failure(rc, "has rows that cannot be read");
+  return {};
+}
+
+// The file may be empty; on failure it is removed again so the next attempt starts clean.
+std::string SettingsStore::createFresh(Database& db) const {
+  Check check = db.open(path_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+  if (check.verdict == Verdict::Healthy) check = configure(db);
+  if (check.verdict == Verdict::Healthy) check = db.createLayout();
+  if (check.verdict == Verdict::Healthy) check = db.prepareStatements();
+  if (check.verdict == Verdict::Healthy) return {};
+  sqlite3_close_v2(std::exchange(db.handle, nullptr));
+  // Safe to remove: path_ was absent before this call (missing, or just moved aside), so these
+  // files hold nothing but this failed attempt. Left behind, they would look damaged next time.
+  for (const char* suffix : kFileSuffixes) {
+    std::error_code ec;
+    fs::remove(withSuffix(path_, suffix), ec);
+  }
+  return "a new " + utf8(path_) + " " + check.reason;
+}
+
+SettingsStore::Check SettingsStore::configure(Database& db) const {
+  std::string mode;
+  int rc = db.queryText("PRAGMA journal_mode = WAL", mode);
+  if (rc == SQLITE_OK) rc = db.exec("PRAGMA synchronous = FULL");
+  if (rc != SQLITE_OK) return db.failure(rc, "cannot be set up");
+  if (mode != "wal") {
+    // Some file systems cannot share the WAL index; the rollback journal still keeps saves atomic.
+    note(utf8(path_) + " cannot use WAL; saving with journal mode '" + mode + "'");
+  }
+  return {};
+}
+
+// Renames the file and its side files to an unused name. Returns why it failed, or empty.
+std::string SettingsStore::moveAside(const std::string& reason) const {
+  const fs::path target = unusedAsideName(path_);
+  if (target.empty()) return "no free name to move " + utf8(path_) + " aside";
+  for (const char* suffix : kFileSuffixes) {
+    const fs::path from = withSuffix(path_, suffix);
+    if (!pathExists(from)) continue;
+    std::error_code ec;
+    fs::rename(from, withSuffix(target, suffix), ec);
+    if (ec) return "cannot move " + utf8(from) + " aside: " + ec.message();
+  }
+  note(utf8(path_) + " " + reason + "; moved it to " + utf8(target) + " and starting from defaults");
+  return {};
+}
+
+bool SettingsStore::fileWasMoved() const {
+  int moved = 0;
+  return sqlite3_file_control(db_->handle, "main", SQLITE_FCNTL_HAS_MOVED, &moved) == SQLITE_OK && moved != 0;
+}
+
+// Writes every pending key in one transaction; on failure nothing is written and nothing is forgotten.
+std::string SettingsStore::writePending() {
+  const Database& db = *db_;
+  if (db.exec("BEGIN IMMEDIATE") != SQLITE_OK) return db.error();
+  for (const std::string& key : pending_) {
+    const auto it = values_.find(key);
+    const int rc = it == values_.end() ? db.eraseKey(key) : db.writeValue(key, it->second);
+    if (rc != SQLITE_DONE) {
+      std::string why = "key '" + key + "': " + db.error();
+      db.rollback();
+      return why;
+    }
+  }
+  if (db.exec("COMMIT") != SQLITE_OK) {
+    std::string why = db.error();
+    db.rollback();
+    return why;
+  }
+  pending_.clear();
+  return {};
+}
+
+void SettingsStore::note(const std::string& line) const {
+  if (log_) log_("settings: " + line);
+}
+
+}  // namespace platform

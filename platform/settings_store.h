@@ -1,0 +1,93 @@
+// The player's stored settings: a small typed key-value store held in memory and saved to SQLite.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <variant>
+#include <vector>
+
+namespace platform {
+
+// Reads are answered from memory, so the game may call the getters every frame. Changes stay in
+// memory until save(), which writes all of them in one SQLite transaction (WAL, synchronous=FULL):
+// after a crash the file holds either the previous save or the new one, never a mix.
+//
+// A file that is not a healthy settings database is renamed to settings.db.damaged-<UTC time>[-N]
+// (never overwritten, never deleted) and the store starts from defaults in a new file. A save that
+// fails keeps every change pending in memory so the next save() retries it. Nothing here throws.
+//
+// File layout: table settings(key, type, int_value, text_value) with type 1 = int, 2 = float (its
+// 32 IEEE bits in int_value, so it reads back bit for bit), 3 = string; the header's application_id
+// marks the file as ours and user_version holds the layout version.
+//
+// Not thread-safe: use one store from one thread.
+class SettingsStore {
+ public:
+  using LogFn = std::function<void(const std::string&)>;  // the engine's debug log; may be empty
+
+  explicit SettingsStore(LogFn log = {});
+  ~SettingsStore();  // closes without saving
+  SettingsStore(const SettingsStore&) = delete;
+  SettingsStore& operator=(const SettingsStore&) = delete;
+
+  // Closes any open file, then loads folder/"settings.db", creating the folder and file when missing.
+  // Returns false when no file could be used; the store then works in memory and save() tries again.
+  bool open(const std::filesystem::path& folder);
+  // Closes the file and forgets every value, saved or not: call save() first to keep changes.
+  void close();
+  bool isOpen() const;
+
+  // A key that is missing or holds another type gives def.
+  std::int32_t getInt(const std::string& key, std::int32_t def) const;
+  float getFloat(const std::string& key, float def) const;
+  std::string getString(const std::string& key, const std::string& def) const;
+  bool hasKey(const std::string& key) const;
+
+  // These change memory only; the key counts as pending until the next successful save().
+  // Setting a key to the value (and type) it already holds changes nothing.
+  void setInt(const std::string& key, std::int32_t v);
+  void setFloat(const std::string& key, float v);
+  void setString(const std::string& key, const std::string& v);
+  void deleteKey(const std::string& key);
+
+  // Returns true when everything pending reached the disk; on failure logs one line and keeps it all.
+  bool save();
+  std::size_t pendingCount() const;
+  std::vector<std::string> keys() const;  // sorted
+  const std::filesystem::path& path() const;  // folder/"settings.db", empty before open()
+
+ private:
+  using Value = std::variant<std::int32_t, float, std::string>;
+  using ValueMap = std::unordered_map<std::string, Value>;
+  struct Database;
+  enum class Verdict { Healthy, Missing, Damaged, Unavailable };
+  struct Check {
+    Verdict verdict = Verdict::Healthy;
+    std::string reason;  // completes "<file> ...", for the log
+  };
+
+  void assign(const std::string& key, Value v);
+  std::string attach();
+  Check openExisting(Database& db, ValueMap& stored) const;
+  Check loadRows(Database& db, ValueMap& stored) const;
+  std::string createFresh(Database& db) const;
+  Check configure(Database& db) const;
+  std::string moveAside(const std::string& reason) const;
+  bool fileWasMoved() const;
+  std::string writePending();
+  void note(const std::string& line) const;
+
+  LogFn log_;
+  std::filesystem::path folder_;
+  std::filesystem::path path_;
+  ValueMap values_;
+  std::unordered_set<std::string> pending_;  // changed or deleted since the last save
+  std::unique_ptr<Database> db_;             // null while no file is attached
+};
+
+}  // namespace platform

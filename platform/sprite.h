@@ -1,0 +1,19 @@
+// A picture for images: RGBA pixels made by content code, shared by every image that shows it.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+struct Sprite {
+  std::string name;
+  int width = 0, height = 0;
+  std::vector<std::uint8_t> rgba;  // width * height * 4, first row at the top
+};
+
+using SpriteRef = std::shared_ptr<const Sprite>;
+
+}  // namespace platform

@@ -1,0 +1,630 @@
+#include "platform/settings_store.h"
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <stdlib.h>
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <bit>
+#include <csignal>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <limits>
+#include <regex>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using platform::SettingsStore;
+using Value = std::variant<std::int32_t, float, std::string>;
+
+const char* const kSideSuffixes[] = {"-wal", "-shm", "-journal"};
+
+std::string readBytes(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void writeBytes(const fs::path& p, const std::string& bytes) {
+  std::ofstream out(p, std::ios::binary | std::ios::trunc);
+  out << bytes;
+  ASSERT_TRUE(out.good()) << p;
+}
+
+fs::path withSuffix(const fs::path& p, const std::string& suffix) {
+  fs::path result = p;
+  result += suffix;
+  return result;
+}
+
+// Touches a settings file from outside the store, as an inspection tool or another program would.
+void runSql(const fs::path& db, const std::string& sql) {
+  sqlite3* handle = nullptr;
+  ASSERT_EQ(sqlite3_open(db.c_str(), &handle), SQLITE_OK);
+  char* error = nullptr;
+  const int rc = sqlite3_exec(handle, sql.c_str(), nullptr, nullptr, &error);
+  const std::string message = error ? error : "";
+  sqlite3_free(error);
+  sqlite3_close(handle);
+  ASSERT_EQ(rc, SQLITE_OK) << message;
+}
+
+// Each row as its columns joined by '|'.
+std::vector<std::string> querySql(const fs::path& db, const std::string& sql) {
+  std::vector<std::string> rows;
+  sqlite3* handle = nullptr;
+  EXPECT_EQ(sqlite3_open(db.c_str(), &handle), SQLITE_OK);
+  auto collect = [](void* out, int columns, char** values, char**) {
+    std::string row;
+    for (int i = 0; i < columns; ++i) row += std::string(i ? "|" : "") + (values[i] ? values[i] : "NULL");
+    static_cast<std::vector<std::string>*>(out)->push_back(row);
+    return 0;
+  };
+  EXPECT_EQ(sqlite3_exec(handle, sql.c_str(), collect, &rows, nullptr), SQLITE_OK) << sqlite3_errmsg(handle);
+  sqlite3_close(handle);
+  return rows;
+}
+
+void put(SettingsStore& store, const std::string& key, const Value& v) {
+  if (const auto* i = std::get_if<std::int32_t>(&v)) {
+    store.setInt(key, *i);
+  } else if (const auto* f = std::get_if<float>(&v)) {
+    store.setFloat(key, *f);
+  } else {
+    store.setString(key, std::get<std::string>(v));
+  }
+}
+
+// Reads key with the getter of def's type.
+Value get(const SettingsStore& store, const std::string& key, const Value& def) {
+  if (const auto* i = std::get_if<std::int32_t>(&def)) return store.getInt(key, *i);
+  if (const auto* f = std::get_if<float>(&def)) return store.getFloat(key, *f);
+  return store.getString(key, std::get<std::string>(def));
+}
+
+// Type plus exact contents, floats as bits, so equal descriptions mean bit-identical values.
+std::string describe(const Value& v) {
+  if (const auto* i = std::get_if<std::int32_t>(&v)) return "int " + std::to_string(*i);
+  if (const auto* f = std::get_if<float>(&v)) {
+    char bits[16];
+    std::snprintf(bits, sizeof bits, "%08x", static_cast<unsigned>(std::bit_cast<std::uint32_t>(*f)));
+    return std::string("float 0x") + bits;
+  }
+  return "string '" + std::get<std::string>(v) + "'";
+}
+
+class SettingsStoreTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "settings_store_test-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    root_ = pattern;
+    folder_ = root_ / "profile";
+  }
+  void TearDown() override {
+    std::error_code ec;
+    fs::remove_all(root_, ec);
+  }
+
+  SettingsStore::LogFn logger() {
+    return [this](const std::string& line) { log_.push_back(line); };
+  }
+  fs::path dbPath() const { return folder_ / "settings.db"; }
+
+  bool logHasLineWith(const std::string& a, const std::string& b = {}) const {
+    return std::any_of(log_.begin(), log_.end(), [&](const std::string& line) {
+      return line.find(a) != std::string::npos && line.find(b) != std::string::npos;
+    });
+  }
+
+  // Files moved aside as damaged whose name ends with suffix (empty: the database files themselves).
+  std::vector<fs::path> movedAside(const std::string& suffix = "") const {
+    const std::regex name(R"(settings\.db\.damaged-\d{8}-\d{6}(-\d+)?)" + suffix);
+    std::vector<fs::path> found;
+    for (const auto& entry : fs::directory_iterator(folder_)) {
+      if (std::regex_match(entry.path().filename().string(), name)) found.push_back(entry.path());
+    }
+    std::sort(found.begin(), found.end());
+    return found;
+  }
+
+  fs::path root_;
+  fs::path folder_;  // not created: the store must make it
+  std::vector<std::string> log_;
+};
+
+// --- values ---------------------------------------------------------------------------------------
+
+TEST_F(SettingsStoreTest, EveryValueRoundTripsExactlyThroughTheFile) {
+  const std::vector<std::pair<std::string, Value>> entries = {
+      {"SlectedStage", 3},
+      {"negative", -42},
+      {"int_min", std::numeric_limits<std::int32_t>::min()},
+      {"int_max", std::numeric_limits<std::int32_t>::max()},
+      {"BestAverageScore7", 9.99999f},
+      {"negative_zero", -0.0f},
+      {"smallest_denormal", std::numeric_limits<float>::denorm_min()},
+      {"largest_float", std::numeric_limits<float>::max()},
+      {"infinity", -std::numeric_limits<float>::infinity()},
+      {"nan", std::numeric_limits<float>::quiet_NaN()},
+      {"empty", std::string()},
+      {"japanese", std::string("ステージ選択：勇者の道")},
+      {"embedded_nul", std::string("a\0b", 3)},
+      {"long", std::string(100000, 'x')},
+      {"x'); DROP TABLE settings; --", std::string("'; DELETE FROM settings; --")},
+      {"quote\"d;key", std::string("it's \"quoted\"; still data")},
+      {"プレイヤー名", std::string("勇者")},
+  };
+  {
+    SettingsStore store;
+    ASSERT_TRUE(store.open(folder_));
+    for (const auto& [key, value] : entries) put(store, key, value);
+    EXPECT_EQ(store.pendingCount(), entries.size());
+    ASSERT_TRUE(store.save());
+    EXPECT_EQ(store.pendingCount(), 0u);
+  }
+  SettingsStore store;
+  ASSERT_TRUE(store.open(folder_));
+  std::vector<std::string> expectedKeys;
+  for (const auto& [key, value] : entries) {
+    EXPECT_EQ(describe(get(store, key, value)), describe(value)) << key;
+    expectedKeys.push_back(key);
+  }
+  std::sort(expectedKeys.begin(), expectedKeys.end());
+  EXPECT_EQ(store.keys(), expectedKeys);
+  EXPECT_EQ(querySql(dbPath(), "SELECT count(*) FROM settings"), std::vector<std::string>{std::to_string(entries.size())});
+}
+
+TEST_F(SettingsStoreTest, ReadingAnotherTypeGivesTheDefault) {
+  const Value intDefault = -77;
+  const Value floatDefault = -7.5f;
+  const Value stringDefault = std::string("fallback");
+  const struct {
+    const char* key;
+    Value def;
+  } cases[] = {
+      {"count", floatDefault},  {"count", stringDefault}, {"ratio", intDefault},
+      {"ratio", stringDefault}, {"whole", intDefault},    {"label", intDefault},
+      {"label", floatDefault},  {"digits", intDefault},   {"digits", floatDefault},
+      {"missing", intDefault},  {"missing", floatDefault}, {"missing", stringDefault},
+  };
+  auto expectDefaults = [&](const SettingsStore& store) {
+    for (const auto& c : cases) EXPECT_EQ(describe(get(store, c.key, c.def)), describe(c.def)) << c.key;
+    EXPECT_TRUE(store.hasKey("count"));
+    EXPECT_FALSE(store.hasKey("missing"));
+  };
+  {
+    SettingsStore store;
+    ASSERT_TRUE(store.open(folder_));
+    store.setInt("count", 5);
+    store.setFloat("ratio", 0.5f);
+    store.setFloat("whole", 1.0f);
+    store.setString("label", "text");
+    store.setString("digits", "42");
+    expectDefaults(store);
+    ASSERT_TRUE(store.save());
+  }
+  SettingsStore reopened;
+  ASSERT_TRUE(reopened.open(folder_));
+  expectDefaults(reopened);
+}
+
+TEST_F(SettingsStoreTest, SettingAnotherTypeReplacesTheType) {
+  {
+    SettingsStore store;
+    ASSERT_TRUE(store.open(folder_));
+    store.setInt("FastPlayFlag", 1);
+    ASSERT_TRUE(store.save());
+    store.setString("FastPlayFlag", "yes");
+    EXPECT_EQ(store.pendingCount(), 1u);
+    ASSERT_TRUE(store.save());
+  }
+  SettingsStore store;
+  ASSERT_TRUE(store.open(folder_));
+  EXPECT_EQ(store.getInt("FastPlayFlag", -1), -1);
+  EXPECT_EQ(store.getString("FastPlayFlag", ""), "yes");
+}
+
+// --- what reaches the disk ------------------------------------------------------------------------
+
+TEST_F(SettingsStoreTest, UnsavedChangesNeverReachTheFile) {
+  auto expectOnlySaved = [](const SettingsStore& store) {
+    EXPECT_EQ(store.getInt("volume", 0), 1);
+    EXPECT_EQ(store.getString("name", ""), "saved");
+    EXPECT_FALSE(store.hasKey("added"));
+  };
+  SettingsStore store;
+  ASSERT_TRUE(store.open(folder_));
+  store.setInt("volume", 1);
+  store.setString("name", "saved");
+  ASSERT_TRUE(store.save());
+
+  store.setInt("volume", 2);
+  store.setInt("added", 3);
+  store.deleteKey("name");
+  store.close();
+  ASSERT_TRUE(store.open(folder_));
+  expectOnlySaved(store);
+
+  // The destructor does not save either.
+  {
+    SettingsStore other;
+    ASSERT_TRUE(other.open(folder_));
+    other.setInt("volume", 9);
+    other.setInt("added", 3);
+  }
+  SettingsStore reopened;
+  ASSERT_TRUE(reopened.open(folder_));
+  expectOnlySaved(reopened);
+}
+
+TEST_F(SettingsStoreTest, SaveWritesOnlyTheChangedKeys) {
+  SettingsStore store;
+  ASSERT_TRUE(store.open(folder_));
+  store.setInt("untouched", 1);
+  store.setInt("changed", 2);
+  ASSERT_TRUE(store.save());
+
+  store.setInt("untouched", 1);  // same value and type: not a change
+  EXPECT_EQ(store.pendingCount(), 0u);
+  store.setInt("changed", 3);
+  store.setInt("changed", 4);
+  EXPECT_EQ(store.pendingCount(), 1u);
+
+  // Edit the untouched row behind the store's back: a save that rewrote it would undo this.
+  runSql(dbPath(), "UPDATE settings SET int_value = 100 WHERE key = 'untouched'");
+  ASSERT_TRUE(store.save());
+  store.close();
+  ASSERT_TRUE(store.open(folder_));
+  EXPECT_EQ(store.getInt("untouched", 0), 100);
+  EXPECT_EQ(store.getInt("changed", 0), 4);
+}
+
+TEST_F(SettingsStoreTest, DeletedKeysAreRemovedFromTheFile) {
+  SettingsStore store;
+  ASSERT_TRUE(store.open(folder_));
+  store.setInt("isEndroll", 1);
+  store.setInt("FastTutorialFlag", 1);
+  ASSERT_TRUE(store.save());
+
+  store.deleteKey("isEndroll");
+  store.deleteKey("never_set");
+  store.setInt("short_lived", 5);
+  store.deleteKey("short_lived");
+  EXPECT_FALSE(store.hasKey("isEndroll"));
+  EXPECT_EQ(store.getInt("isEndroll", -1), -1);
+  EXPECT_EQ(store.pendingCount(), 2u);  // isEndroll and short_lived; never_set was nothing to delete
+  ASSERT_TRUE(store.save());
+
+  store.close();
+  ASSERT_TRUE(store.open(folder_));
+  EXPECT_EQ(store.keys(), std::vector<std::string>{"FastTutorialFlag"});
+}
+
+// --- damaged files --------------------------------------------------------------------------------
+
+// Writes a real settings file through the store, with enough rows to span several pages.
+void writeRealStore(const fs::path& db, int rows) {
+  SettingsStore store;
+  ASSERT_TRUE(store.open(db.parent_path()));
+  for (int i = 0; i < rows; ++i) store.setString("StageNote" + std::to_string(i), std::string(200, 'a' + i % 26));
+  ASSERT_TRUE(store.save());
+}
+
+struct DamageCase {
+  const char* name;
+  void (*make)(const fs::path& db);
+};
+
+const DamageCase kDamageCases[] = {
+    {"Garbage", [](const fs::path& db) { writeBytes(db, std::string(3000, 'Z') + " this is not a database"); }},
+    {"EmptyFile", [](const fs::path& db) { writeBytes(db, ""); }},
+    {"ForeignDatabase",
+     [](const fs::path& db) {
+       runSql(db, "CREATE TABLE scores(name TEXT, points INTEGER); INSERT INTO scores VALUES('ann', 10);");
+     }},
+    {"SettingsTableWithOtherColumns",
+     [](const fs::path& db) {
+       writeRealStore(db, 1);
+       runSql(db, "DROP TABLE settings; CREATE TABLE settings(key TEXT PRIMARY KEY, value TEXT);"
+                  "INSERT INTO settings VALUES('volume', '3');");
+     }},
+    {"SettingsTableWithoutPrimaryKey",
+     [](const fs::path& db) {
+       writeRealStore(db, 1);
+       runSql(db, "DROP TABLE settings;"
+                  "CREATE TABLE settings(key TEXT, type INTEGER NOT NULL, int_value INTEGER, text_value TEXT);");
+     }},
+    {"NewerLayoutVersion",
+     [](const fs::path& db) {
+       writeRealStore(db, 1);
+       runSql(db, "PRAGMA user_version = 2;");
+     }},
+    {"Truncated",
+     [](const fs::path& db) {
+       writeRealStore(db, 300);
+       fs::resize_file(db, fs::file_size(db) / 2);
+     }},
+    {"CorruptPage",
+     [](const fs::path& db) {
+       writeRealStore(db, 300);
+       std::string bytes = readBytes(db);
+       ASSERT_GT(bytes.size(), 3 * 4096u);
+       std::fill(bytes.begin() + 2 * 4096, bytes.begin() + 3 * 4096, '\xA5');
+       writeBytes(db, bytes);
+     }},
+};
+
+class DamagedFileTest : public SettingsStoreTest, public ::testing::WithParamInterface<DamageCase> {};
+
+TEST_P(DamagedFileTest, IsMovedAsideAndTheStoreStartsFresh) {
+  fs::create_directories(folder_);
+  GetParam().make(dbPath());
+  ASSERT_TRUE(fs::exists(dbPath()));
+  ASSERT_FALSE(fs::exists(withSuffix(dbPath(), "-wal")));
+  const std::string original = readBytes(dbPath());
+  {
+    SettingsStore store(logger());
+    ASSERT_TRUE(store.open(folder_));
+    EXPECT_TRUE(store.keys().empty());
+    store.setInt("SlectedStage", 4);
+    ASSERT_TRUE(store.save());
+  }
+  const auto moved = movedAside();
+  ASSERT_EQ(moved.size(), 1u);
+  EXPECT_EQ(readBytes(moved[0]), original);
+  EXPECT_TRUE(logHasLineWith(dbPath().string() + " ", moved[0].string())) << ::testing::PrintToString(log_);
+
+  // The new file is healthy: it opens without complaint and holds what was saved.
+  log_.clear();
+  SettingsStore reopened(logger());
+  ASSERT_TRUE(reopened.open(folder_));
+  EXPECT_EQ(reopened.getInt("SlectedStage", 0), 4);
+  EXPECT_EQ(movedAside().size(), 1u);
+  EXPECT_TRUE(log_.empty()) << ::testing::PrintToString(log_);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, DamagedFileTest, ::testing::ValuesIn(kDamageCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SettingsStoreTest, MovingAsideAgainKeepsTheEarlierMovedFile) {
+  fs::create_directories(folder_);
+  for (const char* bytes : {"first damaged file", "second damaged file"}) {
+    writeBytes(dbPath(), bytes);
+    SettingsStore store(logger());
+    ASSERT_TRUE(store.open(folder_));
+  }
+  std::vector<std::string> contents;
+  for (const auto& p : movedAside()) contents.push_back(readBytes(p));
+  std::sort(contents.begin(), contents.end());
+  EXPECT_EQ(contents, (std::vector<std::string>{"first damaged file", "second damaged file"}));
+}
+
+TEST_F(SettingsStoreTest, SideFilesTravelWithTheDamagedFile) {
+  fs::create_directories(folder_);
+  writeBytes(dbPath(), "garbage");
+  writeBytes(withSuffix(dbPath(), "-wal"), "stale wal");
+  writeBytes(withSuffix(dbPath(), "-shm"), "stale shm");
+  SettingsStore store(logger());
+  ASSERT_TRUE(store.open(folder_));
+  const auto moved = movedAside();
+  ASSERT_EQ(moved.size(), 1u);
+  EXPECT_EQ(readBytes(withSuffix(moved[0], "-wal")), "stale wal");
+  EXPECT_EQ(readBytes(withSuffix(moved[0], "-shm")), "stale shm");
+  store.setInt("FastReviewFlag", 1);
+  EXPECT_TRUE(store.save());
+}
+
+TEST_F(SettingsStoreTest, LeftOverJournalWithoutItsDatabaseIsMovedAside) {
+  // SQLite would replay a stray WAL into a brand-new file, so it must not stay beside one.
+  fs::create_directories(folder_);
+  writeBytes(withSuffix(dbPath(), "-wal"), "stale wal");
+  SettingsStore store(logger());
+  ASSERT_TRUE(store.open(folder_));
+  const auto moved = movedAside("-wal");
+  ASSERT_EQ(moved.size(), 1u);
+  EXPECT_EQ(readBytes(moved[0]), "stale wal");
+  EXPECT_FALSE(log_.empty());
+}
+
+TEST_F(SettingsStoreTest, UnusableRowsAreSkippedButStayInTheFile) {
+  {
+    SettingsStore store;
+    ASSERT_TRUE(store.open(folder_));
+    store.setInt("good", 7);
+    ASSERT_TRUE(store.save());
+  }
+  const struct {
+    const char* key;
+    const char* columns;  // type, int_value, text_value
+  } badRows[] = {
+      {"unknown_tag", "99, 1, NULL"},          {"tag_not_a_number", "'int', 1, NULL"},
+      {"int_too_big", "1, 5000000000, NULL"},  {"int_too_small", "1, -2147483649, NULL"},
+      {"int_missing", "1, NULL, '12'"},        {"int_fraction", "1, 1.5, NULL"},
+      {"float_bits_too_big", "2, 4294967296, NULL"}, {"float_bits_negative", "2, -1, NULL"},
+      {"string_missing", "3, NULL, NULL"},     {"string_blob", "3, NULL, x'00ff'"},
+  };
+  for (const auto& row : badRows) {
+    runSql(dbPath(), std::string("INSERT INTO settings VALUES('") + row.key + "', " + row.columns + ")");
+  }
+  const std::string dump = "SELECT key, type, quote(int_value), quote(text_value) FROM settings ORDER BY key";
+  const auto before = querySql(dbPath(), dump);
+
+  SettingsStore store(logger());
+  ASSERT_TRUE(store.open(folder_));
+  EXPECT_EQ(store.keys(), std::vector<std::string>{"good"});
+  EXPECT_EQ(store.getInt("good", 0), 7);
+  for (const auto& row : badRows) EXPECT_TRUE(logHasLineWith(std::string("'") + row.key + "'")) << row.key;
+  EXPECT_TRUE(movedAside().empty());
+
+  store.setInt("good", 8);
+  ASSERT_TRUE(store.save());
+  store.close();
+  auto after = querySql(dbPath(), dump);
+  EXPECT_EQ(std::count(after.begin(), after.end(), "good|1|8|NULL"), 1);
+  std::replace(after.begin(), after.end(), std::string("good|1|8|NULL"), std::string("good|1|7|NULL"));
+  EXPECT_EQ(after, before);
+}
+
+// --- failures -------------------------------------------------------------------------------------
+
+TEST_F(SettingsStoreTest, UnusableFolderKeepsSettingsInMemory) {
+  writeBytes(root_ / "blocker", "a file where a folder should be");
+  for (const fs::path& folder : {root_ / "blocker" / "profile", fs::path("/proc/brakkon-settings-test")}) {
+    SCOPED_TRACE(folder);
+    log_.clear();
+    SettingsStore store(logger());
+    EXPECT_FALSE(store.open(folder));
+    EXPECT_FALSE(store.isOpen());
+    EXPECT_EQ(log_.size(), 1u);
+    store.setInt("VidraAdsCount", 5);
+    store.setString("name", "勇者");
+    EXPECT_EQ(store.getInt("VidraAdsCount", 0), 5);
+    EXPECT_EQ(store.getString("name", ""), "勇者");
+    EXPECT_FALSE(store.save());
+    EXPECT_FALSE(store.save());
+    EXPECT_EQ(store.pendingCount(), 2u);
+    EXPECT_EQ(log_.size(), 3u);  // one line for the open, one per failed save
+  }
+}
+
+TEST_F(SettingsStoreTest, SaveCreatesTheFileOnceTheFolderBecomesUsable) {
+  const fs::path blocker = root_ / "blocker";
+  folder_ = blocker / "profile";
+  writeBytes(blocker, "a file where a folder should be");
+  SettingsStore store(logger());
+  EXPECT_FALSE(store.open(folder_));
+  store.setInt("VidraAdsCount", 5);
+  EXPECT_FALSE(store.save());
+
+  fs::remove(blocker);
+  ASSERT_TRUE(store.save());
+  EXPECT_TRUE(store.isOpen());
+  EXPECT_EQ(store.pendingCount(), 0u);
+  SettingsStore reopened;
+  ASSERT_TRUE(reopened.open(folder_));
+  EXPECT_EQ(reopened.getInt("VidraAdsCount", 0), 5);
+}
+
+// Faults that make a save fail even for root, each lasting as long as the object.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(const fs::path&) {
+    EXPECT_EQ(getrlimit(RLIMIT_FSIZE, &saved_), 0);
+    previous_ = std::signal(SIGXFSZ, SIG_IGN);  // writes then fail with EFBIG instead of killing us
+    rlimit none = saved_;
+    none.rlim_cur = 0;
+    EXPECT_EQ(setrlimit(RLIMIT_FSIZE, &none), 0);
+  }
+  ~FileSizeLimit() {
+    setrlimit(RLIMIT_FSIZE, &saved_);
+    std::signal(SIGXFSZ, previous_);
+  }
+  FileSizeLimit(const FileSizeLimit&) = delete;
+  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+ private:
+  rlimit saved_{};
+  void (*previous_)(int) = SIG_DFL;
+};
+
+class FolderReplacedByFile {
+ public:
+  explicit FolderReplacedByFile(const fs::path& folder) : folder_(folder), away_(withSuffix(folder, ".away")) {
+    fs::rename(folder_, away_);
+    writeBytes(folder_, "a file where the folder was");
+  }
+  ~FolderReplacedByFile() {
+    std::error_code ec;
+    fs::remove(folder_, ec);
+    fs::rename(away_, folder_, ec);
+  }
+  FolderReplacedByFile(const FolderReplacedByFile&) = delete;
+  FolderReplacedByFile& operator=(const FolderReplacedByFile&) = delete;
+
+ private:
+  fs::path folder_;
+  fs::path away_;
+};
+
+template <class Fault>
+class SaveFaultTest : public SettingsStoreTest {};
+
+struct FaultNames {
+  template <class Fault>
+  static std::string GetName(int) {
+    return std::is_same_v<Fault, FileSizeLimit> ? "FileSizeLimit" : "FolderReplacedByFile";
+  }
+};
+
+using Faults = ::testing::Types<FileSizeLimit, FolderReplacedByFile>;
+TYPED_TEST_SUITE(SaveFaultTest, Faults, FaultNames);
+
+TYPED_TEST(SaveFaultTest, FailedSaveKeepsChangesAndTheRetryWritesThem) {
+  SettingsStore store(this->logger());
+  ASSERT_TRUE(store.open(this->folder_));
+  store.setInt("kept", 1);
+  store.setInt("dropped", 2);
+  ASSERT_TRUE(store.save());
+  store.setInt("kept", 10);
+  store.setFloat("BestHighScore7", 9.99999f);
+  store.setString("name", "勇者");
+  store.deleteKey("dropped");
+  ASSERT_EQ(store.pendingCount(), 4u);
+
+  const std::size_t linesBefore = this->log_.size();
+  {
+    TypeParam fault(this->folder_);
+    EXPECT_FALSE(store.save());
+  }
+  EXPECT_TRUE(this->logHasLineWith("failed", this->dbPath().string())) << ::testing::PrintToString(this->log_);
+  EXPECT_GT(this->log_.size(), linesBefore);
+  EXPECT_EQ(store.pendingCount(), 4u);
+  EXPECT_EQ(store.getInt("kept", 0), 10);
+  EXPECT_EQ(store.getFloat("BestHighScore7", 0), 9.99999f);
+  EXPECT_FALSE(store.hasKey("dropped"));
+
+  // The failed save left the file exactly as the last good save did.
+  {
+    SettingsStore onDisk;
+    ASSERT_TRUE(onDisk.open(this->folder_));
+    EXPECT_EQ(onDisk.keys(), (std::vector<std::string>{"dropped", "kept"}));
+    EXPECT_EQ(onDisk.getInt("kept", 0), 1);
+  }
+
+  ASSERT_TRUE(store.save());
+  EXPECT_EQ(store.pendingCount(), 0u);
+  SettingsStore reopened;
+  ASSERT_TRUE(reopened.open(this->folder_));
+  EXPECT_EQ(reopened.keys(), (std::vector<std::string>{"BestHighScore7", "kept", "name"}));
+  EXPECT_EQ(reopened.getInt("kept", 0), 10);
+  EXPECT_EQ(std::bit_cast<std::uint32_t>(reopened.getFloat("BestHighScore7", 0)),
+            std::bit_cast<std::uint32_t>(9.99999f));
+  EXPECT_EQ(reopened.getString("name", ""), "勇者");
+}
+
+TEST_F(SettingsStoreTest, FileDeletedWhileOpenIsWrittenAgainInFull) {
+  SettingsStore store(logger());
+  ASSERT_TRUE(store.open(folder_));
+  store.setInt("StageBestStar1", 3);
+  store.setInt("StageBestStar2", 2);
+  ASSERT_TRUE(store.save());
+  fs::remove(dbPath());
+  for (const char* suffix : kSideSuffixes) fs::remove(withSuffix(dbPath(), suffix));
+
+  store.setInt("StageBestStar3", 1);
+  ASSERT_TRUE(store.save());
+  EXPECT_TRUE(logHasLineWith("removed or replaced", dbPath().string()));
+  SettingsStore reopened;
+  ASSERT_TRUE(reopened.open(folder_));
+  EXPECT_EQ(reopened.getInt("StageBestStar1", 0), 3);
+  EXPECT_EQ(reopened.getInt("StageBestStar2", 0), 2);
+  EXPECT_EQ(reopened.getInt("StageBestStar3", 0), 1);
+}
+
+}  // namespace
