@@ -238,6 +238,23 @@ TEST_F(PhysicsWorldTest, BecomingKinematicFreezesAFallingBodyAndKeepsItsMass) {
   expectNear(position(id), {0, 0.5f, 0}, 0.02f);
 }
 
+// Bullet keeps gravity as a force, so a mass change must not leave the old weight behind.
+TEST_F(PhysicsWorldTest, ChangingMassKeepsBodiesFallingAtTheSameRate) {
+  BodyId reference = world.createBody(sphereDesc({-5, 10, 0}));
+  BodyId light = world.createBody(sphereDesc({0, 10, 0}));
+  BodyId heavy = world.createBody(sphereDesc({5, 10, 0}));
+  world.setMass(light, 0.1f);
+  world.setMass(heavy, 50);
+  world.setMass(heavy, -1);
+  EXPECT_EQ(world.mass(light), 0.1f);
+  EXPECT_EQ(world.mass(heavy), 50.f);
+
+  run(0.5f);
+  ASSERT_LT(position(reference).y, 9.f);
+  EXPECT_NEAR(position(light).y, position(reference).y, 1e-4f);
+  EXPECT_NEAR(position(heavy).y, position(reference).y, 1e-4f);
+}
+
 TEST_F(PhysicsWorldTest, MovingKinematicBodyPushesDynamicBody) {
   world.createBody(floorDesc());
   BodyId crate = world.createBody(boxDesc({0, 0.5f, 0}));
@@ -354,25 +371,37 @@ TEST_F(PhysicsWorldTest, BallJointKeepsBodiesPinnedAtTheAnchorWhileFalling) {
 }
 
 TEST_F(PhysicsWorldTest, JoinedBodiesDoNotCollideWithEachOther) {
-  for (bool joined : {false, true}) {
-    SCOPED_TRACE(joined ? "joined" : "not joined");
+  struct Case {
+    const char* name;
+    bool joined;
+    int framesBeforeJoining;  // a step first leaves a contact behind that the joint must clear
+  };
+  const Case cases[] = {
+      {"not joined", false, 0},
+      {"joined from the start", true, 0},
+      {"joined while touching", true, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
     PhysicsWorld pair;
     // Overlapping by half their width.
     BodyId a = pair.createBody(boxDesc({0, 10, 0}));
     BodyId b = pair.createBody(boxDesc({0.5f, 10, 0}));
-    if (joined) pair.createJoint({.a = a, .b = b, .anchor = {0.25f, 10, 0}});
+    auto centres = [&] { return pair.getTransform(b).position - pair.getTransform(a).position; };
+    for (int frame = 0; frame < c.framesBeforeJoining; ++frame) pair.step(kFrame);
+    const float gapAtJoin = centres().length();
+    if (c.joined) pair.createJoint({.a = a, .b = b, .anchor = pair.getTransform(a).position + centres() * 0.5f});
 
     bool touched = false;
     for (int frame = 0; frame < 30; ++frame) {
       pair.step(kFrame);
       for (const ContactPair& contact : pair.contactsBegun()) touched |= involves(contact, a, b);
     }
-    float gap = pair.getTransform(b).position.x - pair.getTransform(a).position.x;
-    EXPECT_EQ(touched, !joined);
-    if (joined) {
-      EXPECT_NEAR(gap, 0.5f, 0.01f);
+    EXPECT_EQ(touched, !c.joined);
+    if (c.joined) {
+      EXPECT_NEAR(centres().length(), gapAtJoin, 0.01f);
     } else {
-      EXPECT_GT(gap, 0.9f);
+      EXPECT_GT(centres().length(), 0.9f);
     }
   }
 }
