@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -15,8 +16,8 @@ namespace {
 constexpr btScalar kFixedStep = 1.f / 60.f;
 // Enough to ride out a slow frame; longer hitches drop time rather than spiral into more substeps.
 constexpr int kMaxSubSteps = 4;
-// Bullet can't cast to infinity, and float precision degrades with very long rays; this is far beyond
-// any level and still accurate to well under a centimetre at 10 km.
+// Bullet can't cast to infinity; this is far beyond any level and still hits within about a millimetre
+// at 10 km.
 constexpr float kMaxRayLength = 1e6f;
 // Bullet needs some thickness; zero-thickness colliders (flat floors) get this much.
 constexpr float kMinExtent = 0.01f;
@@ -58,12 +59,21 @@ float inRange(float value, float lo, float hi, float fallback, const char* what)
 }
 
 Shape sanitized(Shape shape) {
-  shape.halfExtents = {extent(shape.halfExtents.x, "box half extent"),
-                       extent(shape.halfExtents.y, "box half extent"),
-                       extent(shape.halfExtents.z, "box half extent")};
-  shape.radius = extent(shape.radius, "radius");
-  shape.height = extent(shape.height, "capsule height");
-  return shape;
+  switch (shape.kind) {
+    case ShapeKind::Box:
+      shape.halfExtents = {extent(shape.halfExtents.x, "box half extent"),
+                           extent(shape.halfExtents.y, "box half extent"),
+                           extent(shape.halfExtents.z, "box half extent")};
+      return shape;
+    case ShapeKind::Capsule:
+      shape.height = extent(shape.height, "capsule height");
+      [[fallthrough]];
+    case ShapeKind::Sphere:
+      shape.radius = extent(shape.radius, "radius");
+      return shape;
+  }
+  warn("unknown shape kind " + std::to_string(int(shape.kind)) + ", using a box");
+  return sanitized(Shape::box(shape.halfExtents));
 }
 
 BodyDesc sanitized(BodyDesc desc) {
@@ -92,7 +102,7 @@ BodyDesc sanitized(BodyDesc desc) {
     warn("bad body mass " + std::to_string(desc.mass) + ", using " + std::to_string(kDefaultMass));
     desc.mass = kDefaultMass;
   }
-  desc.friction = inRange(desc.friction, 0, 1e3f, 0.6f, "friction");
+  desc.friction = inRange(desc.friction, 0, std::numeric_limits<float>::max(), 0.6f, "friction");
   desc.restitution = inRange(desc.restitution, 0, 1, 0, "restitution");
   desc.linearDamping = inRange(desc.linearDamping, 0, 1, 0, "linear damping");
   desc.angularDamping = inRange(desc.angularDamping, 0, 1, 0.05f, "angular damping");
@@ -100,14 +110,10 @@ BodyDesc sanitized(BodyDesc desc) {
 }
 
 std::unique_ptr<btCollisionShape> makeShape(const Shape& shape) {
-  switch (shape.kind) {
-    case ShapeKind::Sphere:
-      return std::make_unique<btSphereShape>(shape.radius);
-    case ShapeKind::Capsule:
-      // Bullet measures only the straight part between the two cap centres.
-      return std::make_unique<btCapsuleShape>(shape.radius, std::max(0.f, shape.height - 2 * shape.radius));
-    case ShapeKind::Box:
-      break;
+  if (shape.kind == ShapeKind::Sphere) return std::make_unique<btSphereShape>(shape.radius);
+  if (shape.kind == ShapeKind::Capsule) {
+    // Bullet measures only the straight part between the two cap centres.
+    return std::make_unique<btCapsuleShape>(shape.radius, std::max(0.f, shape.height - 2 * shape.radius));
   }
   auto box = std::make_unique<btBoxShape>(toBt(shape.halfExtents));
   // The margin sits inside the box; on very thin boxes the default one would turn it inside out.
@@ -118,12 +124,12 @@ std::unique_ptr<btCollisionShape> makeShape(const Shape& shape) {
 
 // Radius of the largest sphere that fits in the shape.
 float inscribedRadius(const Shape& shape) {
-  if (shape.kind == ShapeKind::Box) return std::min({shape.halfExtents.x, shape.halfExtents.y, shape.halfExtents.z});
-  return shape.radius;
+  const Vec3& h = shape.halfExtents;
+  return shape.kind == ShapeKind::Box ? std::min({h.x, h.y, h.z}) : shape.radius;
 }
 
 std::uint64_t pairKey(BodyId a, BodyId b) {
-  return std::uint64_t(std::min(a, b)) << 32 | std::max(a, b);
+  return (std::uint64_t(std::min(a, b)) << 32) | std::max(a, b);
 }
 
 struct Body {
@@ -186,14 +192,17 @@ btQuaternion twistFrame(const Vec3& twistAxis) {
   return shortestArcQuat(btVector3(1, 0, 0), toBt(axis));
 }
 
-std::unique_ptr<btTypedConstraint> makeConstraint(const JointDesc& desc, btRigidBody& a, const btTransform& atA,
-                                                  btRigidBody& b, const btTransform& atB) {
+// `atA` and `atB` are where the bodies are now; the joint keeps them as they are relative to the anchor.
+std::unique_ptr<btTypedConstraint> makeConstraint(const JointDesc& desc, btRigidBody& a,
+                                                  const btTransform& atA, btRigidBody& b,
+                                                  const btTransform& atB) {
   btVector3 anchor = toBt(desc.anchor);
   if (desc.kind == JointKind::Ball) {
     return std::make_unique<btPoint2PointConstraint>(a, b, atA.inverse() * anchor, atB.inverse() * anchor);
   }
   btTransform frame(twistFrame(desc.twistAxis), anchor);
-  auto coneTwist = std::make_unique<btConeTwistConstraint>(a, b, atA.inverse() * frame, atB.inverse() * frame);
+  auto coneTwist =
+      std::make_unique<btConeTwistConstraint>(a, b, atA.inverse() * frame, atB.inverse() * frame);
   coneTwist->setLimit(inRange(desc.swingLimit1, 0, SIMD_PI, 0.785f, "joint swing limit"),
                       inRange(desc.swingLimit2, 0, SIMD_PI, 0.785f, "joint swing limit"),
                       inRange(desc.twistLimit, 0, SIMD_PI, 0.785f, "joint twist limit"));
@@ -283,7 +292,6 @@ struct PhysicsWorld::Impl {
     body.collisionShape()->calculateLocalInertia(body.desc.mass, inertia);
     rigid.setMassProps(body.desc.mass, inertia);
     rigid.updateInertiaTensor();
-    rigid.setGravity(world.getGravity());  // Bullet stores gravity as a force, so it scales with mass
   }
 
   void makeKinematic(Body& body) {
@@ -564,7 +572,8 @@ std::size_t PhysicsWorld::jointCount() const { return impl_->joints.size(); }
 std::optional<RayHit> PhysicsWorld::raycast(const Vec3& origin, const Vec3& direction, float maxDistance,
                                             std::uint32_t layerMask) const {
   Vec3 unit = direction.normalized();
-  if (!isFinite(origin) || !isFinite(unit) || unit.length() == 0 || std::isnan(maxDistance) || maxDistance < 0) {
+  bool usable = isFinite(origin) && isFinite(unit) && unit.length() > 0 && maxDistance >= 0;  // NaN fails too
+  if (!usable) {
     warn("ignoring unusable ray cast");
     return std::nullopt;
   }

@@ -120,7 +120,7 @@ class PhysicsWorld {
   bool isKinematic(BodyId id) const;
   void setMass(BodyId id, float mass);
   float mass(BodyId id) const;  // the configured mass, also while kinematic; 0 when static
-  void setContinuous(BodyId id, bool continuous);  // swept collision for fast, small bodies
+  void setContinuous(BodyId id, bool continuous);  // swept collision for fast, small non-static bodies
   bool isContinuous(BodyId id) const;
 
   // Changes the velocity by `deltaV` at once, whatever the mass, and wakes the body.
@@ -131,7 +131,8 @@ class PhysicsWorld {
 
   // For a dynamic body this is a teleport: forces are cleared, velocity is kept.
   void setTransform(BodyId id, const Vec3& position, const Quat& rotation);
-  // The transform to draw the body at (interpolated between fixed substeps).
+  // Where to draw the body: interpolated between fixed substeps, or for a kinematic body the transform
+  // last set.
   BodyTransform getTransform(BodyId id) const;
 
   // Joined bodies no longer collide with each other. Static bodies can't be joined.

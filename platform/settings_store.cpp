@@ -7,6 +7,8 @@
 #include <bit>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
+#include <fstream>
 #include <limits>
 #include <optional>
 #include <span>
@@ -27,6 +29,11 @@ constexpr int kLayoutVersion = 1;
 constexpr int kIntTag = 1;
 constexpr int kFloatTag = 2;
 constexpr int kStringTag = 3;
+
+// The fixed SQLite file header: its magic string, and where the application_id sits in it.
+constexpr std::size_t kHeaderSize = 100;
+constexpr char kSqliteMagic[] = "SQLite format 3";  // the terminating NUL is part of it
+constexpr std::size_t kApplicationIdOffset = 68;
 
 // An inspection tool may hold the write lock for a moment; waiting longer would stall the game.
 constexpr int kBusyTimeoutMs = 200;
@@ -102,6 +109,12 @@ fs::path unusedAsideName(const fs::path& file) {
     if (!taken) return candidate;
   }
   return {};
+}
+
+std::uint32_t bigEndian32(const char* bytes) {
+  std::uint32_t value = 0;
+  for (int i = 0; i < 4; ++i) value = (value << 8) | static_cast<unsigned char>(bytes[i]);
+  return value;
 }
 
 bool sameValue(const Value& a, const Value& b) {
@@ -427,7 +440,8 @@ SettingsStore::Check SettingsStore::openExisting(Database& db, ValueMap& stored)
     if (hasSideFiles(path_)) return {Verdict::Damaged, "is missing but journal files of it remain"};
     return {Verdict::Missing, {}};
   }
-  Check check = db.open(path_, SQLITE_OPEN_READWRITE);
+  Check check = checkHeader();
+  if (check.verdict == Verdict::Healthy) check = db.open(path_, SQLITE_OPEN_READWRITE);
   if (check.verdict != Verdict::Healthy) return check;
   db.keepFileUntouchedOnClose(true);
   check = db.checkIntegrity();
@@ -437,6 +451,26 @@ SettingsStore::Check SettingsStore::openExisting(Database& db, ValueMap& stored)
   if (check.verdict != Verdict::Healthy) return check;
   db.keepFileUntouchedOnClose(false);
   return configure(db);
+}
+
+// Reads the header before SQLite sees the file: SQLite "recovers" the side files of whatever it opens
+// (it even deletes the WAL beside an empty file), and a stranger's file must be moved aside untouched.
+SettingsStore::Check SettingsStore::checkHeader() const {
+  std::ifstream in(path_, std::ios::binary);
+  std::array<char, kHeaderSize> header{};
+  in.read(header.data(), header.size());
+  if (!in.is_open() || in.bad()) return {Verdict::Unavailable, "cannot be read"};
+  if (in.gcount() == 0) return {Verdict::Damaged, "is empty"};
+  if (in.gcount() < static_cast<std::streamsize>(header.size())) {
+    return {Verdict::Damaged, "is too short to be a settings database"};
+  }
+  if (std::memcmp(header.data(), kSqliteMagic, sizeof kSqliteMagic) != 0) {
+    return {Verdict::Damaged, "is not an SQLite database"};
+  }
+  if (bigEndian32(header.data() + kApplicationIdOffset) != static_cast<std::uint32_t>(kApplicationId)) {
+    return {Verdict::Damaged, "is not a settings file of this game"};
+  }
+  return {};
 }
 
 SettingsStore::Check SettingsStore::loadRows(Database& db, ValueMap& stored) const {
@@ -462,8 +496,10 @@ SettingsStore::Check SettingsStore::loadRows(Database& db, ValueMap& stored) con
 // The file may be empty; on failure it is removed again so the next attempt starts clean.
 std::string SettingsStore::createFresh(Database& db) const {
   Check check = db.open(path_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
-  if (check.verdict == Verdict::Healthy) check = configure(db);
+  // The layout goes in before WAL is switched on, so the identity checkHeader() looks for is in the
+  // main file from the start rather than only in the WAL until the first checkpoint.
   if (check.verdict == Verdict::Healthy) check = db.createLayout();
+  if (check.verdict == Verdict::Healthy) check = configure(db);
   if (check.verdict == Verdict::Healthy) check = db.prepareStatements();
   if (check.verdict == Verdict::Healthy) return {};
   sqlite3_close_v2(std::exchange(db.handle, nullptr));

@@ -74,6 +74,7 @@ class SettingsStore {
   void assign(const std::string& key, Value v);
   std::string attach();
   Check openExisting(Database& db, ValueMap& stored) const;
+  Check checkHeader() const;
   Check loadRows(Database& db, ValueMap& stored) const;
   std::string createFresh(Database& db) const;
   Check configure(Database& db) const;

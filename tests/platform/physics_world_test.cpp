@@ -99,11 +99,9 @@ TEST_F(PhysicsWorldTest, DestroyingBodiesWhileIteratingACopyDropsTheirPairs) {
   BodyId floorId = world.createBody(floorDesc());
   BodyId doomed = world.createBody(sphereDesc({-2, 0.6f, 0}));
   BodyId kept = world.createBody(sphereDesc({2, 0.6f, 0}));
-  world.step(kFrame);
-  while (world.contactsBegun().size() < 2) {
-    ASSERT_LT(world.contactsBegun().size(), 2u);
-    world.step(kFrame);
-  }
+  // Both drop the same short height, so they land in the same step.
+  for (int frame = 0; frame < 30 && world.contactsBegun().empty(); ++frame) world.step(kFrame);
+  ASSERT_EQ(world.contactsBegun().size(), 2u);
 
   std::vector<ContactPair> copy = world.contactsBegun();
   for (const ContactPair& pair : copy) {
@@ -238,7 +236,7 @@ TEST_F(PhysicsWorldTest, BecomingKinematicFreezesAFallingBodyAndKeepsItsMass) {
   expectNear(position(id), {0, 0.5f, 0}, 0.02f);
 }
 
-// Bullet keeps gravity as a force, so a mass change must not leave the old weight behind.
+// Bullet keeps gravity as a force scaled by the mass; a mass change must not leave the old weight behind.
 TEST_F(PhysicsWorldTest, ChangingMassKeepsBodiesFallingAtTheSameRate) {
   BodyId reference = world.createBody(sphereDesc({-5, 10, 0}));
   BodyId light = world.createBody(sphereDesc({0, 10, 0}));
@@ -261,7 +259,7 @@ TEST_F(PhysicsWorldTest, MovingKinematicBodyPushesDynamicBody) {
   BodyDesc pusherDesc = boxDesc({-2, 0.5f, 0});
   pusherDesc.kinematic = true;
   BodyId pusher = world.createBody(pusherDesc);
-  run(1.f);  // let the crate settle and fall asleep
+  run(3.f);  // long enough for the crate to settle and fall asleep
 
   for (float x = -2; x < 2; x += 3 * kFrame) {
     world.setTransform(pusher, {x, 0.5f, 0}, Quat::identity());
@@ -276,8 +274,10 @@ TEST_F(PhysicsWorldTest, MovingKinematicBodyPushesDynamicBody) {
 class RaycastTest : public PhysicsWorldTest {
  protected:
   void SetUp() override {
-    near = world.createBody({.shape = Shape::box({0.5f, 0.5f, 0.5f}), .position = {0, 0, 5}, .layer = 1, .user = 1});
-    far = world.createBody({.shape = Shape::box({0.5f, 0.5f, 0.5f}), .position = {0, 0, 10}, .layer = 2, .user = 2});
+    near = world.createBody({.shape = Shape::box({0.5f, 0.5f, 0.5f}), .position = {0, 0, 5}, .layer = 1,
+                             .user = 1});
+    far = world.createBody({.shape = Shape::box({0.5f, 0.5f, 0.5f}), .position = {0, 0, 10}, .layer = 2,
+                            .user = 2});
   }
 
   std::optional<RayHit> castForward(float maxDistance = 100, std::uint32_t mask = kAllLayers) const {
@@ -390,7 +390,8 @@ TEST_F(PhysicsWorldTest, JoinedBodiesDoNotCollideWithEachOther) {
     auto centres = [&] { return pair.getTransform(b).position - pair.getTransform(a).position; };
     for (int frame = 0; frame < c.framesBeforeJoining; ++frame) pair.step(kFrame);
     const float gapAtJoin = centres().length();
-    if (c.joined) pair.createJoint({.a = a, .b = b, .anchor = pair.getTransform(a).position + centres() * 0.5f});
+    Vec3 midpoint = pair.getTransform(a).position + centres() * 0.5f;
+    if (c.joined) pair.createJoint({.a = a, .b = b, .anchor = midpoint});
 
     bool touched = false;
     for (int frame = 0; frame < 30; ++frame) {

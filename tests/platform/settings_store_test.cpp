@@ -12,8 +12,10 @@
 #include <fstream>
 #include <iterator>
 #include <limits>
+#include <ostream>
 #include <regex>
 #include <string>
+#include <type_traits>
 #include <variant>
 #include <vector>
 
@@ -43,9 +45,11 @@ fs::path withSuffix(const fs::path& p, const std::string& suffix) {
 }
 
 // Touches a settings file from outside the store, as an inspection tool or another program would.
-void runSql(const fs::path& db, const std::string& sql) {
+// With keepWal the change stays in the -wal file, as after a crash before the first checkpoint.
+void runSql(const fs::path& db, const std::string& sql, bool keepWal = false) {
   sqlite3* handle = nullptr;
   ASSERT_EQ(sqlite3_open(db.c_str(), &handle), SQLITE_OK);
+  if (keepWal) sqlite3_db_config(handle, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, static_cast<int*>(nullptr));
   char* error = nullptr;
   const int rc = sqlite3_exec(handle, sql.c_str(), nullptr, nullptr, &error);
   const std::string message = error ? error : "";
@@ -178,6 +182,7 @@ TEST_F(SettingsStoreTest, EveryValueRoundTripsExactlyThroughTheFile) {
   std::sort(expectedKeys.begin(), expectedKeys.end());
   EXPECT_EQ(store.keys(), expectedKeys);
   EXPECT_EQ(querySql(dbPath(), "SELECT count(*) FROM settings"), std::vector<std::string>{std::to_string(entries.size())});
+  EXPECT_EQ(querySql(dbPath(), "PRAGMA journal_mode"), std::vector<std::string>{"wal"});
 }
 
 TEST_F(SettingsStoreTest, ReadingAnotherTypeGivesTheDefault) {
@@ -268,13 +273,15 @@ TEST_F(SettingsStoreTest, SaveWritesOnlyTheChangedKeys) {
   ASSERT_TRUE(store.open(folder_));
   store.setInt("untouched", 1);
   store.setInt("changed", 2);
+  store.setFloat("zero", 0.0f);
   ASSERT_TRUE(store.save());
 
   store.setInt("untouched", 1);  // same value and type: not a change
   EXPECT_EQ(store.pendingCount(), 0u);
+  store.setFloat("zero", -0.0f);  // equal to 0.0f as a number, yet a different value to keep
   store.setInt("changed", 3);
   store.setInt("changed", 4);
-  EXPECT_EQ(store.pendingCount(), 1u);
+  EXPECT_EQ(store.pendingCount(), 2u);
 
   // Edit the untouched row behind the store's back: a save that rewrote it would undo this.
   runSql(dbPath(), "UPDATE settings SET int_value = 100 WHERE key = 'untouched'");
@@ -283,6 +290,7 @@ TEST_F(SettingsStoreTest, SaveWritesOnlyTheChangedKeys) {
   ASSERT_TRUE(store.open(folder_));
   EXPECT_EQ(store.getInt("untouched", 0), 100);
   EXPECT_EQ(store.getInt("changed", 0), 4);
+  EXPECT_EQ(std::bit_cast<std::uint32_t>(store.getFloat("zero", 1.0f)), std::bit_cast<std::uint32_t>(-0.0f));
 }
 
 TEST_F(SettingsStoreTest, DeletedKeysAreRemovedFromTheFile) {
@@ -340,10 +348,11 @@ const DamageCase kDamageCases[] = {
        runSql(db, "DROP TABLE settings;"
                   "CREATE TABLE settings(key TEXT, type INTEGER NOT NULL, int_value INTEGER, text_value TEXT);");
      }},
-    {"NewerLayoutVersion",
+    {"NewerLayoutVersionInWal",
      [](const fs::path& db) {
        writeRealStore(db, 1);
-       runSql(db, "PRAGMA user_version = 2;");
+       runSql(db, "PRAGMA user_version = 2;", true);
+       ASSERT_GT(fs::file_size(withSuffix(db, "-wal")), 0u);
      }},
     {"Truncated",
      [](const fs::path& db) {
@@ -360,14 +369,17 @@ const DamageCase kDamageCases[] = {
      }},
 };
 
+void PrintTo(const DamageCase& c, std::ostream* os) { *os << c.name; }
+
 class DamagedFileTest : public SettingsStoreTest, public ::testing::WithParamInterface<DamageCase> {};
 
 TEST_P(DamagedFileTest, IsMovedAsideAndTheStoreStartsFresh) {
   fs::create_directories(folder_);
   GetParam().make(dbPath());
   ASSERT_TRUE(fs::exists(dbPath()));
-  ASSERT_FALSE(fs::exists(withSuffix(dbPath(), "-wal")));
+  const fs::path wal = withSuffix(dbPath(), "-wal");
   const std::string original = readBytes(dbPath());
+  const std::string originalWal = fs::exists(wal) ? readBytes(wal) : "";
   {
     SettingsStore store(logger());
     ASSERT_TRUE(store.open(folder_));
@@ -378,6 +390,9 @@ TEST_P(DamagedFileTest, IsMovedAsideAndTheStoreStartsFresh) {
   const auto moved = movedAside();
   ASSERT_EQ(moved.size(), 1u);
   EXPECT_EQ(readBytes(moved[0]), original);
+  if (!originalWal.empty()) {
+    EXPECT_EQ(readBytes(withSuffix(moved[0], "-wal")), originalWal);
+  }
   EXPECT_TRUE(logHasLineWith(dbPath().string() + " ", moved[0].string())) << ::testing::PrintToString(log_);
 
   // The new file is healthy: it opens without complaint and holds what was saved.
@@ -441,17 +456,21 @@ TEST_F(SettingsStoreTest, UnusableRowsAreSkippedButStayInTheFile) {
   }
   const struct {
     const char* key;
-    const char* columns;  // type, int_value, text_value
+    const char* row;  // key, type, int_value, text_value
   } badRows[] = {
-      {"unknown_tag", "99, 1, NULL"},          {"tag_not_a_number", "'int', 1, NULL"},
-      {"int_too_big", "1, 5000000000, NULL"},  {"int_too_small", "1, -2147483649, NULL"},
-      {"int_missing", "1, NULL, '12'"},        {"int_fraction", "1, 1.5, NULL"},
-      {"float_bits_too_big", "2, 4294967296, NULL"}, {"float_bits_negative", "2, -1, NULL"},
-      {"string_missing", "3, NULL, NULL"},     {"string_blob", "3, NULL, x'00ff'"},
+      {"unknown_tag", "'unknown_tag', 99, 1, NULL"},
+      {"tag_not_a_number", "'tag_not_a_number', 'int', 1, NULL"},
+      {"int_too_big", "'int_too_big', 1, 5000000000, NULL"},
+      {"int_too_small", "'int_too_small', 1, -2147483649, NULL"},
+      {"int_missing", "'int_missing', 1, NULL, '12'"},
+      {"int_fraction", "'int_fraction', 1, 1.5, NULL"},
+      {"float_bits_too_big", "'float_bits_too_big', 2, 4294967296, NULL"},
+      {"float_bits_negative", "'float_bits_negative', 2, -1, NULL"},
+      {"string_missing", "'string_missing', 3, NULL, NULL"},
+      {"string_blob", "'string_blob', 3, NULL, x'00ff'"},
+      {"blob_key", "CAST('blob_key' AS BLOB), 1, 5, NULL"},
   };
-  for (const auto& row : badRows) {
-    runSql(dbPath(), std::string("INSERT INTO settings VALUES('") + row.key + "', " + row.columns + ")");
-  }
+  for (const auto& bad : badRows) runSql(dbPath(), std::string("INSERT INTO settings VALUES(") + bad.row + ")");
   const std::string dump = "SELECT key, type, quote(int_value), quote(text_value) FROM settings ORDER BY key";
   const auto before = querySql(dbPath(), dump);
 
@@ -459,7 +478,7 @@ TEST_F(SettingsStoreTest, UnusableRowsAreSkippedButStayInTheFile) {
   ASSERT_TRUE(store.open(folder_));
   EXPECT_EQ(store.keys(), std::vector<std::string>{"good"});
   EXPECT_EQ(store.getInt("good", 0), 7);
-  for (const auto& row : badRows) EXPECT_TRUE(logHasLineWith(std::string("'") + row.key + "'")) << row.key;
+  for (const auto& bad : badRows) EXPECT_TRUE(logHasLineWith(std::string("'") + bad.key + "'")) << bad.key;
   EXPECT_TRUE(movedAside().empty());
 
   store.setInt("good", 8);
@@ -552,17 +571,33 @@ class FolderReplacedByFile {
   fs::path away_;
 };
 
+// Any SQLite error in the middle of a save; which statement meets it depends on the keys' order.
+class DeletesRefusedByTrigger {
+ public:
+  explicit DeletesRefusedByTrigger(const fs::path& folder) : db_(folder / "settings.db") {
+    runSql(db_, "CREATE TRIGGER refuse BEFORE DELETE ON settings BEGIN SELECT RAISE(ABORT, 'refused'); END");
+  }
+  ~DeletesRefusedByTrigger() { runSql(db_, "DROP TRIGGER refuse"); }
+  DeletesRefusedByTrigger(const DeletesRefusedByTrigger&) = delete;
+  DeletesRefusedByTrigger& operator=(const DeletesRefusedByTrigger&) = delete;
+
+ private:
+  fs::path db_;
+};
+
 template <class Fault>
 class SaveFaultTest : public SettingsStoreTest {};
 
 struct FaultNames {
   template <class Fault>
   static std::string GetName(int) {
-    return std::is_same_v<Fault, FileSizeLimit> ? "FileSizeLimit" : "FolderReplacedByFile";
+    if (std::is_same_v<Fault, FileSizeLimit>) return "FileSizeLimit";
+    if (std::is_same_v<Fault, FolderReplacedByFile>) return "FolderReplacedByFile";
+    return "DeletesRefusedByTrigger";
   }
 };
 
-using Faults = ::testing::Types<FileSizeLimit, FolderReplacedByFile>;
+using Faults = ::testing::Types<FileSizeLimit, FolderReplacedByFile, DeletesRefusedByTrigger>;
 TYPED_TEST_SUITE(SaveFaultTest, Faults, FaultNames);
 
 TYPED_TEST(SaveFaultTest, FailedSaveKeepsChangesAndTheRetryWritesThem) {
@@ -606,6 +641,23 @@ TYPED_TEST(SaveFaultTest, FailedSaveKeepsChangesAndTheRetryWritesThem) {
   EXPECT_EQ(std::bit_cast<std::uint32_t>(reopened.getFloat("BestHighScore7", 0)),
             std::bit_cast<std::uint32_t>(9.99999f));
   EXPECT_EQ(reopened.getString("name", ""), "勇者");
+}
+
+TEST_F(SettingsStoreTest, OpenThatCannotWriteLeavesNoHalfMadeFile) {
+  SettingsStore store(logger());
+  {
+    FileSizeLimit fault(folder_);
+    EXPECT_FALSE(store.open(folder_));
+  }
+  EXPECT_FALSE(store.isOpen());
+  store.setInt("SlectedStage", 2);
+  ASSERT_TRUE(store.save());
+  // An empty file left by the failed attempt would have been taken for damage and moved aside.
+  EXPECT_TRUE(movedAside().empty());
+  EXPECT_TRUE(movedAside("-journal").empty());
+  SettingsStore reopened;
+  ASSERT_TRUE(reopened.open(folder_));
+  EXPECT_EQ(reopened.getInt("SlectedStage", 0), 2);
 }
 
 TEST_F(SettingsStoreTest, FileDeletedWhileOpenIsWrittenAgainInFull) {

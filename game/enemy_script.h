@@ -1,0 +1,51 @@
+// enemyScript: an enemy that stands animated until it is hit, then turns into a ragdoll and is
+// thrown along a ray cast through a point beyond the target, away from the tap.
+#pragma once
+
+#include <string>
+
+#include "platform/audio.h"
+#include "platform/behaviour.h"
+#include "platform/math.h"
+
+namespace platform {
+class Animator;
+class AudioSource;
+}  // namespace platform
+
+namespace game {
+
+class enemyScript : public platform::Behaviour {
+ public:
+  BRAKKON_COMPONENT(enemyScript)
+
+  std::string rootString = "Root/Hips/Spine_01/Spine_02/Spine_03/Neck/Head/Hanaji";
+  platform::ClipRef shout;
+  platform::ClipRef scream;
+  platform::ClipRef attack;
+
+  void awake() override;
+
+  void SetKinematic(bool newValue);
+  void ChangeRagdoll();
+  void KnockOut(int damegePower, platform::GameObject* target);
+  void PlayScream();
+  void PlayShout();
+  void PlayAttack();
+
+  void inspect(platform::Fields& f) const override;
+
+  // The screen point the knock-out ray goes through: beyond the target P, away from the
+  // pointer M, at half their distance.
+  static platform::Vec2 knockOutPoint(const platform::Vec3& target, const platform::Vec2& pointer);
+
+  // Whether the last KnockOut's ray hit something (for inspection).
+  bool knockedOut() const { return knockedOut_; }
+
+ private:
+  platform::Animator* anim = nullptr;
+  platform::AudioSource* audioSource = nullptr;
+  bool knockedOut_ = false;
+};
+
+}  // namespace game

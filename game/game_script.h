@@ -1,0 +1,90 @@
+// GameScript: the game controller on "GameManeger". It owns one game and the stage selection
+// before it; every restart reloads the scene, so a controller lives for exactly one game.
+// Its operations live in the files named after their roles: start-up (game_startup.cpp), the
+// per-frame step and judgement (countdown.cpp), the enemy line-up (enemy_lineup.cpp) and the
+// stage catalogue (stages/stage_catalogue.cpp).
+#pragma once
+
+#include <string>
+
+#include "game/game_script_fields.h"
+#include "platform/behaviour.h"
+
+namespace game {
+
+// The judgement of one tap.
+enum class Grade { TooLate, Good, Great, Amazing, Fantastic, TooEarly };
+const char* gradeName(Grade g);
+// The grade of a timing error: ±0.5 compared in single precision, the finer bands after
+// widening to double.
+Grade gradeOf(float t);
+
+class GameScript : public platform::Behaviour {
+ public:
+  BRAKKON_COMPONENT(GameScript)
+
+#define GAMESCRIPT_DECLARE(type, name, def) type name = def;
+  GAMESCRIPT_PUBLIC_TUNING(GAMESCRIPT_DECLARE)
+  GAMESCRIPT_STAR_THRESHOLDS(GAMESCRIPT_DECLARE)
+  GAMESCRIPT_PUBLIC_STATE(GAMESCRIPT_DECLARE)
+  GAMESCRIPT_PUBLIC_PROGRESS(GAMESCRIPT_DECLARE)
+  GAMESCRIPT_SCENE_REFERENCES(GAMESCRIPT_DECLARE)
+
+  GameScript();
+
+  void start() override;   // start-up, once, on the first frame
+  void update() override;  // the per-frame step
+
+  // Start tap and judgement.
+  void gameStartEffects();
+  void atackEnemy();
+  void SlowDown();
+  void SetNormalTime();
+  void changeTimeScale(float changeTimeScale);
+
+  // Enemy line-up.
+  void changeEnemy(const std::string& newEnemyName);
+  void destroyOldEnemyObject();
+  void loadNewEnemy(const std::string& newEnemyName);
+  void newEnemySetup();
+
+  // Stage catalogue.
+  void SetStageAndEnemyName();
+  int GetUnlockStarNum(int selectesStageNum) const;
+  float GetRandomSpeedMax(int selectesStageNum) const;
+  float GetRandomSpeedMin(int selectesStageNum) const;
+  std::string GetEnemyObject(int selectesStageNum) const;
+  std::string GetBGObject(int selectesStageNum) const;
+
+  void inspect(platform::Fields& f) const override;
+
+  // The knock-out force of a grade: its impact value times the coefficient.
+  int forceOf(Grade g) const;
+
+ private:
+  GAMESCRIPT_PRIVATE_TUNING(GAMESCRIPT_DECLARE)
+  GAMESCRIPT_PRIVATE_STATE(GAMESCRIPT_DECLARE)
+  GAMESCRIPT_PRIVATE_PROGRESS(GAMESCRIPT_DECLARE)
+  GAMESCRIPT_PRIVATE_REFERENCES(GAMESCRIPT_DECLARE)
+#undef GAMESCRIPT_DECLARE
+
+  void setupScreenShape();
+  void readStoredProgress();
+  void showEndingButtons();
+  void readStageRecords();
+  void lookUpStage();
+  void createStageInstances();
+  void findEnemies();
+  void takeParticles();
+  void showFirstRunOrStartScreen();
+  void prepareRingAndTarget();
+  void hideAtStartUp();
+  void placeTarget();
+  void readyStep();
+  void runCountdown(float dt);
+  void applySlowMotionSchedule();
+  void beginSlowMotion();
+  void showGrade(Grade g);
+};
+
+}  // namespace game

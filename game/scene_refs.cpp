@@ -1,0 +1,13 @@
+#include "game/scene_refs.h"
+
+#include <cstdio>
+
+namespace game {
+
+std::string f5(float v) {
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%.5f", static_cast<double>(v));
+  return buf;
+}
+
+}  // namespace game
