@@ -166,7 +166,8 @@ std::optional<Json> readPath(Application& app, const std::string& path, std::str
       error = objName + " has no image";
       return std::nullopt;
     }
-    return rest == "image.enabled" ? Json(img->enabled()) : Json(img->fillAmount());
+    if (rest == "image.enabled") return Json(img->enabled());
+    return Json(img->fillAmount());
   }
   if (rest == "text.enabled") {
     if (auto* txt = go->getComponent<platform::Text>()) return Json(txt->enabled());

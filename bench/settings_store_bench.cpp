@@ -1,7 +1,5 @@
 // Compare in one run: BM_Store608Reads / BM_Map608Reads (the store's reads against a bare hash map,
 // target <= 2) and BM_StoreSave4Keys / BM_Fsync4KiB (a save against the one flush it cannot avoid).
-#include "platform/settings_store.h"
-
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <stdlib.h>
@@ -12,6 +10,8 @@
 #include <string>
 #include <unordered_map>
 #include <vector>
+
+#include "platform/settings_store.h"
 
 namespace {
 
@@ -39,8 +39,8 @@ class TempFolder {
 
 // The game's 606 int keys, in the order the game reads them.
 std::vector<std::string> gameIntKeys() {
-  std::vector<std::string> keys = {"SlectedStage",     "FastPlayFlag",  "VidraAdsCount",
-                                   "isEndroll",        "FastTutorialFlag", "FastReviewFlag"};
+  std::vector<std::string> keys = {"SlectedStage", "FastPlayFlag",     "VidraAdsCount",
+                                   "isEndroll",    "FastTutorialFlag", "FastReviewFlag"};
   for (int n = 1; n <= 300; ++n) {
     keys.push_back("StageAverageStar" + std::to_string(n));
     keys.push_back("StageBestStar" + std::to_string(n));
@@ -115,7 +115,8 @@ void BM_Fsync4KiB(benchmark::State& state) {
   std::array<char, 4096> block{};
   for (auto _ : state) {
     ++block[0];
-    if (::pwrite(fd, block.data(), block.size(), 0) != static_cast<ssize_t>(block.size()) || ::fsync(fd) != 0) {
+    if (::pwrite(fd, block.data(), block.size(), 0) != static_cast<ssize_t>(block.size()) ||
+        ::fsync(fd) != 0) {
       state.SkipWithError("write or fsync failed");
       break;
     }

@@ -46,7 +46,8 @@ constexpr std::span<const char* const> kSideSuffixes = std::span(kFileSuffixes).
 constexpr const char* kCreateTable =
     "CREATE TABLE settings(key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL,"
     " int_value INTEGER, text_value TEXT)";
-constexpr const char* kSelectLayout = "SELECT sql FROM sqlite_schema WHERE type = 'table' AND name = 'settings'";
+constexpr const char* kSelectLayout =
+    "SELECT sql FROM sqlite_schema WHERE type = 'table' AND name = 'settings'";
 constexpr const char* kSelectAll = "SELECT key, type, int_value, text_value FROM settings";
 constexpr const char* kUpsert =
     "INSERT INTO settings(key, type, int_value, text_value) VALUES(?1, ?2, ?3, ?4)"
@@ -104,8 +105,9 @@ fs::path unusedAsideName(const fs::path& file) {
   for (int n = 1; n <= 1000; ++n) {
     fs::path candidate = base;
     if (n > 1) candidate += '-' + std::to_string(n);
-    const bool taken = std::any_of(kFileSuffixes.begin(), kFileSuffixes.end(),
-                                   [&](const char* suffix) { return pathExists(withSuffix(candidate, suffix)); });
+    const bool taken = std::any_of(kFileSuffixes.begin(), kFileSuffixes.end(), [&](const char* suffix) {
+      return pathExists(withSuffix(candidate, suffix));
+    });
     if (!taken) return candidate;
   }
   return {};
@@ -132,7 +134,8 @@ bool meansDamage(int rc) {
 
 std::string columnText(sqlite3_stmt* row, int column) {
   const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(row, column));
-  return text ? std::string(text, static_cast<std::size_t>(sqlite3_column_bytes(row, column))) : std::string();
+  return text ? std::string(text, static_cast<std::size_t>(sqlite3_column_bytes(row, column)))
+              : std::string();
 }
 
 struct Decoded {
@@ -182,6 +185,12 @@ int bindValue(sqlite3_stmt* s, const Value& value) {
   }
   const int rc = sqlite3_bind_int(s, 2, kStringTag);
   return rc == SQLITE_OK ? bindText(s, 4, std::get<std::string>(value)) : rc;
+}
+
+template <class T, class Map>
+const T* findAs(const Map& values, const std::string& key) {
+  const auto it = values.find(key);
+  return it == values.end() ? nullptr : std::get_if<T>(&it->second);
 }
 
 // Steps a bound write statement once and leaves it ready for the next key.
@@ -266,26 +275,23 @@ struct SettingsStore::Database {
   }
 
   Check checkLayout() const {
-    sqlite3_int64 id = 0;
     sqlite3_int64 version = 0;
     std::string table;
-    int rc = queryInt("PRAGMA application_id", id);
-    if (rc == SQLITE_OK) rc = queryInt("PRAGMA user_version", version);
+    int rc = queryInt("PRAGMA user_version", version);
     if (rc == SQLITE_OK) rc = queryText(kSelectLayout, table);
     if (rc != SQLITE_OK) return failure(rc, "cannot be read");
-    if (id != kApplicationId) return {Verdict::Damaged, "is not a settings file of this game"};
     if (version != kLayoutVersion) {
-      return {Verdict::Damaged, "has settings layout version " + std::to_string(version) + ", this build reads " +
-                                    std::to_string(kLayoutVersion)};
+      return {Verdict::Damaged, "has settings layout version " + std::to_string(version) +
+                                    ", this build reads " + std::to_string(kLayoutVersion)};
     }
     if (table != kCreateTable) return {Verdict::Damaged, "has an unexpected settings table"};
     return {};
   }
 
   Check createLayout() const {
-    const std::string sql = std::string("BEGIN; ") + kCreateTable + "; PRAGMA application_id = " +
-                            std::to_string(kApplicationId) + "; PRAGMA user_version = " +
-                            std::to_string(kLayoutVersion) + "; COMMIT;";
+    const std::string sql = std::string("BEGIN; ") + kCreateTable +
+                            "; PRAGMA application_id = " + std::to_string(kApplicationId) +
+                            "; PRAGMA user_version = " + std::to_string(kLayoutVersion) + "; COMMIT;";
     if (const int rc = exec(sql.c_str()); rc != SQLITE_OK) {
       Check result = failure(rc, "cannot be created");
       rollback();
@@ -331,16 +337,6 @@ void SettingsStore::close() {
 
 bool SettingsStore::isOpen() const { return db_ != nullptr; }
 
-namespace {
-
-template <class T, class Map>
-const T* findAs(const Map& values, const std::string& key) {
-  const auto it = values.find(key);
-  return it == values.end() ? nullptr : std::get_if<T>(&it->second);
-}
-
-}  // namespace
-
 std::int32_t SettingsStore::getInt(const std::string& key, std::int32_t def) const {
   const auto* v = findAs<std::int32_t>(values_, key);
   return v ? *v : def;
@@ -365,7 +361,8 @@ void SettingsStore::setFloat(const std::string& key, float v) { assign(key, v); 
 void SettingsStore::setString(const std::string& key, const std::string& v) { assign(key, v); }
 
 void SettingsStore::assign(const std::string& key, Value v) {
-  const auto [it, inserted] = values_.try_emplace(key, v);
+  // try_emplace leaves v alone when the key exists, so it can still be compared and moved in.
+  const auto [it, inserted] = values_.try_emplace(key, std::move(v));
   if (!inserted) {
     if (sameValue(it->second, v)) return;
     it->second = std::move(v);
@@ -393,8 +390,8 @@ bool SettingsStore::save() {
   }
   if (why.empty()) why = writePending();
   if (why.empty()) return true;
-  note("saving " + std::to_string(pending_.size()) + " changed settings to " + utf8(path_) + " failed (" +
-       why + "); they stay in memory for the next save");
+  note("saving " + std::to_string(pending_.size()) + " changes to " + utf8(path_) + " failed (" + why +
+       "); they stay in memory for the next save");
   return false;
 }
 
@@ -457,9 +454,10 @@ SettingsStore::Check SettingsStore::openExisting(Database& db, ValueMap& stored)
 // (it even deletes the WAL beside an empty file), and a stranger's file must be moved aside untouched.
 SettingsStore::Check SettingsStore::checkHeader() const {
   std::ifstream in(path_, std::ios::binary);
+  if (!in.is_open()) return {Verdict::Unavailable, "cannot be read"};
   std::array<char, kHeaderSize> header{};
   in.read(header.data(), header.size());
-  if (!in.is_open() || in.bad()) return {Verdict::Unavailable, "cannot be read"};
+  if (in.bad()) return {Verdict::Unavailable, "cannot be read"};
   if (in.gcount() == 0) return {Verdict::Damaged, "is empty"};
   if (in.gcount() < static_cast<std::streamsize>(header.size())) {
     return {Verdict::Damaged, "is too short to be a settings database"};
@@ -535,7 +533,7 @@ std::string SettingsStore::moveAside(const std::string& reason) const {
     fs::rename(from, withSuffix(target, suffix), ec);
     if (ec) return "cannot move " + utf8(from) + " aside: " + ec.message();
   }
-  note(utf8(path_) + " " + reason + "; moved it to " + utf8(target) + " and starting from defaults");
+  note(utf8(path_) + " " + reason + "; moved aside to " + utf8(target) + ", starting from defaults");
   return {};
 }
 

@@ -58,7 +58,7 @@ class SettingsStore {
   // Returns true when everything pending reached the disk; on failure logs one line and keeps it all.
   bool save();
   std::size_t pendingCount() const;
-  std::vector<std::string> keys() const;  // sorted
+  std::vector<std::string> keys() const;      // sorted
   const std::filesystem::path& path() const;  // folder/"settings.db", empty before open()
 
  private:

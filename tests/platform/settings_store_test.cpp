@@ -181,7 +181,8 @@ TEST_F(SettingsStoreTest, EveryValueRoundTripsExactlyThroughTheFile) {
   }
   std::sort(expectedKeys.begin(), expectedKeys.end());
   EXPECT_EQ(store.keys(), expectedKeys);
-  EXPECT_EQ(querySql(dbPath(), "SELECT count(*) FROM settings"), std::vector<std::string>{std::to_string(entries.size())});
+  EXPECT_EQ(querySql(dbPath(), "SELECT count(*) FROM settings"),
+            std::vector<std::string>{std::to_string(entries.size())});
   EXPECT_EQ(querySql(dbPath(), "PRAGMA journal_mode"), std::vector<std::string>{"wal"});
 }
 
@@ -193,9 +194,9 @@ TEST_F(SettingsStoreTest, ReadingAnotherTypeGivesTheDefault) {
     const char* key;
     Value def;
   } cases[] = {
-      {"count", floatDefault},  {"count", stringDefault}, {"ratio", intDefault},
-      {"ratio", stringDefault}, {"whole", intDefault},    {"label", intDefault},
-      {"label", floatDefault},  {"digits", intDefault},   {"digits", floatDefault},
+      {"count", floatDefault},  {"count", stringDefault},  {"ratio", intDefault},
+      {"ratio", stringDefault}, {"whole", intDefault},     {"label", intDefault},
+      {"label", floatDefault},  {"digits", intDefault},    {"digits", floatDefault},
       {"missing", intDefault},  {"missing", floatDefault}, {"missing", stringDefault},
   };
   auto expectDefaults = [&](const SettingsStore& store) {
@@ -320,7 +321,8 @@ TEST_F(SettingsStoreTest, DeletedKeysAreRemovedFromTheFile) {
 void writeRealStore(const fs::path& db, int rows) {
   SettingsStore store;
   ASSERT_TRUE(store.open(db.parent_path()));
-  for (int i = 0; i < rows; ++i) store.setString("StageNote" + std::to_string(i), std::string(200, 'a' + i % 26));
+  for (int i = 0; i < rows; ++i)
+    store.setString("StageNote" + std::to_string(i), std::string(200, 'a' + i % 26));
   ASSERT_TRUE(store.save());
 }
 
@@ -330,7 +332,8 @@ struct DamageCase {
 };
 
 const DamageCase kDamageCases[] = {
-    {"Garbage", [](const fs::path& db) { writeBytes(db, std::string(3000, 'Z') + " this is not a database"); }},
+    {"Garbage",
+     [](const fs::path& db) { writeBytes(db, std::string(3000, 'Z') + " this is not a database"); }},
     {"EmptyFile", [](const fs::path& db) { writeBytes(db, ""); }},
     {"ForeignDatabase",
      [](const fs::path& db) {
@@ -339,14 +342,16 @@ const DamageCase kDamageCases[] = {
     {"SettingsTableWithOtherColumns",
      [](const fs::path& db) {
        writeRealStore(db, 1);
-       runSql(db, "DROP TABLE settings; CREATE TABLE settings(key TEXT PRIMARY KEY, value TEXT);"
-                  "INSERT INTO settings VALUES('volume', '3');");
+       runSql(db,
+              "DROP TABLE settings; CREATE TABLE settings(key TEXT PRIMARY KEY, value TEXT);"
+              "INSERT INTO settings VALUES('volume', '3');");
      }},
     {"SettingsTableWithoutPrimaryKey",
      [](const fs::path& db) {
        writeRealStore(db, 1);
-       runSql(db, "DROP TABLE settings;"
-                  "CREATE TABLE settings(key TEXT, type INTEGER NOT NULL, int_value INTEGER, text_value TEXT);");
+       runSql(db,
+              "DROP TABLE settings;"
+              "CREATE TABLE settings(key TEXT, type INTEGER NOT NULL, int_value INTEGER, text_value TEXT);");
      }},
     {"NewerLayoutVersionInWal",
      [](const fs::path& db) {
@@ -470,7 +475,8 @@ TEST_F(SettingsStoreTest, UnusableRowsAreSkippedButStayInTheFile) {
       {"string_blob", "'string_blob', 3, NULL, x'00ff'"},
       {"blob_key", "CAST('blob_key' AS BLOB), 1, 5, NULL"},
   };
-  for (const auto& bad : badRows) runSql(dbPath(), std::string("INSERT INTO settings VALUES(") + bad.row + ")");
+  for (const auto& bad : badRows)
+    runSql(dbPath(), std::string("INSERT INTO settings VALUES(") + bad.row + ")");
   const std::string dump = "SELECT key, type, quote(int_value), quote(text_value) FROM settings ORDER BY key";
   const auto before = querySql(dbPath(), dump);
 
@@ -554,7 +560,8 @@ class FileSizeLimit {
 
 class FolderReplacedByFile {
  public:
-  explicit FolderReplacedByFile(const fs::path& folder) : folder_(folder), away_(withSuffix(folder, ".away")) {
+  explicit FolderReplacedByFile(const fs::path& folder)
+      : folder_(folder), away_(withSuffix(folder, ".away")) {
     fs::rename(folder_, away_);
     writeBytes(folder_, "a file where the folder was");
   }
@@ -571,15 +578,31 @@ class FolderReplacedByFile {
   fs::path away_;
 };
 
-// Any SQLite error in the middle of a save; which statement meets it depends on the keys' order.
-class DeletesRefusedByTrigger {
+// An SQLite error in the middle of a save: the first row written goes through, the second is refused,
+// so a save that is not one transaction would leave half of itself in the file.
+class SecondWriteRefused {
  public:
-  explicit DeletesRefusedByTrigger(const fs::path& folder) : db_(folder / "settings.db") {
-    runSql(db_, "CREATE TRIGGER refuse BEFORE DELETE ON settings BEGIN SELECT RAISE(ABORT, 'refused'); END");
+  explicit SecondWriteRefused(const fs::path& folder) : db_(folder / "settings.db") {
+    std::string sql = "CREATE TABLE writes(n INTEGER);";
+    for (const char* op : {"INSERT", "UPDATE", "DELETE"}) {
+      sql += std::string("CREATE TRIGGER count_") + op + " AFTER " + op +
+             " ON settings"
+             " BEGIN INSERT INTO writes VALUES(1); END;";
+      sql += std::string("CREATE TRIGGER refuse_") + op + " BEFORE " + op +
+             " ON settings"
+             " WHEN (SELECT count(*) FROM writes) > 0 BEGIN SELECT RAISE(ABORT, 'refused'); END;";
+    }
+    runSql(db_, sql);
   }
-  ~DeletesRefusedByTrigger() { runSql(db_, "DROP TRIGGER refuse"); }
-  DeletesRefusedByTrigger(const DeletesRefusedByTrigger&) = delete;
-  DeletesRefusedByTrigger& operator=(const DeletesRefusedByTrigger&) = delete;
+  ~SecondWriteRefused() {
+    std::string sql = "DROP TABLE writes;";
+    for (const char* op : {"INSERT", "UPDATE", "DELETE"}) {
+      sql += std::string("DROP TRIGGER count_") + op + "; DROP TRIGGER refuse_" + op + ";";
+    }
+    runSql(db_, sql);
+  }
+  SecondWriteRefused(const SecondWriteRefused&) = delete;
+  SecondWriteRefused& operator=(const SecondWriteRefused&) = delete;
 
  private:
   fs::path db_;
@@ -593,11 +616,11 @@ struct FaultNames {
   static std::string GetName(int) {
     if (std::is_same_v<Fault, FileSizeLimit>) return "FileSizeLimit";
     if (std::is_same_v<Fault, FolderReplacedByFile>) return "FolderReplacedByFile";
-    return "DeletesRefusedByTrigger";
+    return "SecondWriteRefused";
   }
 };
 
-using Faults = ::testing::Types<FileSizeLimit, FolderReplacedByFile, DeletesRefusedByTrigger>;
+using Faults = ::testing::Types<FileSizeLimit, FolderReplacedByFile, SecondWriteRefused>;
 TYPED_TEST_SUITE(SaveFaultTest, Faults, FaultNames);
 
 TYPED_TEST(SaveFaultTest, FailedSaveKeepsChangesAndTheRetryWritesThem) {
@@ -617,7 +640,8 @@ TYPED_TEST(SaveFaultTest, FailedSaveKeepsChangesAndTheRetryWritesThem) {
     TypeParam fault(this->folder_);
     EXPECT_FALSE(store.save());
   }
-  EXPECT_TRUE(this->logHasLineWith("failed", this->dbPath().string())) << ::testing::PrintToString(this->log_);
+  EXPECT_TRUE(this->logHasLineWith("failed", this->dbPath().string()))
+      << ::testing::PrintToString(this->log_);
   EXPECT_GT(this->log_.size(), linesBefore);
   EXPECT_EQ(store.pendingCount(), 4u);
   EXPECT_EQ(store.getInt("kept", 0), 10);

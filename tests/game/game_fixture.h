@@ -1,0 +1,184 @@
+// A small game scene for the controller's tests: the controller with every reference it
+// touches wired to plain objects, tiny enemy-set and background templates, a camera and a wall
+// for the knock-out rays. The real content is tested on its own; this fixture keeps the logic's
+// tests independent of how the game looks.
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "game/enemy_script.h"
+#include "game/game_script.h"
+#include "platform/animation.h"
+#include "platform/audio.h"
+#include "platform/camera.h"
+#include "platform/engine.h"
+#include "platform/physics.h"
+#include "platform/ui.h"
+#include "stages/stage_catalogue.h"
+
+namespace gametest {
+
+inline std::filesystem::path freshFolder(const std::string& name) {
+  auto p = std::filesystem::temp_directory_path() / ("brakkon-test-" + name + "-" + std::to_string(::getpid()));
+  std::filesystem::remove_all(p);
+  std::filesystem::create_directories(p);
+  return p;
+}
+
+struct GameFixture {
+  std::filesystem::path folder;
+  int screenW = 1080, screenH = 1920;
+  std::unique_ptr<platform::Engine> engine;
+  // Runs on the controller after the scene is built, before start-up (as scene values would).
+  std::function<void(game::GameScript&)> sceneValues;
+
+  explicit GameFixture(const std::string& name) : folder(freshFolder(name)) {}
+  ~GameFixture() {
+    engine.reset();
+    std::filesystem::remove_all(folder);
+  }
+
+  // Starts the application (again) on the same data folder and runs its first frame.
+  game::GameScript& launch(int frames = 1) {
+    engine.reset();
+    platform::EngineConfig cfg;
+    cfg.dataFolder = folder;
+    cfg.screenWidth = screenW;
+    cfg.screenHeight = screenH;
+    cfg.echoLog = false;
+    engine = std::make_unique<platform::Engine>(cfg);
+    registerTemplates(*engine);
+    engine->scenes().add("GameScene", [this](platform::Scene& s) { build(s); });
+    engine->loadScene("GameScene");
+    for (int i = 0; i < frames; ++i) engine->frame(1.0 / 60);
+    return controller();
+  }
+  void frames(int n) {
+    for (int i = 0; i < n; ++i) engine->frame(1.0 / 60);
+  }
+  game::GameScript& controller() { return *engine->scene()->find("GameManeger")->getComponent<game::GameScript>(); }
+  platform::GameObject* find(const std::string& name) { return engine->scene()->findAny(name); }
+  platform::SettingsStore& store() { return engine->store(); }
+
+  static platform::GameObject* enemy(platform::Scene& s, platform::GameObject* parent, const std::string& name) {
+    platform::GameObject* e = s.createObject(name, parent);
+    e->transform().setLocalPosition({0, 1, 0});
+    e->addComponent<platform::BoxCollider>()->size = {0.6f, 1.8f, 0.4f};
+    e->addComponent<platform::RigidBody>()->setMass(3);
+    e->addComponent<platform::Animator>();
+    e->addComponent<platform::AudioSource>();
+    auto* es = e->addComponent<game::enemyScript>();
+    static const platform::ClipRef voice = [] {
+      auto c = std::make_shared<platform::AudioClip>();
+      c->name = "voice";
+      c->description = "a test voice";
+      c->samples.assign(441, 0);
+      return c;
+    }();
+    es->attack = es->shout = es->scream = voice;
+    platform::GameObject* at = e;
+    for (const char* part : {"Root", "Hips", "Spine_01", "Spine_02", "Spine_03", "Neck", "Head", "Hanaji"})
+      at = s.createObject(part, at);
+    at->addComponent<platform::ParticleEffect>();
+    return e;
+  }
+
+  static void registerTemplates(platform::Engine& e) {
+    for (int n = 1; n <= 100; ++n)
+      e.templates().add("TestStage" + std::to_string(n), [](platform::Scene& s) {
+        platform::GameObject* bg = s.createObject("Background");
+        platform::GameObject* wall = s.createObject("Wall", bg);
+        wall->transform().setLocalPosition({0, 0, 30});
+        wall->addComponent<platform::BoxCollider>()->size = {400, 400, 1};
+        return bg;
+      });
+    for (int n = 1; n <= 300; ++n) {
+      std::string set = stages::enemySetName(n);
+      if (e.templates().find(set)) continue;
+      e.templates().add(set, [](platform::Scene& s) {
+        platform::GameObject* root = s.createObject("Set");
+        for (int i = 1; i <= 5; ++i) enemy(s, root, "Enemy_" + std::to_string(i));
+        s.createObject("Enemy_demo", root);
+        return root;
+      });
+    }
+  }
+
+  void build(platform::Scene& s) {
+    platform::GameObject* cam = s.createObject("Main Camera");
+    cam->transform().setLocalPosition({0, 1.6f, -4});
+    cam->addComponent<platform::Camera>();
+    platform::GameObject* canvas = s.createObject("Canvas");
+    canvas->addComponent<platform::Canvas>();
+    platform::GameObject* gm = s.createObject("GameManeger");
+    gm->addComponent<platform::AudioSource>();
+    auto* g = gm->addComponent<game::GameScript>();
+    auto obj = [&](const std::string& name) {
+      platform::GameObject* o = s.createObject(name, canvas);
+      o->addComponent<platform::UIRect>();
+      o->addComponent<platform::Text>();
+      return o;
+    };
+    auto img = [&](const std::string& name) { return obj(name)->addComponent<platform::Image>(); };
+    g->UIobj = img("UIobj");
+    g->UIobjClockwise = img("UIobjClockwise");
+    for (int k = 0; k < 4; ++k) g->UIobjCount[static_cast<std::size_t>(k)] = img("UIobjCount" + std::to_string(k));
+    g->UIobjCountMiss = img("UIobjCountMiss");
+    g->UIobjCountRing = img("UIobjCountRing");
+    g->targetObject = obj("targetObject");
+    g->targetClickHanteiObject = obj("targetClickHanteiObject");
+    g->targetClickHanteiObject->addComponent<platform::Image>();
+    g->targetClickHanteiObject->getComponent<platform::UIRect>()->size = {1080, 1920};
+    g->targetClickHanteiObject->addComponent<platform::PointerHooks>()->add(platform::PointerEventType::Down,
+                                                                            [g] { g->atackEnemy(); });
+    g->scoreTextObject = obj("scoreTextObject");
+    g->ui_tooArly = obj("ui_tooArly");
+    g->ui_tooLate = obj("ui_tooLate");
+    g->ui_good = obj("ui_good");
+    g->ui_great = obj("ui_great");
+    g->ui_amageing = obj("ui_amageing");
+    g->ui_fantastic = obj("ui_fantastic");
+    g->punchEffectObjectAll = s.createObject("punchEffectObjectAll");
+    for (int k = 0; k < 5; ++k)
+      g->punchEffectObject[static_cast<std::size_t>(k)] =
+          s.createObject("punchEffectObject" + std::to_string(k), g->punchEffectObjectAll);
+    g->newRecordObjectIngame = obj("newRecordObjectIngame");
+    g->readyTextObject = obj("readyTextObject");
+    g->readyTextObject2 = obj("readyTextObject2");
+    g->startTextObject = obj("startTextObject");
+    g->startUIObjectAll = obj("startUIObjectAll");
+    for (auto* panel : {&g->gameStartHanteiPanel, &g->gameStartHanteiPanelsyokai}) {
+      *panel = obj(panel == &g->gameStartHanteiPanel ? "gameStartHanteiPanel" : "gameStartHanteiPanelsyokai");
+      (*panel)->addComponent<platform::Image>();
+      (*panel)->addComponent<platform::PointerHooks>()->add(platform::PointerEventType::Down,
+                                                          [g] { g->gameStartEffects(); });
+    }
+    g->defeatTextObject = obj("defeatTextObject");
+    g->phoneCollider = s.createObject("phoneCollider");
+    g->bestScoreButton = obj("bestScoreButton");
+    g->endrollButton = obj("endrollButton");
+    g->endrollButton2 = obj("endrollButton2");
+    g->endrollButton3 = obj("endrollButton3");
+    g->shareButtonObject = img("shareButtonObject");
+    for (int k = 0; k < 5; ++k)
+      g->kirokuScoreObject[static_cast<std::size_t>(k)] = obj("kirokuScoreObject" + std::to_string(k));
+    g->averageKirokuScoreObject = obj("averageKirokuScoreObject");
+    g->averageTitleObject = obj("averageTitleObject");
+    g->averageTitleBordObject = obj("averageTitleBordObject");
+    g->bestKirokuScoreObject = obj("bestKirokuScoreObject");
+    g->bestTitleObject = obj("bestTitleObject");
+    g->ConfettiLeftObject = obj("ConfettiLeftObject");
+    g->ConfettiRightObject = obj("ConfettiRightObject");
+    g->averageStarObjectAll = obj("averageStarObjectAll");
+    g->bestStarObjectAll = obj("bestStarObjectAll");
+    g->totalStarNumObject = obj("totalStarNumObject");
+    g->totalStarNumObjectScoreBord = obj("totalStarNumObjectScoreBord");
+    g->se_gong = std::make_shared<platform::AudioClip>(platform::AudioClip{"se_gong", "gong", 44100, 1, {0, 0}});
+    if (sceneValues) sceneValues(*g);
+  }
+};
+
+}  // namespace gametest

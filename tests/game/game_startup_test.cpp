@@ -1,0 +1,156 @@
+#include <gtest/gtest.h>
+
+#include "game/game_fixture.h"
+#include "platform/settings_store.h"
+
+namespace {
+
+using gametest::GameFixture;
+
+TEST(GameStartUp, FirstRunGoesStraightToAGameAndStoresTheFlagAtOnce) {
+  GameFixture f("first-run");
+  game::GameScript& g = f.launch();
+  EXPECT_FALSE(f.find("startUIObjectAll")->activeSelf());
+  EXPECT_TRUE(f.find("gameStartHanteiPanelsyokai")->activeSelf());
+  EXPECT_FALSE(f.find("gameStartHanteiPanel")->activeSelf());
+  EXPECT_FALSE(f.find("bestScoreButton")->activeSelf());
+  EXPECT_EQ(g.fastPlayFlag, 0);
+  EXPECT_EQ(g.selectedStage, 1);
+  EXPECT_EQ(g.VidraAdsCount, 1);  // absent reads as 1, not 0
+  EXPECT_FLOAT_EQ(g.BestAverageScore, 9.99999f);
+  EXPECT_FLOAT_EQ(g.BestHighScore, 9.99999f);
+  EXPECT_EQ(f.store().pendingCount(), 0u);
+
+  // Saved on disk: the second start-up takes the start-screen path.
+  game::GameScript& again = f.launch();
+  EXPECT_EQ(again.fastPlayFlag, 0);
+  EXPECT_TRUE(f.find("startUIObjectAll")->activeSelf());
+  EXPECT_FALSE(f.find("gameStartHanteiPanelsyokai")->activeSelf());
+  EXPECT_TRUE(f.find("gameStartHanteiPanel")->activeSelf());
+}
+
+TEST(GameStartUp, EndingButtonsByStoredProgress) {
+  struct Case {
+    int stored;
+    bool b1, b2, b3;
+  } cases[] = {{0, false, false, false}, {1, true, false, false}, {2, true, true, false},
+               {3, true, true, true},    {4, false, false, false}, {-1, false, false, false}};
+  for (auto c : cases) {
+    GameFixture f("endings" + std::to_string(c.stored + 1));
+    f.launch(0);
+    f.store().setInt("isEndroll", c.stored);
+    f.store().setInt("FastPlayFlag", 0);
+    f.store().save();
+    f.launch();
+    EXPECT_EQ(f.find("endrollButton")->activeSelf(), c.b1) << c.stored;
+    EXPECT_EQ(f.find("endrollButton2")->activeSelf(), c.b2) << c.stored;
+    EXPECT_EQ(f.find("endrollButton3")->activeSelf(), c.b3) << c.stored;
+  }
+}
+
+TEST(GameStartUp, PhoneColliderOnlyOnScreensAtLeastTwiceAsTallAsWide) {
+  struct Case {
+    int w, h;
+    bool kept;
+  } cases[] = {{1080, 1920, false}, {1080, 2280, true}, {1080, 1080, false}, {1920, 1080, false}, {500, 1000, true}};
+  for (auto c : cases) {
+    GameFixture f("phone" + std::to_string(c.h));
+    f.screenW = c.w;
+    f.screenH = c.h;
+    f.launch();
+    EXPECT_EQ(f.find("phoneCollider")->activeSelf(), c.kept) << c.w << "x" << c.h;
+  }
+}
+
+TEST(GameStartUp, TutorialAndReviewThresholds) {
+  struct Case {
+    int stars;
+    int tutorialShown, reviewShown;
+    float bestAverage;  // of the selected stage
+    bool tutorial, review;
+  } cases[] = {
+      {60, 0, 0, 0.4f, false, true},   // no tutorial below 61; review considered
+      {61, 0, 0, 0.4f, true, false},   // tutorial first; review waits
+      {61, 1, 0, 0.4f, false, true},   // tutorial done: review
+      {18, 0, 0, 0.4f, false, false},  // neither
+      {19, 0, 0, 0.4f, false, true},
+      {30, 0, 0, 0.5f, false, false},  // equal to the three-star average: strict test
+      {30, 0, 1, 0.4f, false, false},  // already asked
+      {30, 0, 0, 9.99999f, false, false},
+  };
+  int i = 0;
+  for (auto c : cases) {
+    GameFixture f("onboarding" + std::to_string(i++));
+    f.launch(0);
+    f.store().setInt("FastPlayFlag", 0);
+    f.store().setInt("FastTutorialFlag", c.tutorialShown);
+    f.store().setInt("FastReviewFlag", c.reviewShown);
+    f.store().setFloat("BestAverageScore1", c.bestAverage);
+    f.store().save();
+    f.sceneValues = [&](game::GameScript& g) { g.totalStarNum = c.stars; };
+    game::GameScript& g = f.launch();
+    EXPECT_EQ(f.store().getInt("FastTutorialFlag", 0), c.tutorial ? 1 : c.tutorialShown) << c.stars;
+    EXPECT_EQ(f.store().getInt("FastReviewFlag", 0), c.review ? 1 : c.reviewShown) << c.stars;
+    EXPECT_EQ(f.store().pendingCount(), 0u) << "each flag is saved at once";
+    // The controller's own copies are not changed.
+    EXPECT_EQ(g.fastTutorialFlag, c.tutorialShown);
+    EXPECT_EQ(g.fastReviewFlag, c.reviewShown);
+    EXPECT_EQ(f.find("totalStarNumObject")->getComponent<platform::Text>()->text, std::to_string(c.stars));
+  }
+}
+
+TEST(GameStartUp, StoredStageOutsideTheCatalogueUsesTheFallbacksAndNoOutOfRangeKey) {
+  for (int stage : {0, 301, -5}) {
+    GameFixture f("outside" + std::to_string(stage + 10));
+    f.launch(0);
+    f.store().setInt("FastPlayFlag", 0);
+    f.store().setInt("SlectedStage", stage);
+    // A record under a key the game never writes must not be picked up.
+    f.store().setFloat("BestAverageScore" + std::to_string(stage), 0.2f);
+    f.store().setFloat("BestHighScore" + std::to_string(stage), 0.1f);
+    f.store().save();
+    game::GameScript& g = f.launch();
+    EXPECT_EQ(g.selectedStage, stage);
+    EXPECT_EQ(g.stageName, "TestStage1");
+    EXPECT_EQ(g.enemyName, "EnemyCity1");
+    EXPECT_FLOAT_EQ(g.timeRandomRangeMin, 2.0f);
+    EXPECT_FLOAT_EQ(g.timeRandomRangeMax, 2.0f);
+    EXPECT_FLOAT_EQ(g.BestAverageScore, 9.99999f);
+    EXPECT_FLOAT_EQ(g.BestHighScore, 9.99999f);
+  }
+}
+
+TEST(GameStartUp, RingTargetAndFirstSpeed) {
+  GameFixture f("ring");
+  f.launch(0);
+  f.store().setInt("FastPlayFlag", 0);
+  f.store().setInt("SlectedStage", 259);  // crazy: speed varies between 2 and 4
+  f.store().save();
+  game::GameScript& g = f.launch();
+  platform::Vec3 ring = f.find("UIobjCountRing")->transform().localScale();
+  EXPECT_FLOAT_EQ(ring.x, 15.8333333f);
+  EXPECT_FLOAT_EQ(ring.y, 15.8333333f);
+  EXPECT_EQ(ring.z, 0.f);
+  platform::Vec3 p = f.find("targetObject")->transform().localPosition();
+  EXPECT_GE(p.x, -100.f);
+  EXPECT_LE(p.x, 100.f);
+  EXPECT_GE(p.y, -300.f);
+  EXPECT_LE(p.y, 0.f);
+  EXPECT_GE(g.TimeSpeed, 2.0f);
+  EXPECT_LE(g.TimeSpeed, 4.0f);
+  EXPECT_FLOAT_EQ(g.totalTime, 3.f);
+  EXPECT_EQ(g.stageName, "TestStage59");
+  EXPECT_EQ(g.enemyName, "EnemyZonbie4");
+  // Dials and numerals wait for the ready step; the demo enemy stands in for the five.
+  for (const char* name : {"UIobj", "UIobjClockwise", "UIobjCountMiss", "UIobjCount0", "UIobjCount3", "UIobjCountRing",
+                           "shareButtonObject"})
+    EXPECT_FALSE(f.find(name)->getComponent<platform::Image>()->enabled()) << name;
+  EXPECT_TRUE(f.find("readyTextObject")->activeSelf());
+  EXPECT_FALSE(f.find("targetClickHanteiObject")->activeSelf());
+  for (int i = 0; i < 5; ++i) EXPECT_FALSE(g.EnemyModel[static_cast<std::size_t>(i)]->activeSelf());
+  ASSERT_NE(g.EnemyModelDemo, nullptr);
+  EXPECT_TRUE(g.EnemyModelDemo->activeSelf());
+  for (int i = 0; i < 5; ++i) ASSERT_NE(g.particles[static_cast<std::size_t>(i)], nullptr);
+}
+
+}  // namespace
