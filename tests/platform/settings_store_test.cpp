@@ -586,11 +586,9 @@ class SecondWriteRefused {
     std::string sql = "CREATE TABLE writes(n INTEGER);";
     for (const char* op : {"INSERT", "UPDATE", "DELETE"}) {
       sql += std::string("CREATE TRIGGER count_") + op + " AFTER " + op +
-             " ON settings"
-             " BEGIN INSERT INTO writes VALUES(1); END;";
+             " ON settings BEGIN INSERT INTO writes VALUES(1); END;";
       sql += std::string("CREATE TRIGGER refuse_") + op + " BEFORE " + op +
-             " ON settings"
-             " WHEN (SELECT count(*) FROM writes) > 0 BEGIN SELECT RAISE(ABORT, 'refused'); END;";
+             " ON settings WHEN (SELECT count(*) FROM writes) > 0 BEGIN SELECT RAISE(ABORT, 'refused'); END;";
     }
     runSql(db_, sql);
   }
