@@ -19,7 +19,10 @@ void GameScript::update() {
   if (rendaBoushi == 0 && gameReadyFlag) runCountdown(dt);
   if (gameStartFlag) readyTimeCont -= dt;
   if (readyTimeCont <= 0 && !gameReadyFlag) readyStep();
-  if (restartTimeCont > 0) restartTimeCont -= dt;
+  if (restartTimeCont > 0) {
+    restartTimeCont -= dt;
+    if (restartTimeCont <= 0) gameRestart();
+  }
   if (!gameClearFlag) {
     const float t = totalTime;
     if (t <= -1) {
@@ -44,7 +47,8 @@ void GameScript::runCountdown(float dt) {
   if (t >= 0) setFill(UIobj, fillOf(UIobj) + (-1 / countTime) * dt * TimeSpeed);
   else if (t >= -1) setFill(UIobjClockwise, fillOf(UIobjClockwise) + (1 / countTime) * dt * TimeSpeed);
   // Below -4 the game is lost and the countdown stands; exactly -4 still advances.
-  if (!(t < -4)) totalTime = t - dt * TimeSpeed;
+  if (t < -4) gameLose();
+  else totalTime = t - dt * TimeSpeed;
   const float u = totalTime * static_cast<float>(ringSpeed);
   if (u + 1 >= 0 && ringRect) {
     float s = u * 0.5f + 0.8333333f;

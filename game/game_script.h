@@ -56,6 +56,38 @@ class GameScript : public platform::Behaviour {
   std::string GetEnemyObject(int selectesStageNum) const;
   std::string GetBGObject(int selectesStageNum) const;
 
+  // Game end, scoring and restart.
+  void gameRestart();
+  void gameClear();
+  void gameLose();
+  void uiSetActiveFalse();
+  void gameReset();
+
+  // Star ratings and record displays.
+  void SetAverageScoreStarObject(float averageScore);
+  void SetAverageScoreStarObjectHard(float averageScore);
+  void SetAverageScoreStarObjectCrazy(float averageScore);
+  void SetBestScoreStarObject(float averageScore);
+  void SetBestScoreStarObjectHard(float averageScore);
+  void SetBestScoreStarObjectCrazy(float averageScore);
+  void SetAverageScoreStarObjectTitle(float BestAverageScoreTitle);
+  void SetAverageScoreStarObjectTitleHard(float BestAverageScoreTitle);
+  void SetAverageScoreStarObjectTitleCrazy(float BestAverageScoreTitle);
+  void SetBestScoreStarObjectTitle(float BestHighScoreTitle);
+  void SetBestScoreStarObjectTitleHard(float BestHighScoreTitle);
+  void SetBestScoreStarObjectTitleCrazy(float BestHighScoreTitle);
+  void SetStageStars();
+  int GetTotalStar() const;
+  void SaveAverageStar(int starNum);
+  void SaveBestStar(int starNum);
+  void SetBestScore();
+
+  // Stage music.
+  std::string BGMNameSarch(int selectedStage) const;
+  void BGMPlay(int selectedStage);
+  void BGMChange(int selectedStage, int oldselectedStage);
+  void StopBGMAll();
+
   void inspect(platform::Fields& f) const override;
 
   // The knock-out force of a grade: its impact value times the coefficient.
@@ -85,6 +117,8 @@ class GameScript : public platform::Behaviour {
   void applySlowMotionSchedule();
   void beginSlowMotion();
   void showGrade(Grade g);
+  void showTitleStars();
+  void rateResult(float average);
 };
 
 }  // namespace game

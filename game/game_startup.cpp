@@ -21,12 +21,15 @@ void GameScript::start() {
   audioSource = gameObject().getComponent<platform::AudioSource>();
   readStoredProgress();
   showEndingButtons();
+  SetStageStars();
+  totalStarNum = GetTotalStar();
   readStageRecords();
   lookUpStage();
   createStageInstances();
   findEnemies();
   takeParticles();
   showFirstRunOrStartScreen();
+  BGMPlay(selectedStage);
   prepareRingAndTarget();
   TimeSpeed = engine().random().range(timeRandomRangeMin, timeRandomRangeMax);
   totalTime = 3;
@@ -110,8 +113,10 @@ void GameScript::showFirstRunOrStartScreen() {
   show(startUIObjectAll);
   hide(gameStartHanteiPanelsyokai);
   show(gameStartHanteiPanel);
+  showTitleStars();
   setText(totalStarNumObject, std::to_string(totalStarNum));
   setText(totalStarNumObjectScoreBord, std::to_string(totalStarNum));
+  SetBestScore();
   // The tutorial comes first; the review request needs a stage average that beats the normal
   // tier's three-star threshold, whatever the stage's tier. Each flag is stored before its
   // window would open, so neither is ever offered twice.

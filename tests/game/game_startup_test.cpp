@@ -86,9 +86,12 @@ TEST(GameStartUp, TutorialAndReviewThresholds) {
     f.store().setInt("FastTutorialFlag", c.tutorialShown);
     f.store().setInt("FastReviewFlag", c.reviewShown);
     f.store().setFloat("BestAverageScore1", c.bestAverage);
+    // The total is formed from the stored stars of every stage, three at a time.
+    for (int left = c.stars, stage = 2; left > 0; left -= 3, ++stage)
+      f.store().setInt("StageBestStar" + std::to_string(stage), std::min(left, 3));
     f.store().save();
-    f.sceneValues = [&](game::GameScript& g) { g.totalStarNum = c.stars; };
     game::GameScript& g = f.launch();
+    EXPECT_EQ(g.totalStarNum, c.stars);
     EXPECT_EQ(f.store().getInt("FastTutorialFlag", 0), c.tutorial ? 1 : c.tutorialShown) << c.stars;
     EXPECT_EQ(f.store().getInt("FastReviewFlag", 0), c.review ? 1 : c.reviewShown) << c.stars;
     EXPECT_EQ(f.store().pendingCount(), 0u) << "each flag is saved at once";

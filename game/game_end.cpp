@@ -1,0 +1,138 @@
+// Game end, scoring and restart: each judged attempt is recorded and the next enemy steps up;
+// the fifth clears the game with its average, best, stars and records; a countdown past -4
+// loses it.
+#include <cmath>
+
+#include "game/enemy_script.h"
+#include "game/game_script.h"
+#include "game/scene_refs.h"
+#include "platform/animation.h"
+#include "platform/audio.h"
+#include "platform/engine.h"
+#include "progress/saved_keys.h"
+#include "progress/star_rule.h"
+
+namespace game {
+
+void GameScript::gameRestart() {
+  const int k = StageCount;
+  hide(scoreTextObject);
+  uiSetActiveFalse();
+  hide(newRecordObjectIngame);
+  if (k >= 1 && k <= 5) {
+    const auto i = static_cast<std::size_t>(k - 1);
+    const float score = totalTime;  // still the timing error: the countdown stood since the tap
+    kirokuScore[i] = score;
+    if (k == 1 || std::abs(bestScore) > std::abs(score)) bestScore = score;
+    std::string prefix = std::to_string(k) + (score > 0 ? ":+" : ":");
+    setText(kirokuScoreObject[i], prefix + f5(score));
+  }
+  if (k >= 1 && k <= 4) {
+    const auto next = static_cast<std::size_t>(k);
+    show(EnemyModel[next]);
+    particle = particles[next];
+    if (particle) particle->stop();
+    // The start voice comes from the enemy of the attempt just judged.
+    if (EnemyModelScript[next - 1]) EnemyModelScript[next - 1]->PlayAttack();
+  }
+  if (k == 5) gameClear();
+  if (gameClearFlag) return;
+  placeTarget();
+  TimeSpeed = engine().random().range(timeRandomRangeMin, timeRandomRangeMax);
+  setFill(UIobj, 1);
+  setFill(UIobjClockwise, 0);
+  totalTime = totalTimeBase;
+  enable(UIobjCount[3]);
+  disable(UIobjCount[0]);
+  disable(UIobjCount[1]);
+  disable(UIobjCount[2]);
+  rendaBoushi = 0;
+  for (auto* fx : punchEffectObject) hide(fx);
+}
+
+void GameScript::rateResult(float average) {
+  switch (progress::tierOf(selectedStage)) {
+    case progress::Tier::Crazy:
+      SetAverageScoreStarObjectCrazy(average);
+      break;
+    case progress::Tier::Hard:
+      SetAverageScoreStarObjectHard(average);
+      break;
+    case progress::Tier::Normal:
+      SetAverageScoreStarObject(average);
+      break;
+  }
+}
+
+void GameScript::gameClear() {
+  // The magnitudes are added in attempt order in single precision, then divided by 5.
+  float sum = 0;
+  for (float s : kirokuScore) sum += std::abs(s);
+  const float average = sum / 5;
+  setText(averageKirokuScoreObject, f5(average));
+  setText(bestKirokuScoreObject, (bestScore > 0 ? "+" : "") + f5(bestScore));
+
+  rateResult(average);
+  const int averageStars = getStarNum;
+  switch (progress::tierOf(selectedStage)) {
+    case progress::Tier::Crazy: SetBestScoreStarObjectCrazy(average); break;
+    case progress::Tier::Hard: SetBestScoreStarObjectHard(average); break;
+    case progress::Tier::Normal: SetBestScoreStarObject(average); break;
+  }
+  const int bestStars = getStarNum;
+
+  if (BestAverageScore > average) {
+    BestAverageScore = average;
+    show(newRecordObjectResulAverage);
+    SaveAverageStar(averageStars);
+    show(ConfettiRightObject);
+    show(ConfettiLeftObject);
+  }
+  if (std::abs(BestHighScore) > std::abs(bestScore)) {
+    BestHighScore = bestScore;
+    show(newRecordObjectResultBest);
+    SaveBestStar(bestStars);
+    show(ConfettiRightObject);
+    show(ConfettiLeftObject);
+    if (audioSource) {
+      audioSource->playOneShot(se_highscore1);
+      audioSource->playOneShot(se_highscore2);
+    }
+  }
+  if (audioSource) audioSource->playOneShot(se_gameclear);
+
+  // Both records are written in every cleared game, changed or not, and one save covers all.
+  progress::SavedProgress saved(engine().store());
+  saved.writeStageFloat(progress::keys::kBestAverageScore, selectedStage, BestAverageScore);
+  saved.writeStageFloat(progress::keys::kBestHighScore, selectedStage, BestHighScore);
+  totalStarNum = GetTotalStar();
+  saved.save();
+
+  for (platform::Image* img : {UIobjCount[3], UIobjCount[0], UIobjCount[1], UIobjCount[2], UIobjCountMiss, UIobj,
+                               UIobjClockwise, UIobjCountRing})
+    disable(img);
+  for (auto* o : {averageKirokuScoreObject, averageTitleObject, bestKirokuScoreObject, bestTitleObject,
+                  averageStarObjectAll, bestStarObjectAll})
+    show(o);
+  enable(shareButtonObject);
+  show(restartHanteiObject[1]);
+  show(restartHanteiObject[2]);
+  hide(targetClickHanteiObject);
+  gameClearFlag = true;
+}
+
+void GameScript::gameLose() {
+  show(defeatTextObject);
+  show(restartHanteiObject[3]);
+  hide(targetClickHanteiObject);
+  gameClearFlag = true;
+  show(averageTitleBordObject);
+}
+
+void GameScript::uiSetActiveFalse() {
+  for (auto* label : {ui_tooLate, ui_good, ui_great, ui_amageing, ui_fantastic, ui_tooArly}) hide(label);
+}
+
+void GameScript::gameReset() { engine().loadScene(0); }
+
+}  // namespace game
