@@ -122,7 +122,12 @@ struct GameFixture {
       o->addComponent<platform::Text>();
       return o;
     };
-    auto img = [&](const std::string& name) { return obj(name)->addComponent<platform::Image>(); };
+    // Only the tap panels and the tap area take the pointer, as in the real scene.
+    auto img = [&](const std::string& name) {
+      auto* i = obj(name)->addComponent<platform::Image>();
+      i->raycastTarget = false;
+      return i;
+    };
     g->UIobj = img("UIobj");
     g->UIobjClockwise = img("UIobjClockwise");
     for (int k = 0; k < 4; ++k) g->UIobjCount[static_cast<std::size_t>(k)] = img("UIobjCount" + std::to_string(k));
@@ -176,6 +181,37 @@ struct GameFixture {
     g->bestStarObjectAll = obj("bestStarObjectAll");
     g->totalStarNumObject = obj("totalStarNumObject");
     g->totalStarNumObjectScoreBord = obj("totalStarNumObjectScoreBord");
+    for (int k = 1; k <= 3; ++k) {
+      g->restartHanteiObject[static_cast<std::size_t>(k)] = obj("restartHanteiObject" + std::to_string(k));
+      g->restartHanteiObject[static_cast<std::size_t>(k)]->setActive(false);
+    }
+    g->newRecordObjectResulAverage = obj("newRecordObjectResulAverage");
+    g->newRecordObjectResultBest = obj("newRecordObjectResultBest");
+    g->newRecordObjectResulAverage->setActive(false);
+    g->newRecordObjectResultBest->setActive(false);
+    for (int k = 0; k < 3; ++k) {
+      auto i = static_cast<std::size_t>(k);
+      g->averageStarObject[i] = img("averageStarObject" + std::to_string(k));
+      g->bestStarObject[i] = img("bestStarObject" + std::to_string(k));
+      g->averageStarObject_title[i] = img("averageStarObject" + std::to_string(k) + "_title");
+      g->bestStarObject_title[i] = img("bestStarObject" + std::to_string(k) + "_title");
+    }
+    g->bestAverageScoreObject = obj("bestAverageScoreObject");
+    g->bestHighScoreObject = obj("bestHighScoreObject");
+    static const platform::ClipRef track = [] {
+      auto c = std::make_shared<platform::AudioClip>();
+      c->name = "track";
+      c->samples.assign(44100, 0);
+      return c;
+    }();
+    for (int k = 1; k <= 12; ++k) {
+      char name[8];
+      std::snprintf(name, sizeof name, "bgm%02d", k);
+      auto* src = s.createObject(name)->addComponent<platform::AudioSource>();
+      src->clip = track;
+      src->loop = true;
+      g->bgm[static_cast<std::size_t>(k)] = src;
+    }
     g->se_gong = std::make_shared<platform::AudioClip>(platform::AudioClip{"se_gong", "gong", 44100, 1, {0, 0}});
     if (sceneValues) sceneValues(*g);
   }

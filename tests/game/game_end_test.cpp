@@ -1,0 +1,284 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "game/game_fixture.h"
+#include "platform/settings_store.h"
+#include "progress/star_rule.h"
+
+namespace {
+
+using gametest::GameFixture;
+
+// Plays whole games on the fixture scene with chosen timing errors.
+struct Player {
+  GameFixture f;
+  explicit Player(const std::string& name, int stage = 1) : f(name) {
+    f.launch(0);
+    f.store().setInt("FastPlayFlag", 0);
+    f.store().setInt("SlectedStage", stage);
+    f.store().save();
+  }
+  game::GameScript& start() {
+    game::GameScript& g = f.launch();
+    f.engine->input().push({platform::PointerEvent::Kind::Down, {540, 960}});
+    f.frames(1);
+    f.engine->input().push({platform::PointerEvent::Kind::Up, {540, 960}});
+    f.frames(152);
+    return g;
+  }
+  // One judged attempt at the timing error t, then the pause until the next attempt or the end.
+  void attempt(game::GameScript& g, float t) {
+    g.totalTime = t;
+    g.atackEnemy();
+    for (int i = 0; i < 2000 && g.rendaBoushi == 1 && !g.gameClearFlag; ++i) f.frames(1);
+  }
+  game::GameScript& play(std::initializer_list<float> errors) {
+    game::GameScript& g = start();
+    for (float t : errors) attempt(g, t);
+    return g;
+  }
+  std::string text(const std::string& name) { return f.find(name)->getComponent<platform::Text>()->text; }
+  bool shown(const std::string& name) { return f.find(name)->activeSelf(); }
+};
+
+TEST(GameEnd, AverageBestAndRecordLines) {
+  Player p("clear");
+  game::GameScript& g = p.play({0.3f, -0.02f, 0.02f, -0.5f, 0.9f});
+  ASSERT_TRUE(g.gameClearFlag);
+  EXPECT_FLOAT_EQ(g.bestScore, -0.02f);  // the earlier of two equal magnitudes
+  EXPECT_EQ(p.text("bestKirokuScoreObject"), "-0.02000");
+  EXPECT_EQ(p.text("averageKirokuScoreObject"), "0.34800");
+  const char* lines[] = {"1:+0.30000", "2:-0.02000", "3:+0.02000", "4:-0.50000", "5:+0.90000"};
+  for (int k = 0; k < 5; ++k) {
+    EXPECT_EQ(p.text("kirokuScoreObject" + std::to_string(k)), lines[k]);
+    EXPECT_FALSE(p.shown("kirokuScoreObject" + std::to_string(k)));  // the record lines stay hidden
+  }
+  // A first clear sets both records and their stars, with one save.
+  EXPECT_FLOAT_EQ(p.f.store().getFloat("BestAverageScore1", 0), 0.348f);
+  EXPECT_FLOAT_EQ(p.f.store().getFloat("BestHighScore1", 0), -0.02f);
+  EXPECT_EQ(p.f.store().getInt("StageAverageStar1", -1), 3);  // 0.348 <= 0.5
+  EXPECT_EQ(p.f.store().getInt("StageBestStar1", -1), 3);     // 0.02 <= 0.1
+  EXPECT_EQ(p.f.store().pendingCount(), 0u);
+  EXPECT_EQ(g.totalStarNum, 6);
+  EXPECT_TRUE(p.shown("newRecordObjectResulAverage"));
+  EXPECT_TRUE(p.shown("newRecordObjectResultBest"));
+  EXPECT_TRUE(p.shown("ConfettiLeftObject"));
+  EXPECT_TRUE(p.shown("restartHanteiObject1"));
+  EXPECT_TRUE(p.shown("restartHanteiObject2"));
+  EXPECT_FALSE(p.shown("targetClickHanteiObject"));
+  EXPECT_TRUE(p.f.find("shareButtonObject")->getComponent<platform::Image>()->enabled());
+  for (int k = 0; k < 3; ++k) EXPECT_TRUE(p.f.find("averageStarObject" + std::to_string(k))->getComponent<platform::Image>()->enabled());
+}
+
+TEST(GameEnd, ABestOfExactlyZeroHasNoPlusSign) {
+  Player p("zero");
+  game::GameScript& g = p.play({0.f, 0.2f, 0.2f, 0.2f, 0.2f});
+  EXPECT_EQ(p.text("bestKirokuScoreObject"), "0.00000");
+  EXPECT_EQ(p.text("kirokuScoreObject0"), "1:0.00000");
+  EXPECT_TRUE(g.gameClearFlag);
+}
+
+TEST(GameEnd, RecordReplacementTable) {
+  struct Case {
+    float storedAverage, storedBest;
+    std::initializer_list<float> errors;
+    float average, best;  // stored afterwards
+    bool newAverage, newBest;
+  } cases[] = {
+      // An average equal to the stored one is no record; the same for equal best magnitudes.
+      {0.2f, 0.2f, {0.2f, -0.2f, 0.2f, 0.2f, 0.2f}, 0.2f, 0.2f, false, false},
+      // A new best of -0.03 replaces a stored 0.04 and is stored signed.
+      {0.01f, 0.04f, {-0.03f, 0.2f, 0.2f, 0.2f, 0.2f}, 0.01f, -0.03f, false, true},
+      {0.5f, -0.05f, {0.1f, 0.1f, 0.1f, 0.1f, 0.1f}, 0.1f, -0.05f, true, false},
+  };
+  int i = 0;
+  for (const auto& c : cases) {
+    Player p("records" + std::to_string(i++));
+    p.f.store().setFloat("BestAverageScore1", c.storedAverage);
+    p.f.store().setFloat("BestHighScore1", c.storedBest);
+    p.f.store().setInt("StageAverageStar1", 1);
+    p.f.store().setInt("StageBestStar1", 1);
+    p.f.store().save();
+    game::GameScript& g = p.play(c.errors);
+    ASSERT_TRUE(g.gameClearFlag);
+    EXPECT_FLOAT_EQ(p.f.store().getFloat("BestAverageScore1", 0), c.average);
+    EXPECT_FLOAT_EQ(p.f.store().getFloat("BestHighScore1", 0), c.best);
+    EXPECT_EQ(p.shown("newRecordObjectResulAverage"), c.newAverage);
+    EXPECT_EQ(p.shown("newRecordObjectResultBest"), c.newBest);
+    // Stars change only with a beaten record, even when this game rated higher.
+    EXPECT_EQ(p.f.store().getInt("StageAverageStar1", -1), c.newAverage ? 3 : 1);
+    EXPECT_EQ(p.f.store().getInt("StageBestStar1", -1), c.newBest ? 3 : 1);
+  }
+}
+
+TEST(GameEnd, ALostGameStoresNothingAndStaysLost) {
+  Player p("lose");
+  game::GameScript& g = p.start();
+  std::vector<std::string> keysBefore = p.f.store().keys();
+  for (int i = 0; i < 400 && !g.gameClearFlag; ++i) p.f.frames(1);  // no tap: the count runs past -4
+  ASSERT_TRUE(g.gameClearFlag) << g.totalTime << " ready=" << g.gameReadyFlag << " start=" << g.gameStartFlag;
+  EXPECT_TRUE(p.shown("defeatTextObject"));
+  EXPECT_TRUE(p.shown("restartHanteiObject3"));
+  EXPECT_FALSE(p.shown("restartHanteiObject1"));
+  EXPECT_TRUE(p.shown("averageTitleBordObject"));
+  EXPECT_FALSE(p.shown("targetClickHanteiObject"));
+  float stood = g.totalTime;
+  EXPECT_LT(stood, -4.f);
+  p.f.frames(30);
+  EXPECT_EQ(g.totalTime, stood);
+  EXPECT_EQ(p.f.store().keys(), keysBefore);
+  EXPECT_EQ(p.f.store().pendingCount(), 0u);
+}
+
+TEST(GameEnd, EachAttemptBringsOnTheNextEnemyWithANewTargetAndSpeed) {
+  Player p("next", 259);  // a crazy stage: speeds vary between 2 and 4
+  game::GameScript& g = p.start();
+  p.attempt(g, 0.2f);
+  EXPECT_EQ(g.StageCount, 1);
+  EXPECT_EQ(g.rendaBoushi, 0);
+  EXPECT_TRUE(g.EnemyModel[1]->activeSelf());
+  EXPECT_FLOAT_EQ(g.totalTime, g.totalTimeBase);
+  EXPECT_GE(g.TimeSpeed, 2.f);
+  EXPECT_LE(g.TimeSpeed, 4.f);
+  EXPECT_FALSE(p.shown("scoreTextObject"));
+  EXPECT_FALSE(p.shown("ui_good"));
+  EXPECT_FLOAT_EQ(g.kirokuScore[0], 0.2f);
+}
+
+TEST(GameEnd, GameResetReloadsTheFirstScene) {
+  Player p("reset");
+  game::GameScript& g = p.start();
+  g.gameReset();
+  p.f.frames(1);
+  EXPECT_NE(&p.f.controller(), &g);
+  EXPECT_FALSE(p.f.controller().gameStartFlag);
+}
+
+TEST(Stars, ThresholdsByTierAreInclusive) {
+  game::GameScript g;
+  struct Case {
+    int stage;
+    float value;
+    int average, best;  // stars by the average and by the best thresholds of the stage's tier
+  } cases[] = {
+      {1, 0.5f, 3, 1},   {1, 0.50001f, 2, 0}, {1, 0.7f, 2, 0},  {1, 0.9f, 1, 0},   {1, 0.91f, 0, 0},
+      {100, 0.1f, 3, 3}, {101, 0.1f, 3, 2},   {201, 0.1f, 3, 1}, {201, 0.01f, 3, 3}, {200, 0.3f, 3, 1},
+      {1, 9.99999f, 0, 0}, {201, 0.05f, 3, 2},
+  };
+  for (auto c : cases) {
+    float a1, a2, a3, b1, b2, b3;
+    switch (progress::tierOf(c.stage)) {
+      case progress::Tier::Normal:
+        a1 = g.averageScore1Star, a2 = g.averageScore2Star, a3 = g.averageScore3Star;
+        b1 = g.bestScore1Star, b2 = g.bestScore2Star, b3 = g.bestScore3Star;
+        break;
+      case progress::Tier::Hard:
+        a1 = g.averageScore1StarHard, a2 = g.averageScore2StarHard, a3 = g.averageScore3StarHard;
+        b1 = g.bestScore1StarHard, b2 = g.bestScore2StarHard, b3 = g.bestScore3StarHard;
+        break;
+      default:
+        a1 = g.averageScore1StarCrazy, a2 = g.averageScore2StarCrazy, a3 = g.averageScore3StarCrazy;
+        b1 = g.bestScore1StarCrazy, b2 = g.bestScore2StarCrazy, b3 = g.bestScore3StarCrazy;
+    }
+    EXPECT_EQ(progress::starsFor(c.value, a1, a2, a3), c.average) << c.stage << " " << c.value;
+    EXPECT_EQ(progress::starsFor(c.value, b1, b2, b3), c.best) << c.stage << " " << c.value;
+  }
+}
+
+TEST(Stars, BestSettersRateTheAbsoluteGameBestAndIgnoreTheirArgument) {
+  GameFixture f("best-setter");
+  game::GameScript& g = f.launch();
+  g.selectedStage = 250;
+  g.bestScore = -0.01f;
+  g.SetBestScoreStarObjectCrazy(5.f);
+  EXPECT_EQ(g.getStarNum, 3);
+  EXPECT_TRUE(f.find("bestStarObject2")->getComponent<platform::Image>()->enabled());
+  g.bestScore = 0.07f;
+  g.SetBestScoreStarObjectCrazy(0.f);
+  EXPECT_EQ(g.getStarNum, 1);
+  EXPECT_TRUE(f.find("bestStarObject0")->getComponent<platform::Image>()->enabled());
+  EXPECT_FALSE(f.find("bestStarObject1")->getComponent<platform::Image>()->enabled());
+}
+
+TEST(Stars, TotalOverAllStagesIncludingThe300th) {
+  GameFixture f("total");
+  f.launch(0);
+  f.store().setInt("FastPlayFlag", 0);
+  for (int n = 1; n <= 300; ++n) {
+    f.store().setInt("StageAverageStar" + std::to_string(n), 3);
+    f.store().setInt("StageBestStar" + std::to_string(n), 3);
+  }
+  f.store().setInt("StageAverageStar301", 3);  // no such stage: never read
+  f.store().save();
+  game::GameScript& g = f.launch();
+  EXPECT_EQ(g.totalStarNum, 1800);
+  EXPECT_EQ(g.averageStageStars[299], 3);
+  EXPECT_EQ(f.find("totalStarNumObject")->getComponent<platform::Text>()->text, "1800");
+}
+
+TEST(Stars, StartScreenShowsRecordsWithoutPlusAndNoStarsWhenNeverCleared) {
+  GameFixture f("title");
+  f.launch(0);
+  f.store().setInt("FastPlayFlag", 0);
+  f.store().save();
+  f.launch();
+  EXPECT_EQ(f.find("bestAverageScoreObject")->getComponent<platform::Text>()->text, "9.99999");
+  EXPECT_EQ(f.find("bestHighScoreObject")->getComponent<platform::Text>()->text, "9.99999");
+  for (int k = 0; k < 3; ++k)
+    EXPECT_FALSE(f.find("averageStarObject" + std::to_string(k) + "_title")->getComponent<platform::Image>()->enabled());
+  f.store().setFloat("BestHighScore1", 0.04f);
+  f.store().save();
+  f.launch();
+  EXPECT_EQ(f.find("bestHighScoreObject")->getComponent<platform::Text>()->text, "0.04000");
+  EXPECT_TRUE(f.find("bestStarObject2_title")->getComponent<platform::Image>()->enabled());
+}
+
+TEST(Stars, SaveStarsOutsideTheCatalogueWriteNothing) {
+  GameFixture f("save-outside");
+  game::GameScript& g = f.launch();
+  for (int stage : {0, 301, -3}) {
+    g.selectedStage = stage;
+    g.SaveAverageStar(3);
+    g.SaveBestStar(3);
+  }
+  EXPECT_EQ(g.GetTotalStar(), 0);
+  for (const auto& k : f.store().keys()) EXPECT_EQ(k.find("Star"), std::string::npos) << k;
+}
+
+TEST(Music, TrackByStageTable) {
+  game::GameScript g;
+  struct Case {
+    int stage;
+    const char* track;
+  } cases[] = {{-5, "bgm01"}, {0, "bgm01"},   {9, "bgm01"},   {10, "bgm02"},  {49, "bgm05"}, {50, "bgm06"},
+               {58, "bgm06"}, {59, "bgm07"},  {68, "bgm07"},  {69, "bgm08"},  {98, "bgm10"}, {99, "bgm11"},
+               {100, "bgm11"}, {101, "bgm01"}, {159, "bgm07"}, {200, "bgm11"}, {201, "bgm01"}, {298, "bgm10"},
+               {299, "bgm11"}, {300, "bgm11"}, {301, "bgm01"}};
+  for (auto c : cases) EXPECT_EQ(g.BGMNameSarch(c.stage), c.track) << c.stage;
+}
+
+TEST(Music, ChangesOnlyBetweenStagesOfDifferentTracks) {
+  GameFixture f("music");
+  game::GameScript& g = f.launch();
+  auto playing = [&](int k) { return g.bgm[static_cast<std::size_t>(k)]->isPlaying(); };
+  EXPECT_TRUE(playing(1));  // start-up plays the stage's track
+  struct Case {
+    int from, to;
+    bool changes;
+  } cases[] = {{58, 59, true}, {59, 60, false}, {9, 10, true}, {99, 100, false}, {100, 101, true}, {10, 15, false}};
+  for (auto c : cases) {
+    g.StopBGMAll();
+    g.BGMPlay(c.from);
+    f.engine->events().drain();
+    g.BGMChange(c.to, c.from);
+    const platform::Json ev = f.engine->events().drain();
+    EXPECT_EQ(ev.asArray().empty(), !c.changes) << c.from << "->" << c.to;
+  }
+  g.BGMChange(301, 300);  // stops everything and starts nothing
+  for (int k = 1; k <= 12; ++k) EXPECT_FALSE(playing(k));
+  g.BGMPlay(0);
+  EXPECT_TRUE(playing(1));
+}
+
+}  // namespace
