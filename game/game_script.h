@@ -82,6 +82,28 @@ class GameScript : public platform::Behaviour {
   void SaveBestStar(int starNum);
   void SetBestScore();
 
+  // Stage selection.
+  void changeStageLite(bool selectRight);
+  void yajirushiLeftLite();
+  void yajirushiRightLite();
+  void saveOldstageNum();
+  void playSeStageSelect();
+  void loadStageObj();
+  void changeBG(const std::string& stageNameString);
+  void destroyOldBGObject();
+  void loadNewBG(const std::string& newStageName);
+  void SetStageNumTitle(int selectedStage);
+  void SetUnlockStarNum();
+  void SetYajirushiCondition();
+  void SetDifficulty();
+
+  // Stage preview images.
+  std::string stageNumToPreviewNum(int stageNumber) const;
+  platform::GameObject* serchPreviewGameObject(const std::string& previewImageName) const;
+  void SetPreview(bool isRight);
+  void previewOn();
+  void previewOff();
+
   // Stage music.
   std::string BGMNameSarch(int selectedStage) const;
   void BGMPlay(int selectedStage);

@@ -34,6 +34,7 @@ void GameScript::start() {
   TimeSpeed = engine().random().range(timeRandomRangeMin, timeRandomRangeMax);
   totalTime = 3;
   hideAtStartUp();
+  SetDifficulty();
 }
 
 void GameScript::setupScreenShape() {
@@ -114,8 +115,11 @@ void GameScript::showFirstRunOrStartScreen() {
   hide(gameStartHanteiPanelsyokai);
   show(gameStartHanteiPanel);
   showTitleStars();
+  SetUnlockStarNum();
+  SetYajirushiCondition();
   setText(totalStarNumObject, std::to_string(totalStarNum));
   setText(totalStarNumObjectScoreBord, std::to_string(totalStarNum));
+  SetStageNumTitle(selectedStage);
   SetBestScore();
   // The tutorial comes first; the review request needs a stage average that beats the normal
   // tier's three-star threshold, whatever the stage's tier. Each flag is stored before its

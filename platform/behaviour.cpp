@@ -25,6 +25,7 @@ RoutineHandle Behaviour::startRoutine(Routine r) {
   auto slot = std::make_unique<Slot>();
   slot->handle = RoutineHandle{nextRoutineId()};
   slot->routine = std::move(r);
+  slot->startedFrame = engine().frameCount();
   Slot* s = slot.get();
   routines_.push_back(std::move(slot));
   RoutineHandle h = s->handle;
@@ -64,12 +65,13 @@ std::size_t Behaviour::runningRoutines() const {
                                                 [](auto& s) { return !s->stopped && !s->routine.done(); }));
 }
 
-void Behaviour::advanceRoutines(double scaledDt) {
-  // Routines started during this pass already ran to their first wait; they wait for the next.
+void Behaviour::advanceRoutines(double scaledDt, std::int64_t frame) {
+  // Routines started during this frame (in a step, or by a routine of this pass) already ran to
+  // their first wait; their waits begin with the next frame.
   const std::size_t n = routines_.size();
   for (std::size_t i = 0; i < n && i < routines_.size(); ++i) {
     Slot* s = routines_[i].get();
-    if (s->stopped || s->routine.done()) continue;
+    if (s->stopped || s->routine.done() || s->startedFrame == frame) continue;
     s->running = true;
     s->routine.advance(scaledDt);
     s->running = false;

@@ -4,6 +4,7 @@
 // Public fields are plain members that scene builders may overwrite after construction.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -58,12 +59,13 @@ class Behaviour : public Component {
     Routine routine;
     bool stopped = false;
     bool running = false;  // inside resume right now
+    std::int64_t startedFrame = 0;  // its first advance comes on a later frame
   };
   std::map<std::string, std::function<Routine()>> named_;
   std::vector<std::unique_ptr<Slot>> routines_;
   bool awoken_ = false, started_ = false;
 
-  void advanceRoutines(double scaledDt);
+  void advanceRoutines(double scaledDt, std::int64_t frame);
 };
 
 }  // namespace platform

@@ -196,7 +196,7 @@ void Engine::runRoutines() {
   std::vector<Behaviour*> snapshot = scene_->behaviours();
   for (Behaviour* b : snapshot) {
     if (b->routines_.empty() || b->gameObject().isDestroyed() || !b->gameObject().activeInHierarchy()) continue;
-    b->advanceRoutines(time_.deltaTime());
+    b->advanceRoutines(time_.deltaTime(), time_.frameCount());
   }
 }
 
@@ -233,6 +233,8 @@ void Engine::writeCaptures() {
 
 void Engine::endOfFrame() {
   writeCaptures();
+  // The press may have gone down on an object that is freed now; its release goes nowhere.
+  if (pressed_ && pressed_->isDestroyed()) pressed_ = nullptr;
   if (scene_) scene_->flushDestroyed();
   if (async_) {
     if (!staged_) {

@@ -17,6 +17,8 @@
 #include "platform/engine.h"
 #include "platform/physics.h"
 #include "platform/ui.h"
+#include "progress/best_score_script.h"
+#include "progress/event_ctr.h"
 #include "stages/stage_catalogue.h"
 
 namespace gametest {
@@ -211,6 +213,56 @@ struct GameFixture {
       src->clip = track;
       src->loop = true;
       g->bgm[static_cast<std::size_t>(k)] = src;
+    }
+    g->stageNumObject = obj("stageNumObject");
+    g->unlockStageNumObjectAll = obj("unlockStageNumObjectAll");
+    g->unlockStarNumObject = obj("unlockStarNumObject");
+    g->ui_hard = obj("ui_hard");
+    g->ui_crazy = obj("ui_crazy");
+    g->seStageSelect = s.createObject("seStageSelect")->addComponent<platform::AudioSource>();
+    g->seStageSelect->clip = track;
+    g->gpreviewAll = obj("gpreviewAll");
+    g->gpreviewAll->setActive(false);
+    for (int k = 1; k <= 100; ++k) {
+      platform::GameObject* pv = s.createObject("preview" + std::to_string(k), g->gpreviewAll);
+      pv->setActive(false);
+      g->preview[static_cast<std::size_t>(k)] = pv;
+    }
+    // The two arrows: hooks and a hit area on "yajirushiLeft"/"yajirushiRight", the white look
+    // on a child.
+    for (const char* side : {"Left", "Right"}) {
+      platform::GameObject* arrow = obj(std::string("yajirushi") + side);
+      arrow->transform().setLocalPosition({side[0] == 'L' ? -400.f : 400.f, 0, 0});
+      arrow->addComponent<platform::Image>();
+      auto* hooks = arrow->addComponent<platform::PointerHooks>();
+      platform::GameObject* white = s.createObject(std::string("yajirushi") + side + "White", arrow);
+      auto* whiteImage = white->addComponent<platform::Image>();
+      whiteImage->raycastTarget = false;
+      (side[0] == 'L' ? g->yajirushiLeftWhite : g->yajirushiRightWhite) = whiteImage;
+      auto* ctr = s.createObject(std::string("EventCtr") + side)->addComponent<progress::EventCtr>();
+      ctr->_PointerHooks = hooks;
+      ctr->yajirushiObject = arrow;
+    }
+    // The best-score window.
+    platform::GameObject* window = obj("bestScoreWindow");
+    window->setActive(false);
+    auto* bs = s.createObject("bestScore")->addComponent<progress::bestScoreScript>();
+    bs->windowObject = window;
+    bs->hardObject = obj("bestHardLabel");
+    bs->crazyObject = obj("bestCrazyLabel");
+    bs->bestScoreStageText = obj("bestScoreStageText");
+    bs->bestScoreText = obj("bestScoreText");
+    bs->averageNormalText = obj("averageNormalText");
+    bs->averageHardText = obj("averageHardText");
+    bs->averageCrazyText = obj("averageCrazyText");
+    bs->averageScore1Star = 0.9f, bs->averageScore2Star = 0.7f, bs->averageScore3Star = 0.5f;
+    bs->bestScore1Star = 0.5f, bs->bestScore2Star = 0.3f, bs->bestScore3Star = 0.1f;
+    for (int k = 0; k < 3; ++k) {
+      auto i = static_cast<std::size_t>(k);
+      bs->averageStarObjectNormal[i] = obj("starNormal" + std::to_string(k));
+      bs->averageStarObjectHard[i] = obj("starHard" + std::to_string(k));
+      bs->averageStarObjectCrazy[i] = obj("starCrazy" + std::to_string(k));
+      bs->averageStarObjectBest[i] = obj("starBest" + std::to_string(k));
     }
     g->se_gong = std::make_shared<platform::AudioClip>(platform::AudioClip{"se_gong", "gong", 44100, 1, {0, 0}});
     if (sceneValues) sceneValues(*g);

@@ -1,0 +1,103 @@
+#include "progress/event_ctr.h"
+
+#include "game/game_script.h"
+#include "platform/engine.h"
+#include "platform/fields.h"
+#include "platform/ui.h"
+
+namespace progress {
+
+namespace {
+game::GameScript* controllerOn(platform::GameObject* go) {
+  return go ? go->getComponent<game::GameScript>() : nullptr;
+}
+}  // namespace
+
+void EventCtr::awake() {
+  gameobject = gameObject().scene().find("GameManeger");
+  if (!gameobject) engine().log("EventCtr on " + gameObject().name() + ": no GameManeger in the scene");
+  if (!_PointerHooks) {
+    engine().log("EventCtr on " + gameObject().name() + " has no pointer hooks to listen to");
+    return;
+  }
+  _PointerHooks->add(platform::PointerEventType::Down, [this] { PointerDown(); });
+  _PointerHooks->add(platform::PointerEventType::Up, [this] { PointerUp(); });
+}
+
+EventCtr::Side EventCtr::side() const {
+  if (!_PointerHooks) return Side::None;
+  const std::string& n = _PointerHooks->gameObject().name();
+  return n == "yajirushiLeft" ? Side::Left : (n == "yajirushiRight" ? Side::Right : Side::None);
+}
+
+void EventCtr::PointerDown() {
+  if (yajirushiObject) yajirushiObject->transform().setLocalScale({side() == Side::Left ? 2.5f : -2.5f, 5, 1});
+  game::GameScript* gs = controllerOn(gameobject);
+  if (gs) gs->saveOldstageNum();
+  if (PressCorutine) stopRoutine(PressCorutine);
+  if (gs && !gs->gameStartFlag) PressCorutine = startRoutine(TimeForPointerDown());
+}
+
+platform::Routine EventCtr::TimeForPointerDown() {
+  isPressDown = true;
+  co_await platform::seconds(PressTime);
+  if (isPressDown) press = true;
+  isPressDown = false;
+}
+
+void EventCtr::update() {
+  if (!press) return;
+  game::GameScript* gs = controllerOn(gameobject);
+  if (gs) gs->previewOn();
+  pressTime += 1;
+  if (pressTime < 5) return;
+  step();
+  pressTime = 0;
+}
+
+void EventCtr::step() {
+  game::GameScript* gs = controllerOn(gameobject);
+  if (!gs) return;
+  switch (side()) {
+    case Side::Left:
+      gs->SetPreview(false);
+      gs->yajirushiLeftLite();
+      gs->playSeStageSelect();
+      break;
+    case Side::Right:
+      gs->SetPreview(true);
+      gs->yajirushiRightLite();
+      gs->playSeStageSelect();
+      break;
+    case Side::None:
+      break;
+  }
+}
+
+void EventCtr::PointerUp() {
+  const bool wasDown = isPressDown;
+  press = false;
+  if (wasDown) {
+    // Released before the hold delay ran out: a tap, one step.
+    isPressDown = false;
+    step();
+  }
+  if (game::GameScript* gs = controllerOn(gameobject)) {
+    gs->previewOff();
+    gs->loadStageObj();
+  }
+  if (yajirushiObject) yajirushiObject->transform().setLocalScale({side() == Side::Left ? 2.f : -2.f, 4.5f, 1});
+}
+
+void EventCtr::inspect(platform::Fields& f) const {
+  f.add("press", press);
+  f.add("pressTime", pressTime);
+  f.add("gameobject", gameobject);
+  f.add("yajirushiObject", yajirushiObject);
+  f.add("_PointerHooks", _PointerHooks);
+  f.add("PressCorutine", static_cast<std::int64_t>(PressCorutine.id));
+  f.add("isPressDown", isPressDown);
+  f.add("PressTime", PressTime);
+}
+
+}  // namespace progress

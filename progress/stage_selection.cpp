@@ -1,0 +1,108 @@
+// The stage-selection screen: a light step that moves the number and every cheap display, and
+// a heavy swap of background, enemies and music, run once when the arrow is released.
+#include "game/game_script.h"
+#include "game/scene_refs.h"
+#include "platform/audio.h"
+#include "platform/engine.h"
+#include "progress/saved_keys.h"
+#include "progress/star_rule.h"
+
+namespace game {
+
+void GameScript::changeStageLite(bool selectRight) {
+  if (gameStartFlag) return;
+  if (selectRight) {
+    const int next = selectedStage + 1;
+    if (next <= finalStageNum && totalStarNum >= GetUnlockStarNum(next)) selectedStage = next;
+  } else if (selectedStage >= 2) {
+    selectedStage -= 1;
+  }
+  // Everything below runs whether or not the selection moved.
+  readStageRecords();
+  SetBestScore();
+  showTitleStars();
+  SetStageNumTitle(selectedStage);
+  SetUnlockStarNum();
+  SetYajirushiCondition();
+  SetDifficulty();
+  timeRandomRangeMax = GetRandomSpeedMax(selectedStage);
+  timeRandomRangeMin = GetRandomSpeedMin(selectedStage);
+  // Seven chances in nine for the lower bound; never a value between the two.
+  TimeSpeed = engine().random().range(1, 10) > 2 ? timeRandomRangeMin : timeRandomRangeMax;
+  progress::SavedProgress saved(engine().store());
+  saved.writeInt(progress::keys::kSelectedStage, selectedStage);
+  saved.save();
+}
+
+void GameScript::yajirushiLeftLite() {
+  if (!gameStartFlag) changeStageLite(false);
+}
+
+void GameScript::yajirushiRightLite() {
+  if (!gameStartFlag) changeStageLite(true);
+}
+
+void GameScript::saveOldstageNum() { oldselectedStage = selectedStage; }
+
+void GameScript::playSeStageSelect() {
+  if (seStageSelect) seStageSelect->play();
+}
+
+void GameScript::loadStageObj() {
+  const std::string enemy = GetEnemyObject(selectedStage);
+  const std::string background = GetBGObject(selectedStage);
+  destroyOldBGObject();
+  stageName = background;
+  loadNewBG(background);
+  changeEnemy(enemy);
+  BGMChange(selectedStage, oldselectedStage);
+}
+
+void GameScript::changeBG(const std::string& stageNameString) {
+  destroyOldBGObject();
+  stageName = stageNameString;
+  loadNewBG(stageNameString);
+}
+
+void GameScript::destroyOldBGObject() {
+  auto& scene = gameObject().scene();
+  platform::GameObject* old = scene.find(stageName + "(Clone)");
+  if (!old) {
+    engine().log("no background " + stageName + "(Clone) to replace");
+    return;
+  }
+  old->setActive(false);
+  scene.destroy(old);
+}
+
+void GameScript::loadNewBG(const std::string& newStageName) {
+  stageName = newStageName;
+  gameObject().scene().instantiate(stageName);
+  progress::SavedProgress saved(engine().store());
+  saved.writeString(progress::keys::kStageName, stageName);
+  saved.save();
+}
+
+void GameScript::SetStageNumTitle(int stage) { setText(stageNumObject, "STAGE " + std::to_string(stage)); }
+
+void GameScript::SetUnlockStarNum() {
+  const int need = GetUnlockStarNum(selectedStage + 1);
+  if (totalStarNum < need) {
+    setText(unlockStarNumObject, std::to_string(need));
+    show(unlockStageNumObjectAll);
+  } else {
+    hide(unlockStageNumObjectAll);
+  }
+}
+
+void GameScript::SetYajirushiCondition() {
+  enable(yajirushiRightWhite, selectedStage < finalStageNum && totalStarNum >= GetUnlockStarNum(selectedStage + 1));
+  enable(yajirushiLeftWhite, selectedStage != 1);
+}
+
+void GameScript::SetDifficulty() {
+  show(ui_crazy, selectedStage >= 201);
+  show(ui_hard, selectedStage >= 101 && selectedStage <= 200);
+}
+
+}  // namespace game

@@ -1,0 +1,283 @@
+#include <gtest/gtest.h>
+
+#include "game/game_fixture.h"
+#include "platform/settings_store.h"
+
+namespace {
+
+using gametest::GameFixture;
+
+// A start screen on a chosen stage with a chosen star total (stored as stars of stage 1..).
+struct Selection {
+  GameFixture f;
+  Selection(const std::string& name, int stage, int stars) : f(name) {
+    f.launch(0);
+    f.store().setInt("FastPlayFlag", 0);
+    f.store().setInt("SlectedStage", stage);
+    for (int left = stars, n = 1; left > 0; left -= 3, ++n) f.store().setInt("StageAverageStar" + std::to_string(n), std::min(left, 3));
+    f.store().save();
+    f.launch();
+  }
+  game::GameScript& g() { return f.controller(); }
+  bool white(const char* side) {
+    return f.find(std::string("yajirushi") + side + "White")->getComponent<platform::Image>()->enabled();
+  }
+  bool shown(const std::string& name) { return f.find(name)->activeSelf(); }
+  std::string text(const std::string& name) { return f.find(name)->getComponent<platform::Text>()->text; }
+  platform::Vec2 arrowAt(const char* side) {
+    platform::Vec3 p = f.find(std::string("yajirushi") + side)->transform().position();
+    return {p.x, p.y};
+  }
+  void down(const char* side) { f.engine->input().push({platform::PointerEvent::Kind::Down, arrowAt(side)}); }
+  void up(const char* side) { f.engine->input().push({platform::PointerEvent::Kind::Up, arrowAt(side)}); }
+  // Counts the plays of the selection sound and the background instances made since the last call.
+  int selectSounds = 0, backgroundsLoaded = 0, musicChanges = 0;
+  void countEvents() {
+    selectSounds = backgroundsLoaded = musicChanges = 0;
+    const platform::Json ev = f.engine->events().drain();
+    for (auto& e : ev.asArray()) {
+      const std::string type = e.find("type")->scalarText();
+      if (type == "sound" && e.find("source")->scalarText() == "seStageSelect" && e.find("action")->scalarText() == "play")
+        ++selectSounds;
+      if (type == "sound" && e.find("source")->scalarText().rfind("bgm", 0) == 0 && e.find("action")->scalarText() == "play")
+        ++musicChanges;
+    }
+  }
+};
+
+TEST(StageSelection, StepTable) {
+  struct Case {
+    int stage, stars;
+    bool right;
+    int after;
+    bool rightWhite, leftWhite, panel;
+  } cases[] = {
+      {300, 1800, true, 300, false, true, true},  // no stage beyond 300; 301 answers stage 9's need (24) < 1800: panel hidden
+      {1, 2, true, 1, false, false, true},        // stage 2 needs 3 stars
+      {1, 3, true, 2, false, true, true},         // exactly the requirement moves; stage 3 needs 6
+      {1, 0, false, 1, false, false, true},       // left at 1 stays
+      {5, 0, false, 4, false, true, true},        // left is never locked
+  };
+  int i = 0;
+  for (auto c : cases) {
+    Selection s("step" + std::to_string(i++), c.stage, c.stars);
+    s.g().changeStageLite(c.right);
+    EXPECT_EQ(s.g().selectedStage, c.after);
+    EXPECT_EQ(s.f.store().getInt("SlectedStage", -1), c.after);
+    EXPECT_EQ(s.f.store().pendingCount(), 0u);  // stored and saved at every step
+    EXPECT_EQ(s.white("Right"), c.rightWhite) << c.stage;
+    EXPECT_EQ(s.white("Left"), c.leftWhite) << c.stage;
+    EXPECT_EQ(s.text("stageNumObject"), "STAGE " + std::to_string(c.after));
+  }
+}
+
+TEST(StageSelection, UnlockPanelShowsTheNextRequirement) {
+  Selection s("panel", 1, 2);
+  EXPECT_TRUE(s.shown("unlockStageNumObjectAll"));
+  EXPECT_EQ(s.text("unlockStarNumObject"), "3");
+  Selection t("panel-open", 1, 3);
+  EXPECT_FALSE(t.shown("unlockStageNumObjectAll"));
+}
+
+TEST(StageSelection, TierLabelsAndTitleStarsFollowTheTier) {
+  Selection s("tiers", 100, 1800);
+  s.f.store().setFloat("BestAverageScore101", 0.3f);  // 3 stars as hard, 3 as normal too
+  s.f.store().setFloat("BestHighScore101", 0.1f);     // 3 stars as normal, 2 as hard
+  s.f.store().save();
+  EXPECT_FALSE(s.shown("ui_hard"));
+  s.g().changeStageLite(true);
+  EXPECT_TRUE(s.shown("ui_hard"));
+  EXPECT_FALSE(s.shown("ui_crazy"));
+  EXPECT_TRUE(s.f.find("bestStarObject1_title")->getComponent<platform::Image>()->enabled());
+  EXPECT_FALSE(s.f.find("bestStarObject2_title")->getComponent<platform::Image>()->enabled());
+  EXPECT_EQ(s.text("bestHighScoreObject"), "0.10000");
+  Selection c("crazy", 200, 1800);
+  c.g().changeStageLite(true);
+  EXPECT_TRUE(c.shown("ui_crazy"));
+  EXPECT_FALSE(c.shown("ui_hard"));
+}
+
+TEST(StageSelection, TimeSpeedIsOneOfTheBoundsNeverBetween) {
+  Selection s("speed", 250, 1800);
+  int low = 0, high = 0;
+  for (int i = 0; i < 90; ++i) {
+    s.g().changeStageLite(i % 2 == 0);
+    float lo = s.g().GetRandomSpeedMin(s.g().selectedStage), hi = s.g().GetRandomSpeedMax(s.g().selectedStage);
+    ASSERT_TRUE(s.g().TimeSpeed == lo || s.g().TimeSpeed == hi);
+    (s.g().TimeSpeed == lo ? low : high)++;
+  }
+  EXPECT_GT(low, high);  // seven chances in nine for the lower bound
+}
+
+TEST(StageSelection, NoStepAfterTheStartTap) {
+  Selection s("after-start", 5, 1800);
+  s.g().gameStartFlag = true;
+  s.f.store().setInt("SlectedStage", 77);  // a marker: a refused step writes nothing
+  s.g().changeStageLite(true);
+  s.g().yajirushiLeftLite();
+  EXPECT_EQ(s.g().selectedStage, 5);
+  EXPECT_EQ(s.f.store().getInt("SlectedStage", -1), 77);
+}
+
+TEST(StageSelection, HeavySwapRebuildsSceneryEvenWithoutAMove) {
+  Selection s("swap", 1, 0);
+  platform::GameObject* oldBg = s.f.find("TestStage1(Clone)");
+  platform::GameObject* oldSet = s.f.find("EnemyCity1(Clone)");
+  s.g().changeStageLite(false);
+  s.g().loadStageObj();
+  s.f.frames(1);
+  EXPECT_TRUE(oldBg->isDestroyed() || s.f.find("TestStage1(Clone)") != oldBg);
+  EXPECT_NE(s.f.engine->scene()->find("EnemyCity1(Clone)"), oldSet);
+  EXPECT_EQ(s.f.store().getString("StageName", "?"), "TestStage1");
+}
+
+TEST(Previews, NameMappingTable) {
+  game::GameScript g;
+  struct Case {
+    int selected, stage;
+    const char* name;
+  } cases[] = {{7, 7, "preview7"},     {107, 107, "preview7"}, {207, 207, "preview7"}, {101, 100, "preview100"},
+               {100, 101, "preview101"}, {150, 100, "preview100"}, {99, 100, "preview100"}, {301, 5, "preview1"},
+               {250, 300, "preview100"}, {201, 200, "preview100"}};
+  for (auto c : cases) {
+    g.selectedStage = c.selected;
+    EXPECT_EQ(g.stageNumToPreviewNum(c.stage), c.name) << c.selected << "/" << c.stage;
+  }
+}
+
+TEST(Previews, HoldingRightAcrossTheTierBorder) {
+  Selection s("preview-border", 99, 1800);
+  auto& g = s.g();
+  auto shownPreview = [&](int k) { return g.preview[static_cast<std::size_t>(k)]->activeSelf(); };
+  EXPECT_EQ(g.serchPreviewGameObject("preview101"), g.preview[1]);
+  EXPECT_EQ(g.serchPreviewGameObject("preview07"), g.preview[1]);
+  EXPECT_EQ(g.serchPreviewGameObject("preview42"), g.preview[42]);
+  g.SetPreview(true);
+  g.changeStageLite(true);
+  EXPECT_TRUE(shownPreview(99));
+  g.SetPreview(true);  // selected 100: shows 100, hides 99
+  g.changeStageLite(true);
+  EXPECT_TRUE(shownPreview(100));
+  EXPECT_FALSE(shownPreview(99));
+  g.SetPreview(true);  // selected 101: shows preview1, hides the image for 100 found through "preview0"
+  EXPECT_TRUE(shownPreview(1));
+  EXPECT_FALSE(shownPreview(100));
+}
+
+TEST(Arrows, ATapStepsOnceWithOneSoundAndOneSwap) {
+  Selection s("tap", 10, 1800);
+  s.countEvents();
+  s.down("Right");
+  s.f.frames(3);
+  s.up("Right");
+  s.f.frames(1);
+  s.countEvents();
+  EXPECT_EQ(s.g().selectedStage, 11);
+  EXPECT_EQ(s.selectSounds, 1);
+  EXPECT_FALSE(s.shown("gpreviewAll"));
+  EXPECT_EQ(s.f.find("yajirushiRight")->transform().localScale().x, -2.f);
+  EXPECT_EQ(s.musicChanges, 0);  // 10 and 11 share a track
+}
+
+TEST(Arrows, HoldingOneSecondAndTwentyFramesMakesFourSteps) {
+  Selection s("hold", 10, 1800);
+  s.down("Right");
+  s.f.frames(61);  // the press frame, then one second of hold delay
+  EXPECT_EQ(s.g().selectedStage, 10);
+  s.countEvents();
+  s.f.frames(20);
+  EXPECT_TRUE(s.shown("gpreviewAll"));
+  s.up("Right");
+  s.f.frames(1);
+  s.countEvents();
+  EXPECT_EQ(s.g().selectedStage, 14);
+  EXPECT_FALSE(s.shown("gpreviewAll"));
+}
+
+TEST(Arrows, HoldsAtTheEndsAndAtALockedStageKeepSounding) {
+  struct Case {
+    int stage, stars;
+    const char* side;
+  } cases[] = {{1, 1800, "Left"}, {300, 1800, "Right"}, {1, 2, "Right"}};
+  int i = 0;
+  for (auto c : cases) {
+    Selection s("ends" + std::to_string(i++), c.stage, c.stars);
+    s.down(c.side);
+    s.f.frames(61);
+    s.countEvents();
+    s.f.frames(20);
+    s.countEvents();
+    EXPECT_EQ(s.selectSounds, 4) << c.stage << c.side;
+    EXPECT_EQ(s.g().selectedStage, c.stage);
+    s.up(c.side);
+    s.f.frames(1);
+  }
+}
+
+TEST(Arrows, MusicChangesOnceAtReleaseAcrossTracks) {
+  Selection s("music-hold", 18, 1800);
+  s.down("Right");
+  s.f.frames(61);
+  s.countEvents();
+  s.f.frames(15);  // three steps: 19, 20, 21
+  s.countEvents();
+  EXPECT_EQ(s.musicChanges, 0);
+  EXPECT_EQ(s.g().selectedStage, 21);
+  s.up("Right");
+  s.f.frames(1);
+  s.countEvents();
+  EXPECT_EQ(s.musicChanges, 1);
+  EXPECT_TRUE(s.g().bgm[3]->isPlaying());
+  EXPECT_FALSE(s.g().bgm[2]->isPlaying());
+}
+
+TEST(Arrows, APressAfterTheStartTapMakesNoStepButStillGrowsAndSwaps) {
+  Selection s("pressed-late", 10, 1800);
+  s.g().gameStartFlag = true;
+  s.down("Left");
+  s.f.frames(1);
+  EXPECT_EQ(s.f.find("yajirushiLeft")->transform().localScale().x, 2.5f);
+  s.f.frames(90);
+  s.up("Left");
+  s.f.frames(1);
+  EXPECT_EQ(s.g().selectedStage, 10);
+  EXPECT_EQ(s.f.find("yajirushiLeft")->transform().localScale().y, 4.5f);
+}
+
+TEST(BestScoreWindow, FreshInstallAndAFewRecords) {
+  Selection s("window", 1, 0);
+  auto* w = s.f.find("bestScore")->getComponent<progress::bestScoreScript>();
+  w->thisOpenWindow();
+  EXPECT_TRUE(s.shown("bestScoreWindow"));
+  EXPECT_EQ(s.text("averageNormalText"), "10.00000");
+  EXPECT_EQ(s.text("averageCrazyText"), "10.00000");
+  EXPECT_EQ(s.text("bestScoreText"), "9.99999");
+  EXPECT_EQ(s.text("bestScoreStageText"), "0");
+  EXPECT_FALSE(s.shown("bestHardLabel"));
+  EXPECT_FALSE(s.shown("starNormal0"));
+  w->thisCloseWindow();
+  EXPECT_FALSE(s.shown("bestScoreWindow"));
+
+  s.f.store().setFloat("BestAverageScore5", 0.3f);
+  s.f.store().setFloat("BestHighScore150", -0.02f);
+  s.f.store().setFloat("BestHighScore20", 0.02f);
+  w->thisOpenWindow();
+  EXPECT_EQ(s.text("averageNormalText"), "9.90300");
+  EXPECT_EQ(s.text("averageHardText"), "10.00000");
+  EXPECT_EQ(s.text("bestScoreStageText"), "20");  // ties keep the lower stage
+  EXPECT_EQ(s.text("bestScoreText"), "0.02000");
+  EXPECT_FALSE(s.shown("bestHardLabel"));
+  EXPECT_TRUE(s.shown("starBest2"));
+
+  // The stage carries over when nothing beats 9.99999 any more.
+  s.f.store().deleteKey("BestHighScore150");
+  s.f.store().deleteKey("BestHighScore20");
+  s.f.store().setFloat("BestHighScore201", -0.2f);
+  w->thisOpenWindow();
+  EXPECT_TRUE(s.shown("bestCrazyLabel"));
+  EXPECT_EQ(s.text("bestScoreText"), "-0.20000");
+  EXPECT_TRUE(s.shown("starBest1"));
+  EXPECT_FALSE(s.shown("starBest2"));
+}
+
+}  // namespace
