@@ -1,20 +1,118 @@
 #include "app/demo_player.h"
 
-#include "app/console.h"
+#include <cmath>
+#include <cstdio>
+#include <random>
+
+#include "app/application.h"
+#include "game/game_script.h"
+#include "game/scene_refs.h"
+#include "platform/scene.h"
+#include "platform/ui.h"
 
 namespace app {
+
+namespace {
+
+// A player who watches the countdown and taps the target when it nears zero, a little early or
+// late as people are: errors spread around zero by about 60 ms.
+class DemoPlayer {
+ public:
+  DemoPlayer(const Options& o, std::ostream& out) : app_(o), out_(out), rng_(o.seed * 7919 + 17) {}
+
+  int play() {
+    app_.runFrames(1);
+    game::GameScript* g = controller();
+    if (!g) {
+      out_ << "demo: the game scene has no GameManeger\n";
+      return 1;
+    }
+    out_ << "demo: stage " << g->selectedStage << " (" << g->enemyName << " at " << g->stageName << ")\n";
+    // The start tap goes to whichever start panel is up.
+    platform::GameObject* panel = find(g->gameStartHanteiPanelsyokai && g->gameStartHanteiPanelsyokai->activeInHierarchy()
+                                           ? "gameStartHanteiPanelsyokai"
+                                           : "gameStartHanteiPanel");
+    tapAt(panel);
+    if (!runUntil([&] { return g->gameReadyFlag; }, 600)) return fail("the ready delay never ended");
+    std::normal_distribution<float> aim(0.f, 0.06f);
+    for (int attempt = 0; attempt < 5 && !g->gameClearFlag; ++attempt) {
+      float want = std::clamp(aim(rng_), -0.9f, 0.9f);
+      // Wait for the countdown to reach the moment the player reacts at, then press.
+      if (!runUntil([&] { return g->totalTime <= want + 0.5f * g->TimeSpeed / 60.f || g->gameClearFlag; }, 2000))
+        return fail("the countdown never reached the tap");
+      tapAt(g->targetObject);
+      if (g->StageCount != attempt + 1) return fail("a tap was not judged");
+      out_ << "attempt " << attempt + 1 << ": " << (g->totalTime >= 0 ? "+" : "") << game::f5(g->totalTime) << " "
+           << game::gradeName(game::gradeOf(g->totalTime)) << "\n";
+      if (!runUntil([&] { return g->rendaBoushi == 0 || g->gameClearFlag; }, 2000))
+        return fail("the next attempt never began");
+    }
+    if (!g->gameClearFlag) return fail("the game did not end");
+    report(*g);
+    return 0;
+  }
+
+ private:
+  Application app_;
+  std::ostream& out_;
+  std::mt19937 rng_;
+
+  game::GameScript* controller() {
+    platform::Scene* s = app_.engine().scene();
+    platform::GameObject* gm = s ? s->find("GameManeger") : nullptr;
+    return gm ? gm->getComponent<game::GameScript>() : nullptr;
+  }
+  platform::GameObject* find(const char* name) {
+    platform::Scene* s = app_.engine().scene();
+    return s ? s->findAny(name) : nullptr;
+  }
+  void tapAt(platform::GameObject* go) {
+    if (!go) return;
+    platform::Vec3 p = go->transform().position();
+    auto& in = app_.engine().input();
+    in.push({platform::PointerEvent::Kind::Down, {p.x, p.y}});
+    app_.runFrames(1);
+    in.push({platform::PointerEvent::Kind::Up, {p.x, p.y}});
+    app_.runFrames(1);
+  }
+  template <class Cond>
+  bool runUntil(Cond cond, int maxFrames) {
+    for (int i = 0; i < maxFrames; ++i) {
+      if (cond()) return true;
+      app_.runFrames(1);
+    }
+    return cond();
+  }
+  int fail(const char* why) {
+    out_ << "demo: " << why << "\n";
+    return 1;
+  }
+  std::string text(platform::GameObject* go) {
+    auto* t = go ? go->getComponent<platform::Text>() : nullptr;
+    return t ? t->text : "?";
+  }
+  int stars(const game::Images3& images) {
+    int n = 0;
+    for (auto* img : images) n += img && img->enabled() ? 1 : 0;
+    return n;
+  }
+  void report(game::GameScript& g) {
+    bool newAverage = g.newRecordObjectResulAverage && g.newRecordObjectResulAverage->activeSelf();
+    bool newBest = g.newRecordObjectResultBest && g.newRecordObjectResultBest->activeSelf();
+    out_ << "average: " << text(g.averageKirokuScoreObject) << " (" << stars(g.averageStarObject) << " stars)\n";
+    out_ << "best: " << text(g.bestKirokuScoreObject) << " (" << stars(g.bestStarObject) << " stars)\n";
+    out_ << "records stored: average " << (newAverage ? "new" : "kept") << ", best " << (newBest ? "new" : "kept")
+         << "; total stars " << g.totalStarNum << "\n";
+  }
+};
+
+}  // namespace
 
 int runDemo(const Options& options, std::ostream& out) {
   Options o = options;
   o.headless = true;
-  Console console(o);
-  // A person presses the button three times, a second apart, and watches the crates fall.
-  const char* script[] = {"frames 60", "tap DemoButton", "frames 60", "tap DemoButton", "frames 60",
-                          "tap DemoButton", "frames 120", "get Demo.DemoCounter.clicks",
-                          "get Demo.DemoCounter.crates", "get Ball.BallScript.hits", "get CounterText.text"};
-  for (const char* line : script)
-    if (auto answer = console.execute(line)) out << line << " -> " << *answer << "\n";
-  return console.anyFailed() ? 1 : 0;
+  DemoPlayer player(o, out);
+  return player.play();
 }
 
 }  // namespace app

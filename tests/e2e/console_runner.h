@@ -1,0 +1,71 @@
+// Runs the real brakkon program headless on a script and collects its answers, one per command.
+#pragma once
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+namespace e2e {
+
+struct Run {
+  std::vector<std::string> answers;
+  int exitCode = -1;
+  // The answer of the command that `tag` marks: lines starting with "#tag " are not commands,
+  // so answers are matched by position instead; see `at`.
+  const std::string& at(std::size_t i) const {
+    static const std::string none = "<no answer>";
+    return i < answers.size() ? answers[i] : none;
+  }
+  // The value after "ok " of answer i.
+  std::string value(std::size_t i) const {
+    const std::string& a = at(i);
+    return a.rfind("ok ", 0) == 0 ? a.substr(3) : a;
+  }
+};
+
+class Console {
+ public:
+  explicit Console(const std::string& name)
+      : folder_(std::filesystem::temp_directory_path() / ("brakkon-e2e-" + name + "-" + std::to_string(::getpid()))) {
+    std::filesystem::remove_all(folder_);
+    std::filesystem::create_directories(folder_);
+  }
+  ~Console() { std::filesystem::remove_all(folder_); }
+
+  // Runs the commands, one a line; extra options go before --script.
+  Run run(const std::vector<std::string>& commands, const std::string& options = "") {
+    auto script = folder_ / "script.txt";
+    {
+      std::ofstream out(script);
+      for (auto& c : commands) out << c << "\n";
+    }
+    std::string cmd = std::string(BRAKKON_EXE) + " --headless --data-dir '" + (folder_ / "data").string() + "' " +
+                      options + " --script '" + script.string() + "' 2>/dev/null";
+    Run r;
+    FILE* p = popen(cmd.c_str(), "r");
+    if (!p) return r;
+    char buf[1 << 16];
+    std::string line;
+    while (std::fgets(buf, sizeof buf, p)) {
+      line += buf;
+      if (!line.empty() && line.back() == '\n') {
+        line.pop_back();
+        r.answers.push_back(line);
+        line.clear();
+      }
+    }
+    int status = pclose(p);
+    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return r;
+  }
+  const std::filesystem::path& folder() const { return folder_; }
+
+ private:
+  std::filesystem::path folder_;
+};
+
+}  // namespace e2e
