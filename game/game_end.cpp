@@ -75,9 +75,9 @@ void GameScript::gameClear() {
   rateResult(average);
   const int averageStars = getStarNum;
   switch (progress::tierOf(selectedStage)) {
-    case progress::Tier::Crazy: SetBestScoreStarObjectCrazy(average); break;
-    case progress::Tier::Hard: SetBestScoreStarObjectHard(average); break;
-    case progress::Tier::Normal: SetBestScoreStarObject(average); break;
+    case progress::Tier::Crazy: SetBestScoreStarObjectCrazy(bestScore); break;
+    case progress::Tier::Hard: SetBestScoreStarObjectHard(bestScore); break;
+    case progress::Tier::Normal: SetBestScoreStarObject(bestScore); break;
   }
   const int bestStars = getStarNum;
 
