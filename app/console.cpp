@@ -110,8 +110,9 @@ Json describeObject(const platform::GameObject& go) {
 
 std::optional<Json> readPath(Application& app, const std::string& path, std::string& error) {
   platform::Engine& e = app.engine();
-  if (path == "time.scale") return Json(e.time().timeScale());
-  if (path == "frame") return Json(static_cast<std::int64_t>(e.frameCount()));
+  // Built in place: g++ 12 with the sanitizers warns, wrongly, about moving a number Json.
+  if (path == "time.scale") return std::optional<Json>(std::in_place, e.time().timeScale());
+  if (path == "frame") return std::optional<Json>(std::in_place, static_cast<std::int64_t>(e.frameCount()));
   if (path == "scene.name") return Json(e.activeSceneName());
   for (const char* kind : {"int", "float", "string"}) {
     std::string prefix = std::string("store.") + kind + ".";
@@ -343,7 +344,8 @@ std::string Console::cmdUntil(const std::string& rest) {
 std::string Console::cmdPointer(const std::string& cmd, const std::string& rest) {
   Application& a = *app_;
   using K = platform::PointerEvent::Kind;
-  platform::Vec2 at = a.engine().input().position();
+  // A bare `up` releases where the pointer is after the commands queued so far.
+  platform::Vec2 at = a.engine().input().queuedPosition();
   if (cmd != "up" || !rest.empty()) {
     std::string err;
     auto p = resolveTarget(a, rest, err);

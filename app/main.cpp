@@ -5,6 +5,7 @@
 #include "app/console.h"
 #include "app/demo_player.h"
 #include "app/options.h"
+#include "app/window_app.h"
 
 namespace {
 
@@ -43,8 +44,7 @@ int main(int argc, char** argv) {
   }
   if (options->demo) return app::runDemo(*options, std::cout);
   if (options->headless) return runConsole(*options);
-  // The window face comes with the renderer; until a window can be opened here the headless
-  // demo shows the game instead.
-  std::cerr << "brakkon: no window support in this build; playing the headless demo\n";
+  // Where no window opens (no display), the headless demo shows the game instead.
+  if (auto code = app::runWindow(*options)) return *code;
   return app::runDemo(*options, std::cout);
 }

@@ -122,7 +122,7 @@ std::optional<RaycastHit> Engine::raycast(const Ray& ray, float maxDistance, std
 }
 
 // One frame, in this order:
-//   1. input and UI pointer events (and service callbacks, which arrive on this thread here)
+//   1. service callbacks (which arrive on this thread here), then input and UI pointer events
 //   2. first-frame steps of behaviours that have not started
 //   3. per-frame steps
 //   4. routines, each advanced once
@@ -134,9 +134,11 @@ void Engine::frame(double unscaledDt) {
   time_.beginFrame(unscaledDt);
   if (scene_)
     for (Canvas* c : scene_->canvases()) c->fitTo(device_.screenWidth(), device_.screenHeight());
-  handlePointer();
+  // Service results first: one asked for in this frame's pointer step (a button that shows a
+  // video) must wait for the next frame, as the services promise.
   video_.deliverPending();
   banner_.deliverPending();
+  handlePointer();
   runStarts();
   runUpdates();
   runRoutines();

@@ -12,7 +12,7 @@ class GameTime {
   static constexpr double kMaxDelta = 1.0 / 3.0;
 
   void beginFrame(double unscaledDt) {
-    if (unscaledDt < 0) unscaledDt = 0;
+    if (!(unscaledDt >= 0)) unscaledDt = 0;  // NaN too: one bad reading must not poison the clocks
     if (unscaledDt > kMaxDelta) unscaledDt = kMaxDelta;
     unscaledDelta_ = static_cast<float>(unscaledDt);
     delta_ = static_cast<float>(unscaledDt * timeScale_);
@@ -26,8 +26,9 @@ class GameTime {
   double time() const { return time_; }
   double unscaledTime() const { return unscaledTime_; }
   float timeScale() const { return timeScale_; }
-  // Negative scales make no sense for a clock; they are clamped to 0.
-  void setTimeScale(float s) { timeScale_ = s < 0 ? 0 : s; }
+  // Negative scales make no sense for a clock; they are clamped to 0, and so is NaN (a slow-motion
+  // blend gone wrong), which would otherwise make every later time NaN.
+  void setTimeScale(float s) { timeScale_ = s > 0 ? s : 0; }
   std::int64_t frameCount() const { return frame_; }
 
  private:

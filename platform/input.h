@@ -20,6 +20,8 @@ class Input {
   bool pressedThisFrame() const { return pressed_; }
   bool releasedThisFrame() const { return released_; }
   Vec2 position() const { return position_; }
+  // Where the pointer will be once the queued events are applied.
+  Vec2 queuedPosition() const { return queue_.empty() ? position_ : queue_.back().position; }
 
   // Queues an event for the next frame.
   void push(const PointerEvent& e) { queue_.push_back(e); }

@@ -3,6 +3,7 @@
 // process.
 #pragma once
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <string>
@@ -41,8 +42,12 @@ class SceneRegistry {
     return it == builders_.end() ? nullptr : &it->second;
   }
   const std::vector<std::string>& order() const { return order_; }
-  // Puts a scene at position 0 (the first scene).
-  void makeFirst(const std::string& name);
+  // Puts a scene at position 0 (the first scene); the others keep their order. An unknown name
+  // changes nothing.
+  void makeFirst(const std::string& name) {
+    auto it = std::find(order_.begin(), order_.end(), name);
+    if (it != order_.end()) std::rotate(order_.begin(), it, it + 1);
+  }
 
  private:
   std::map<std::string, Builder> builders_;

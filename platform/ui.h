@@ -45,9 +45,10 @@ class Image : public Component {
   FillMethod fillMethod = FillMethod::None;
   bool fillClockwise = true;
   bool raycastTarget = true;
-  // Fill amount 0..1 (values outside are kept in that range).
+  // Fill amount 0..1 (values outside are kept in that range; NaN, as from an empty gauge's 0/0,
+  // counts as empty).
   float fillAmount() const { return fill_; }
-  void setFillAmount(float f) { fill_ = f < 0 ? 0 : (f > 1 ? 1 : f); }
+  void setFillAmount(float f) { fill_ = !(f > 0) ? 0 : (f > 1 ? 1 : f); }
   void inspect(Fields& f) const override;
 
  private:

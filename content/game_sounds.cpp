@@ -1,0 +1,396 @@
+#include "content/game_sounds.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+namespace content::sounds {
+
+namespace {
+
+constexpr int kRate = 44100;
+constexpr float kPi = 3.14159265358979f;
+
+// The fraction of a phase in cycles. Truncation, because the library's floor is a call on
+// plain x86-64 and this runs for every sample.
+float wrap(float cycles) {
+  float f = cycles - static_cast<float>(static_cast<long long>(cycles));
+  return f < 0 ? f + 1 : f;
+}
+
+// Sine of a phase in cycles, by a corrected parabola: close enough for tones, far cheaper than
+// the library's, which matters for the music.
+float fastSin(float cycles) {
+  float f = wrap(cycles);
+  float x = (2 * f - 1) * kPi;  // sin(x) = -sin(2 pi f)
+  float y = 1.27323954f * x - 0.405284735f * x * std::abs(x);
+  y = 0.225f * (y * std::abs(y) - y) + y;
+  return -y;
+}
+
+class Noise {
+ public:
+  explicit Noise(std::uint32_t seed) : s_(seed * 747796405u + 2891336453u) {}
+  float next() {  // -1..1
+    s_ = s_ * 1664525u + 1013904223u;
+    return static_cast<float>(s_ >> 8) * (1.f / static_cast<float>(1u << 23)) - 1.f;
+  }
+
+ private:
+  std::uint32_t s_;
+};
+
+// A resonant band-pass filter (a biquad with 0 dB peak), retuned as a vowel glides.
+class BandPass {
+ public:
+  void tune(float freq, float q) {
+    float w = 2 * kPi * std::min(freq, kRate * 0.45f) / kRate, alpha = std::sin(w) / (2 * q);
+    float a0 = 1 + alpha;
+    b0_ = alpha / a0;
+    a1_ = -2 * std::cos(w) / a0;
+    a2_ = (1 - alpha) / a0;
+  }
+  float run(float x) {
+    float y = b0_ * x - b0_ * x2_ - a1_ * y1_ - a2_ * y2_;
+    x2_ = x1_, x1_ = x;
+    y2_ = y1_, y1_ = y;
+    return y;
+  }
+
+ private:
+  float b0_ = 0, a1_ = 0, a2_ = 0, x1_ = 0, x2_ = 0, y1_ = 0, y2_ = 0;
+};
+
+// A one-pole low-pass, for softening bass and noise.
+struct LowPass {
+  float k, y = 0;
+  float run(float x) { return y += k * (x - y); }
+};
+
+ClipRef finish(std::vector<float>& pcm, const std::string& name, const std::string& description, float peak) {
+  float top = 0;
+  for (float v : pcm) top = std::max(top, std::abs(v));
+  float gain = top > 0 ? peak / top : 0;
+  auto clip = std::make_shared<platform::AudioClip>();
+  clip->name = name;
+  clip->description = description;
+  clip->sampleRate = kRate;
+  clip->channels = 1;
+  clip->samples.resize(pcm.size());
+  for (std::size_t i = 0; i < pcm.size(); ++i)
+    clip->samples[i] = static_cast<std::int16_t>(std::clamp(pcm[i] * gain, -1.f, 1.f) * 32767.f);
+  return clip;
+}
+
+std::vector<float> silence(float seconds) { return std::vector<float>(static_cast<std::size_t>(seconds * kRate), 0.f); }
+
+// Fades the first and last few milliseconds so that no clip starts or ends with a click.
+void softEdges(std::vector<float>& pcm, float seconds = 0.004f) {
+  std::size_t n = std::min(pcm.size() / 2, static_cast<std::size_t>(seconds * kRate));
+  for (std::size_t i = 0; i < n; ++i) {
+    float k = static_cast<float>(i) / static_cast<float>(n);
+    pcm[i] *= k;
+    pcm[pcm.size() - 1 - i] *= k;
+  }
+}
+
+// ---- voices: a buzzing throat shaped by two or three vowel resonances ----
+
+struct Vowel {
+  float f1, f2, f3;
+};
+constexpr Vowel kA{800, 1250, 2600}, kUh{640, 1190, 2400}, kO{500, 900, 2400}, kI{300, 2250, 3000};
+
+struct Line {
+  float seconds;
+  float pitchStart, pitchPeak, pitchEnd;  // times the style's pitch; the peak comes at a quarter
+  Vowel from, to;
+  float breathIn;   // seconds of pure breath first (an "h")
+  float vibrato;    // depth, as a share of the pitch
+  float extraNoise; // added to the style's breath
+};
+
+float contour(const Line& l, float u) {
+  return u < 0.25f ? l.pitchStart + (l.pitchPeak - l.pitchStart) * (u / 0.25f)
+                   : l.pitchPeak + (l.pitchEnd - l.pitchPeak) * ((u - 0.25f) / 0.75f);
+}
+
+std::vector<float> voice(const VoiceStyle& st, const Line& l, std::uint32_t seed) {
+  std::vector<float> out = silence(l.seconds * st.length);
+  Noise noise(seed);
+  BandPass b1, b2, b3;
+  float phase = 0, jitter = 0, jitterTarget = 0, ringPhase = 0, pitch = st.pitch, env = 0, breath = 0;
+  const std::size_t n = out.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    // Pitch, vowel, loudness and breath change slowly: worked out once per block of samples.
+    if (i % 64 == 0) {
+      float u = static_cast<float>(i) / static_cast<float>(n), t = static_cast<float>(i) / kRate;
+      Vowel v{l.from.f1 + (l.to.f1 - l.from.f1) * u, l.from.f2 + (l.to.f2 - l.from.f2) * u, l.from.f3};
+      b1.tune(v.f1 * st.formants, 6);
+      b2.tune(v.f2 * st.formants, 8);
+      b3.tune(v.f3 * st.formants, 10);
+      if (i % 512 == 0) jitterTarget = noise.next();
+      pitch = st.pitch * contour(l, u) * (1 + st.rough * 0.12f * jitter) * (1 + l.vibrato * std::sin(2 * kPi * 6 * t));
+      env = std::min(1.f, t / 0.015f) * (u < 0.6f ? 1.f : std::exp(-6 * (u - 0.6f) / 0.4f));
+      env *= 1 - st.rough * 0.35f * std::abs(jitter);
+      breath = std::min(1.f, st.breath + l.extraNoise + (t < l.breathIn ? 1.f : 0.f));
+    }
+    jitter += (jitterTarget - jitter) * 0.002f;
+    phase += pitch / kRate;
+    phase = wrap(phase);
+    float buzz = 2 * phase - 1;
+    float src = buzz * (1 - breath) + noise.next() * breath * 1.6f;
+    float s = b1.run(src) + 0.7f * b2.run(src) + 0.3f * b3.run(src);
+    if (st.ring > 0) {
+      ringPhase += st.ring / kRate;
+      s = s * 0.35f + s * 0.65f * fastSin(ringPhase);
+    }
+    out[i] = s * env;
+  }
+  softEdges(out);
+  return out;
+}
+
+std::uint32_t seedOf(const std::string& s) {
+  std::uint32_t h = 2166136261u;
+  for (char c : s) h = (h ^ static_cast<std::uint8_t>(c)) * 16777619u;
+  return h;
+}
+
+// One clip per name, made on first use under a lock.
+ClipRef once(const std::string& name, const std::function<ClipRef()>& make) {
+  static std::mutex lock;
+  static std::map<std::string, ClipRef> cache;
+  std::lock_guard<std::mutex> guard(lock);
+  auto it = cache.find(name);
+  if (it != cache.end()) return it->second;
+  return cache[name] = make();
+}
+
+// ---- effects ----
+
+// Partials of a struck metal plate: frequency ratios, loudness and decay rates.
+ClipRef makeGong() {
+  std::vector<float> pcm = silence(1.8f);
+  const float base = 98, ratios[] = {1, 1.47f, 2.09f, 2.76f, 3.9f, 5.4f}, gains[] = {1, 0.6f, 0.55f, 0.4f, 0.25f, 0.15f};
+  float level[6], fall[6];
+  for (int k = 0; k < 6; ++k) level[k] = gains[k], fall[k] = std::exp(-(1.2f + 0.9f * static_cast<float>(k)) / kRate);
+  float strike = 0.3f;
+  const float strikeFall = std::exp(-60.f / kRate);
+  Noise noise(7);
+  for (std::size_t i = 0; i < pcm.size(); ++i) {
+    float t = static_cast<float>(i) / kRate, s = 0;
+    for (int k = 0; k < 6; ++k) {
+      s += level[k] * fastSin(base * ratios[k] * t);
+      level[k] *= fall[k];
+    }
+    s += noise.next() * strike;  // the strike
+    strike *= strikeFall;
+    pcm[i] = s * std::min(1.f, t / 0.003f);
+  }
+  softEdges(pcm);
+  return finish(pcm, "se_gong", "a gong struck for the start tap", 0.8f);
+}
+
+// Adds a tone with a few odd harmonics (a soft square) and a plucked envelope.
+void note(std::vector<float>& pcm, float start, float seconds, float freq, float gain, float decay = 4) {
+  auto from = static_cast<std::size_t>(start * kRate), n = static_cast<std::size_t>(seconds * kRate);
+  const float fall = std::exp(-decay / kRate);
+  float level = gain;
+  for (std::size_t i = 0; i < n && from + i < pcm.size(); ++i) {
+    float t = static_cast<float>(i) / kRate, ph = freq * t;
+    float s = fastSin(ph) + 0.33f * fastSin(3 * ph) + 0.2f * fastSin(5 * ph);
+    float env = std::min(1.f, t / 0.006f) * level * std::min(1.f, (seconds - t) / 0.02f);
+    level *= fall;
+    pcm[from + i] += s * env;
+  }
+}
+
+float midi(float m) { return 440.f * std::pow(2.f, (m - 69) / 12); }
+
+ClipRef makeGameClear() {
+  std::vector<float> pcm = silence(1.3f);
+  const float run[] = {72, 76, 79, 84};
+  for (int k = 0; k < 4; ++k) note(pcm, 0.11f * static_cast<float>(k), 0.14f, midi(run[k]), 0.6f, 3);
+  for (float m : {72.f, 76.f, 79.f, 84.f}) note(pcm, 0.46f, 0.8f, midi(m), 0.35f, 2.5f);
+  return finish(pcm, "se_gameclear", "a short fanfare for a cleared game", 0.8f);
+}
+
+ClipRef makeHighScore1() {
+  std::vector<float> pcm = silence(0.8f);
+  const float run[] = {84, 88, 91, 96, 100};
+  for (int k = 0; k < 5; ++k) note(pcm, 0.07f * static_cast<float>(k), 0.45f, midi(run[k]), 0.5f, 7);
+  return finish(pcm, "se_highscore1", "a rising sparkle for a new best", 0.75f);
+}
+
+ClipRef makeHighScore2() {
+  std::vector<float> pcm = silence(1.3f);
+  Noise noise(11);
+  BandPass crowd, shout;
+  crowd.tune(900, 0.8f);
+  shout.tune(1800, 2);
+  float flutter = 0, target = 0, swell = 0;
+  for (std::size_t i = 0; i < pcm.size(); ++i) {
+    float t = static_cast<float>(i) / kRate;
+    if (i % 900 == 0) target = noise.next();
+    if (i % 64 == 0) swell = std::min(1.f, t / 0.25f) * std::exp(-std::max(0.f, t - 0.4f) * 3);
+    flutter += (target - flutter) * 0.01f;
+    float n = noise.next();
+    pcm[i] = (crowd.run(n) * (0.8f + 0.3f * flutter) + 0.3f * shout.run(n)) * swell;
+  }
+  softEdges(pcm);
+  return finish(pcm, "se_highscore2", "a cheering crowd after a new best", 0.7f);
+}
+
+// A tone gliding from one pitch to another.
+ClipRef glide(const std::string& name, const std::string& description, float seconds, float from, float to) {
+  std::vector<float> pcm = silence(seconds);
+  float phase = 0;
+  for (std::size_t i = 0; i < pcm.size(); ++i) {
+    float u = static_cast<float>(i) / static_cast<float>(pcm.size());
+    phase += (from + (to - from) * u) / kRate;
+    float s = fastSin(phase) + 0.25f * fastSin(2 * phase);
+    pcm[i] = s * std::min(1.f, u * 20) * (1 - u);
+  }
+  softEdges(pcm);
+  return finish(pcm, name, description, 0.6f);
+}
+
+// ---- music: two bars of drums, bass and an arpeggio, looped by the source ----
+
+struct Track {
+  float bpm;
+  int root;                  // MIDI note of the key
+  std::array<int, 4> chords; // chord roots, in semitones above the key, two beats each
+  bool minor;
+  float leadGain, bassCut;
+  int arpeggio;  // 0 up, 1 up-down, 2 broken
+};
+
+const Track kTracks[13] = {
+    {128, 60, {0, 0, 0, 0}, false, 0.5f, 0.06f, 0},   // unused
+    {128, 60, {0, 7, 9, 5}, false, 0.5f, 0.06f, 0},   // the city by day
+    {108, 57, {0, 8, 3, 10}, true, 0.35f, 0.04f, 2},  // a heist at night
+    {118, 62, {0, 5, 9, 7}, false, 0.45f, 0.05f, 1},  // the city at sundown
+    {100, 65, {0, 5, 7, 0}, false, 0.5f, 0.07f, 1},   // the farm
+    {92, 55, {0, 3, 10, 8}, true, 0.4f, 0.04f, 2},    // the gang's yard
+    {100, 52, {0, 1, 0, 8}, true, 0.35f, 0.04f, 2},   // zombie town
+    {106, 53, {0, 8, 1, 7}, true, 0.35f, 0.04f, 0},
+    {114, 50, {0, 3, 1, 0}, true, 0.4f, 0.05f, 2},
+    {124, 51, {0, 10, 8, 7}, true, 0.4f, 0.05f, 1},
+    {134, 49, {0, 1, 3, 1}, true, 0.45f, 0.05f, 0},
+    {142, 48, {0, 6, 0, 6}, true, 0.45f, 0.06f, 2},   // the closing stages and the alien
+    {150, 64, {0, 9, 5, 7}, false, 0.5f, 0.06f, 0},   // a spare track
+};
+
+constexpr int kMajorTones[4] = {0, 4, 7, 12}, kMinorTones[4] = {0, 3, 7, 12};
+constexpr int kUp[4] = {0, 1, 2, 3}, kUpDown[6] = {0, 1, 2, 3, 2, 1}, kBroken[8] = {0, 2, 1, 3, 2, 0, 3, 1};
+
+int chordTone(bool minor, int step) {
+  const std::size_t i = static_cast<std::size_t>(step) % 4;
+  return minor ? kMinorTones[i] : kMajorTones[i];
+}
+
+// Which of the chord's four tones a sixteenth plays.
+int arpStep(int style, int sixteenth) {
+  const auto n = static_cast<std::size_t>(sixteenth);
+  if (style == 1) return kUpDown[n % 6];
+  if (style == 2) return kBroken[n % 8];
+  return kUp[n % 4];
+}
+
+// Envelopes restart on their step and fall by a constant factor per sample, which keeps the
+// inner loop free of library calls.
+float decayPerSample(float ratePerSecond) { return std::exp(-ratePerSecond / kRate); }
+
+ClipRef makeMusic(int number) {
+  const Track& tr = kTracks[number];
+  const float beat = 60.f / tr.bpm;
+  const int sixteenthSamples = static_cast<int>(beat * kRate / 4);
+  std::vector<float> pcm(static_cast<std::size_t>(sixteenthSamples * 32), 0.f);
+  Noise noise(static_cast<std::uint32_t>(number) * 31u + 5u);
+  LowPass bassTone{tr.bassCut}, hatBody{0.6f};
+  const float kickFall = decayPerSample(14), sweepFall = decayPerSample(30), hatFall = decayPerSample(90),
+              leadFall = decayPerSample(18);
+  float bassPhase = 0, leadPhase = 0, kickPhase = 0, kick = 0, sweep = 0, hat = 0, lead = 0;
+  std::size_t i = 0;
+  for (int step = 0; step < 32; ++step) {
+    const int beatIndex = step / 4;
+    const int chord = tr.chords[static_cast<std::size_t>((beatIndex / 2) % 4)];
+    const float bassStep = midi(static_cast<float>(tr.root + chord - 24)) / kRate;
+    const float leadStep = midi(static_cast<float>(tr.root + chord + chordTone(tr.minor, arpStep(tr.arpeggio, step)))) / kRate;
+    const float hatLevel = step % 2 == 1 ? 1.f : 0.4f, bassLevel = step % 4 >= 2 ? 3.f : 1.5f;
+    if (step % 4 == 0) kick = 1, sweep = 1, kickPhase = 0;  // a kick on every beat
+    hat = hatLevel;
+    lead = tr.leadGain;
+    for (int k = 0; k < sixteenthSamples; ++k, ++i) {
+      // Kick: a sine falling from 135 Hz to 45 Hz.
+      kickPhase += (45 + 90 * sweep) / kRate;
+      float kickS = fastSin(kickPhase) * kick;
+      kick *= kickFall, sweep *= sweepFall;
+      // Hats: a click of high-passed noise.
+      float n = noise.next(), hatS = (n - hatBody.run(n)) * hat;
+      hat *= hatFall;
+      // Bass: a soft saw on the chord's root, louder on the off-beats.
+      bassPhase += bassStep;
+      bassPhase = wrap(bassPhase);
+      float bassS = bassTone.run(2 * bassPhase - 1) * bassLevel;
+      // Lead: the chord's tones in sixteenths, a plucked pulse.
+      leadPhase += leadStep;
+      leadPhase = wrap(leadPhase);
+      float leadS = (leadPhase < 0.3f ? 1.f : -0.45f) * lead;
+      lead *= leadFall;
+      pcm[i] = 0.9f * kickS + 0.25f * hatS + 0.55f * bassS + 0.35f * leadS;
+    }
+  }
+  return finish(pcm, "bgm" + std::string(number < 10 ? "0" : "") + std::to_string(number),
+                "stage music track " + std::to_string(number), 0.5f);
+}
+
+}  // namespace
+
+const EnemyVoices& enemyVoices(const std::string& setName, const VoiceStyle& style) {
+  static std::mutex lock;
+  static std::map<std::string, std::unique_ptr<EnemyVoices>> cache;
+  std::lock_guard<std::mutex> guard(lock);
+  auto& slot = cache[setName];
+  if (!slot) {
+    const Line shout{0.34f, 1.15f, 1.3f, 0.8f, kUh, kO, 0, 0, 0.05f};
+    const Line scream{0.9f, 1.6f, 2.3f, 1.4f, kA, kUh, 0.02f, 0.03f, 0.25f};
+    const Line attack{0.5f, 1.1f, 1.6f, 1.3f, kI, kA, 0.07f, 0.01f, 0.05f};
+    std::uint32_t seed = seedOf(setName);
+    auto make = [&](const Line& line, const char* what, std::uint32_t salt) {
+      std::vector<float> pcm = voice(style, line, seed + salt);
+      return finish(pcm, setName + "_" + what, setName + " " + what + " voice", 0.8f);
+    };
+    slot = std::make_unique<EnemyVoices>(EnemyVoices{make(shout, "shout", 1), make(scream, "scream", 2), make(attack, "attack", 3)});
+  }
+  return *slot;
+}
+
+ClipRef gong() { return once("se_gong", makeGong); }
+ClipRef gameClear() { return once("se_gameclear", makeGameClear); }
+ClipRef highScore1() { return once("se_highscore1", makeHighScore1); }
+ClipRef highScore2() { return once("se_highscore2", makeHighScore2); }
+ClipRef stageSelect() {
+  return once("se_stageselect", [] { return glide("se_stageselect", "a blip for a stage step", 0.07f, 1250, 1650); });
+}
+ClipRef windowOpen() {
+  return once("se_windowopen", [] { return glide("se_windowopen", "a window opening", 0.16f, 620, 1040); });
+}
+ClipRef windowClose() {
+  return once("se_windowclose", [] { return glide("se_windowclose", "a window closing", 0.16f, 1040, 560); });
+}
+
+ClipRef music(int track) {
+  if (track < 1 || track > 12) track = 1;
+  return once("bgm" + std::to_string(track), [track] { return makeMusic(track); });
+}
+
+}  // namespace content::sounds

@@ -1,0 +1,1141 @@
+#include "content/music.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <string>
+#include <tuple>
+#include <utility>
+#include <vector>
+
+#include "platform/random.h"
+
+namespace content {
+
+namespace {
+
+// Half the device rate: all twelve tracks are built at start-up, and this halves the work while
+// keeping everything below 11 kHz, which is all this music has.
+constexpr int kRate = 22050;
+constexpr float kPi = 3.14159265358979f;
+constexpr float kPeak = 0.708f;  // -3 dBFS
+constexpr int kTracks = 12;
+
+using Mono = std::vector<float>;
+
+float midiHz(float note) { return 440.f * std::exp2((note - 69.f) / 12.f); }
+int framesOf(float seconds) { return std::max(1, static_cast<int>(std::lround(seconds * kRate))); }
+// The per-sample factor that makes a level fall to 1/e in `seconds`.
+float fall(float seconds) { return std::exp(-1.f / (std::max(seconds, 1e-4f) * kRate)); }
+// The coefficient of a one-pole low-pass at `hz`.
+float onePole(float hz) { return 1.f - std::exp(-2.f * kPi * hz / kRate); }
+
+// A soft clip (a Pade fit of tanh): cheap enough to run on every sample of a track.
+float softClip(float x) {
+  x = std::clamp(x, -3.f, 3.f);
+  return x * (27 + x * x) / (27 + 9 * x * x);
+}
+
+// Sine by table, for phases in cycles no lower than -64: the voices call it millions of times.
+class SineTable {
+ public:
+  SineTable() {
+    for (unsigned i = 0; i <= kSize; ++i) table_[i] = std::sin(2 * kPi * static_cast<float>(i) / kSize);
+  }
+  float operator()(float cycles) const {
+    float f = (cycles + 64) * kSize;
+    auto i = static_cast<unsigned>(f);
+    float frac = f - static_cast<float>(i);
+    i &= kSize - 1;
+    return table_[i] + (table_[i + 1] - table_[i]) * frac;
+  }
+
+ private:
+  static constexpr unsigned kSize = 2048;
+  std::array<float, kSize + 1> table_{};
+};
+
+const SineTable& sine() {
+  static const SineTable table;
+  return table;
+}
+
+class Noise {
+ public:
+  explicit Noise(std::uint32_t seed) : state_((seed * 2654435761u) | 1u) {}
+  float next() {  // -1..1
+    state_ ^= state_ << 13;
+    state_ ^= state_ >> 17;
+    state_ ^= state_ << 5;
+    return static_cast<float>(state_ >> 8) * (2.f / 16777216.f) - 1.f;
+  }
+
+ private:
+  std::uint32_t state_;
+};
+
+struct OnePole {
+  float k, y = 0;
+  float low(float x) { return y += k * (x - y); }
+  float high(float x) { return x - low(x); }
+};
+
+// Zavalishin's state-variable filter: stays stable at any cutoff, so envelopes may sweep it.
+class Svf {
+ public:
+  void tune(float hz, float resonance) {
+    float g = std::tan(kPi * std::clamp(hz, 20.f, kRate * 0.45f) / kRate);
+    float k = 2 - 2 * std::clamp(resonance, 0.f, 0.95f);
+    a1_ = 1 / (1 + g * (g + k));
+    a2_ = g * a1_;
+    a3_ = g * a2_;
+  }
+  void run(float x) {
+    float v3 = x - ic2_, v1 = a1_ * ic1_ + a2_ * v3, v2 = ic2_ + a2_ * ic1_ + a3_ * v3;
+    ic1_ = 2 * v1 - ic1_;
+    ic2_ = 2 * v2 - ic2_;
+    low_ = v2;
+    band_ = v1;
+  }
+  float low() const { return low_; }
+  float band() const { return band_; }
+
+ private:
+  float a1_ = 0, a2_ = 0, a3_ = 0, ic1_ = 0, ic2_ = 0, low_ = 0, band_ = 0;
+};
+
+// Fades a one-shot in over a millisecond and out over its last tenth, so no hit starts or ends
+// with a step.
+void taper(Mono& s) {
+  const int n = static_cast<int>(s.size()), in = std::min(n / 4, kRate / 1000), out = std::max(1, n / 10);
+  for (int i = 0; i < in; ++i) s[static_cast<std::size_t>(i)] *= static_cast<float>(i) / static_cast<float>(in);
+  for (int i = 0; i < out; ++i) {
+    float u = static_cast<float>(i) / static_cast<float>(out);
+    s[static_cast<std::size_t>(n - 1 - i)] *= u * u;
+  }
+}
+
+// ---- voices: one note of a patch, rendered once per pitch and length and then reused ----
+
+enum class Wave { Sine, Triangle, Saw, Pulse, Fm, Organ, Pluck };
+
+struct Patch {
+  Wave wave = Wave::Saw;
+  float gain = 1;
+  float attack = 0.005f, decay = 0.3f, sustain = 0.7f, release = 0.08f;  // s, s, level, s
+  float cutoff = 9000, envCutoff = 0, resonance = 0.1f;  // low-pass Hz at rest; Hz more at the start
+  float detune = 0;                 // cents between two oscillators; 0 for one
+  float width = 0.5f;               // of a pulse
+  float fmRatio = 1, fmIndex = 0;   // modulator ratio and depth (which falls with the decay)
+  float vibrato = 0, vibratoHz = 5.5f;  // semitones
+  float tremolo = 0, tremoloHz = 6;     // 0..1
+  float slide = 0;   // semitones the note starts away from its pitch, gliding home in ~40 ms
+  float drive = 0;   // saturation
+  float breath = 0;  // noise mixed into the tone
+};
+
+// PolyBLEP: the step of a saw or pulse smoothed over one sample each side, against aliasing.
+float blep(float t, float dt) {
+  if (t < dt) {
+    t /= dt;
+    return t + t - t * t - 1;
+  }
+  if (t > 1 - dt) {
+    t = (t - 1) / dt;
+    return t * t + t + t + 1;
+  }
+  return 0;
+}
+
+// One oscillator of a wave chosen when compiling, so a note's inner loop carries no switch.
+template <Wave W>
+class Oscillator {
+ public:
+  Oscillator(const Patch& p, float phase) : p_(p), sin_(sine()), phase_(phase) {}
+  // `inc` is the frequency in cycles per sample; `fm` the modulation depth in cycles.
+  float next(float inc, float fm) {
+    phase_ += inc;
+    if (phase_ >= 1) phase_ -= 1;
+    if constexpr (W == Wave::Sine) {
+      return sin_(phase_);
+    } else if constexpr (W == Wave::Triangle) {
+      return 4 * std::abs(phase_ - 0.5f) - 1;
+    } else if constexpr (W == Wave::Saw) {
+      return 2 * phase_ - 1 - blep(phase_, inc);
+    } else if constexpr (W == Wave::Pulse) {
+      const float other = phase_ < p_.width ? phase_ + 1 - p_.width : phase_ - p_.width;
+      const float v = phase_ < p_.width ? 1.f : -1.f;
+      return v + blep(phase_, inc) - blep(other, inc) - (2 * p_.width - 1);
+    } else if constexpr (W == Wave::Fm) {
+      mod_ += inc * p_.fmRatio;
+      if (mod_ >= 1) mod_ -= std::floor(mod_);
+      return sin_(phase_ + fm * sin_(mod_));
+    } else {
+      return 0.6f * sin_(phase_) + 0.3f * sin_(2 * phase_) + 0.2f * sin_(3 * phase_) + 0.1f * sin_(4 * phase_);
+    }
+  }
+
+ private:
+  const Patch& p_;
+  const SineTable& sin_;
+  float phase_, mod_ = 0;
+};
+
+// Attack, decay to the sustain level while the gate is held, then a release that ends at zero.
+// Voices read it every few samples and draw straight lines between.
+class Envelope {
+ public:
+  Envelope(const Patch& p, int gate, int release)
+      : attack_(std::max(framesOf(p.attack), kRate / 500)), gate_(gate), release_(release), sustain_(p.sustain),
+        decay_(std::max(p.decay, 1e-3f) * kRate), held_(held(gate)) {}
+  float at(int i) const {
+    if (i < gate_) return held(i);
+    const float u = std::max(0.f, 1 - static_cast<float>(i - gate_) / static_cast<float>(release_));
+    return held_ * u * u;
+  }
+
+ private:
+  float held(int i) const {
+    if (i < attack_) return static_cast<float>(i) / static_cast<float>(attack_);
+    return sustain_ + (1 - sustain_) * std::exp(-static_cast<float>(i - attack_) / decay_);
+  }
+
+  int attack_, gate_, release_;
+  float sustain_, decay_, held_;
+};
+
+// The slow parts of a voice (envelope, vibrato, glide, tremolo, the filter's sweep) move every
+// this many samples rather than every one: a thirteen-hundredth of a second is finer than the ear
+// follows.
+constexpr int kControl = 16;
+
+template <Wave W>
+Mono renderToneAs(const Patch& p, float pitch, int gate) {
+  const int release = framesOf(p.release), n = gate + release;
+  Mono out(static_cast<std::size_t>(n));
+  const SineTable& sin = sine();
+  const float inc = midiHz(pitch) / kRate, spread = std::exp2(p.detune / 1200.f);
+  const bool twin = p.detune != 0, filtered = p.cutoff < 8000 || p.envCutoff > 0;
+  Oscillator<W> a(p, 0), b(p, 0.37f);
+  const Envelope env(p, gate, release);
+  Svf filter;
+  Noise noise(static_cast<std::uint32_t>(pitch * 97));
+  const float shape = std::pow(fall(p.decay), kControl), glide = std::pow(fall(0.04f), kControl);
+  const float drive = 1 + 3 * p.drive, lfo = kControl / static_cast<float>(kRate);
+  float sweep = 1, slide = p.slide, vib = 0, trem = 0;
+  for (int i0 = 0; i0 < n; i0 += kControl) {
+    const int end = std::min(n, i0 + kControl);
+    const float step = inc * (1 + 0.0578f * p.vibrato * sin(vib)) * std::exp2(slide / 12);
+    const float fm = p.fmIndex * sweep * 0.16f, tremolo = p.gain * (1 - p.tremolo * 0.5f * (1 + sin(trem)));
+    float level = env.at(i0) * tremolo;
+    const float slope = (env.at(i0 + kControl) * tremolo - level) / kControl;
+    if (filtered) filter.tune(p.cutoff + p.envCutoff * sweep, p.resonance);
+    sweep *= shape, slide *= glide;
+    vib += p.vibratoHz * lfo, trem += p.tremoloHz * lfo;
+    vib -= std::floor(vib), trem -= std::floor(trem);
+    for (int i = i0; i < end; ++i, level += slope) {
+      float v = a.next(step, fm);
+      if (twin) v = 0.5f * (v + b.next(step * spread, fm));
+      if (p.breath > 0) v += p.breath * noise.next();
+      if (filtered) {
+        filter.run(v);
+        v = filter.low();
+      }
+      if (p.drive > 0) v = softClip(v * drive);
+      out[static_cast<std::size_t>(i)] = v * level;
+    }
+  }
+  return out;
+}
+
+Mono renderTone(const Patch& p, float pitch, int gate) {
+  switch (p.wave) {
+    case Wave::Sine: return renderToneAs<Wave::Sine>(p, pitch, gate);
+    case Wave::Triangle: return renderToneAs<Wave::Triangle>(p, pitch, gate);
+    case Wave::Saw: return renderToneAs<Wave::Saw>(p, pitch, gate);
+    case Wave::Pulse: return renderToneAs<Wave::Pulse>(p, pitch, gate);
+    case Wave::Fm: return renderToneAs<Wave::Fm>(p, pitch, gate);
+    case Wave::Organ: return renderToneAs<Wave::Organ>(p, pitch, gate);
+    case Wave::Pluck: break;
+  }
+  return {};
+}
+
+// Karplus-Strong: a burst of noise circulating in a delay line one period long, softened on each
+// pass, which sounds like a plucked string. A first-order all-pass tunes the fraction of a sample.
+Mono renderPluck(const Patch& p, float pitch, int gate) {
+  const int release = framesOf(p.release), n = gate + release;
+  const float period = kRate / midiHz(pitch);
+  const int len = std::max(2, static_cast<int>(period - 0.6f));
+  const float d = period - 0.5f - static_cast<float>(len), c = (1 - d) / (1 + d);
+  const float damp = std::exp(-period / (p.decay * kRate));
+  Mono line(static_cast<std::size_t>(len)), out(static_cast<std::size_t>(n));
+  Noise noise(static_cast<std::uint32_t>(pitch * 131));
+  OnePole pick{onePole(p.cutoff)};
+  for (float& v : line) v = pick.low(noise.next());
+  const Envelope env(p, gate, release);
+  float x1 = 0, y1 = 0;
+  for (int i = 0, at = 0; i < n; ++i) {
+    const int next = at + 1 == len ? 0 : at + 1;
+    const float y = line[static_cast<std::size_t>(at)];
+    const float avg = damp * 0.5f * (y + line[static_cast<std::size_t>(next)]);
+    const float tuned = c * avg + x1 - c * y1;
+    x1 = avg, y1 = tuned;
+    line[static_cast<std::size_t>(at)] = tuned;
+    out[static_cast<std::size_t>(i)] = y;
+    at = next;
+  }
+  for (int i0 = 0; i0 < n; i0 += kControl) {
+    float level = env.at(i0) * p.gain * 1.8f;
+    const float slope = (env.at(i0 + kControl) * p.gain * 1.8f - level) / kControl;
+    for (int i = i0; i < std::min(n, i0 + kControl); ++i, level += slope) out[static_cast<std::size_t>(i)] *= level;
+  }
+  return out;
+}
+
+Mono renderNote(const Patch& p, float pitch, int gate) {
+  return p.wave == Wave::Pluck ? renderPluck(p, pitch, gate) : renderTone(p, pitch, gate);
+}
+
+// ---- the patches ----
+
+// Bass voices.
+constexpr Patch kSlapBass{.wave = Wave::Saw, .gain = 0.9f, .attack = 0.002f, .decay = 0.12f, .sustain = 0.45f,
+                          .release = 0.05f, .cutoff = 450, .envCutoff = 2600, .resonance = 0.35f, .slide = 0.5f,
+                          .drive = 0.3f};
+constexpr Patch kUpright{.wave = Wave::Fm, .gain = 1.1f, .attack = 0.004f, .decay = 0.3f, .sustain = 0.3f,
+                         .release = 0.07f, .cutoff = 1400, .fmRatio = 1, .fmIndex = 1.4f, .slide = 0.3f};
+constexpr Patch kSynthBass{.wave = Wave::Saw, .gain = 0.8f, .decay = 0.15f, .sustain = 0.6f, .release = 0.05f,
+                           .cutoff = 650, .envCutoff = 1800, .resonance = 0.3f, .detune = 8};
+constexpr Patch kTuba{.wave = Wave::Pulse, .gain = 0.7f, .attack = 0.015f, .decay = 0.2f, .sustain = 0.6f,
+                      .release = 0.06f, .cutoff = 550, .envCutoff = 500, .resonance = 0.15f};
+constexpr Patch k808{.wave = Wave::Sine, .gain = 1.2f, .attack = 0.003f, .decay = 1.2f, .sustain = 0.35f,
+                     .release = 0.12f, .slide = 5, .drive = 0.6f};
+constexpr Patch kDarkBass{.wave = Wave::Saw, .gain = 0.9f, .decay = 0.4f, .sustain = 0.7f, .release = 0.1f,
+                          .cutoff = 330, .envCutoff = 500, .resonance = 0.2f, .detune = 6};
+constexpr Patch kGrowl{.wave = Wave::Pulse, .gain = 0.6f, .decay = 0.15f, .sustain = 0.5f, .release = 0.04f,
+                       .cutoff = 480, .envCutoff = 1500, .resonance = 0.5f, .width = 0.3f, .drive = 0.8f};
+constexpr Patch kFuzz{.wave = Wave::Saw, .gain = 0.55f, .decay = 0.12f, .sustain = 0.6f, .release = 0.04f,
+                      .cutoff = 850, .envCutoff = 2000, .resonance = 0.4f, .detune = 15, .drive = 1.5f};
+constexpr Patch kReese{.wave = Wave::Saw, .gain = 0.8f, .decay = 0.3f, .sustain = 0.8f, .release = 0.1f,
+                       .cutoff = 600, .envCutoff = 800, .resonance = 0.3f, .detune = 25, .drive = 0.5f};
+constexpr Patch kSoftBass{.wave = Wave::Triangle, .gain = 1.1f, .attack = 0.02f, .decay = 0.6f, .sustain = 0.5f,
+                          .release = 0.25f, .cutoff = 420};
+
+// Chord voices.
+constexpr Patch kClav{.wave = Wave::Pulse, .gain = 0.5f, .attack = 0.001f, .decay = 0.12f, .sustain = 0,
+                      .release = 0.04f, .cutoff = 1200, .envCutoff = 3000, .resonance = 0.3f, .width = 0.25f};
+constexpr Patch kRhodes{.wave = Wave::Fm, .gain = 0.6f, .attack = 0.003f, .decay = 1.0f, .sustain = 0.3f,
+                        .release = 0.3f, .fmRatio = 1, .fmIndex = 1.6f, .tremolo = 0.2f, .tremoloHz = 4.5f};
+constexpr Patch kSuperSaw{.wave = Wave::Saw, .gain = 0.45f, .attack = 0.02f, .decay = 0.5f, .sustain = 0.7f,
+                          .release = 0.25f, .cutoff = 2200, .detune = 14};
+constexpr Patch kBanjo{.wave = Wave::Pluck, .gain = 0.7f, .decay = 0.5f, .release = 0.05f, .cutoff = 5000};
+constexpr Patch kDarkPad{.wave = Wave::Saw, .gain = 0.4f, .attack = 0.4f, .decay = 1.0f, .sustain = 0.8f,
+                         .release = 0.6f, .cutoff = 900, .detune = 10};
+constexpr Patch kChoir{.wave = Wave::Triangle, .gain = 0.55f, .attack = 0.6f, .decay = 1.0f, .sustain = 0.9f,
+                       .release = 0.8f, .cutoff = 1500, .detune = 12, .vibrato = 0.08f, .vibratoHz = 4,
+                       .breath = 0.12f};
+constexpr Patch kMusicBox{.wave = Wave::Fm, .gain = 0.45f, .attack = 0.001f, .decay = 0.6f, .sustain = 0,
+                          .release = 0.3f, .fmRatio = 3.5f, .fmIndex = 2};
+constexpr Patch kStrings{.wave = Wave::Saw, .gain = 0.4f, .attack = 0.15f, .decay = 1.0f, .sustain = 0.85f,
+                         .release = 0.4f, .cutoff = 1800, .detune = 9, .tremolo = 0.5f, .tremoloHz = 7};
+constexpr Patch kOrgan{.wave = Wave::Organ, .gain = 0.45f, .attack = 0.01f, .sustain = 1, .release = 0.1f,
+                       .cutoff = 3000, .tremolo = 0.15f, .tremoloHz = 6.5f};
+constexpr Patch kStab{.wave = Wave::Pulse, .gain = 0.45f, .attack = 0.002f, .decay = 0.18f, .sustain = 0.2f,
+                      .cutoff = 1500, .envCutoff = 2000, .detune = 20, .drive = 0.6f};
+constexpr Patch kDissonance{.wave = Wave::Saw, .gain = 0.35f, .attack = 0.3f, .decay = 1.0f, .sustain = 0.8f,
+                            .release = 0.5f, .cutoff = 1200, .detune = 30, .tremolo = 0.3f, .tremoloHz = 11};
+constexpr Patch kAlienArp{.wave = Wave::Pulse, .gain = 0.4f, .attack = 0.001f, .decay = 0.09f, .sustain = 0,
+                          .release = 0.03f, .cutoff = 2500, .envCutoff = 4000, .resonance = 0.6f, .width = 0.2f};
+constexpr Patch kAlienPad{.wave = Wave::Fm, .gain = 0.4f, .attack = 0.3f, .decay = 2.0f, .sustain = 0.8f,
+                          .release = 0.5f, .fmRatio = 1.414f, .fmIndex = 1.2f, .tremolo = 0.2f, .tremoloHz = 3};
+constexpr Patch kWarmPad{.wave = Wave::Triangle, .gain = 0.5f, .attack = 0.8f, .decay = 1.0f, .sustain = 0.9f,
+                         .release = 1.0f, .cutoff = 1400, .detune = 7};
+
+// Lead voices.
+constexpr Patch kSquareLead{.wave = Wave::Pulse, .gain = 0.45f, .decay = 0.2f, .sustain = 0.6f, .cutoff = 3000,
+                            .envCutoff = 1500, .width = 0.3f, .vibrato = 0.15f};
+constexpr Patch kVibes{.wave = Wave::Fm, .gain = 0.7f, .attack = 0.002f, .decay = 0.8f, .sustain = 0.1f,
+                       .release = 0.3f, .fmRatio = 4, .fmIndex = 1, .tremolo = 0.35f, .tremoloHz = 5};
+constexpr Patch kSawLead{.wave = Wave::Saw, .gain = 0.45f, .cutoff = 3500, .envCutoff = 2000, .detune = 10,
+                         .vibrato = 0.1f};
+constexpr Patch kFiddle{.wave = Wave::Saw, .gain = 0.5f, .attack = 0.04f, .sustain = 0.8f, .cutoff = 2500,
+                        .resonance = 0.3f, .vibrato = 0.25f, .vibratoHz = 6};
+constexpr Patch kWhistle{.wave = Wave::Sine, .gain = 0.75f, .attack = 0.02f, .sustain = 0.9f, .release = 0.1f,
+                         .vibrato = 0.3f, .vibratoHz = 5, .slide = -1, .breath = 0.03f};
+constexpr Patch kTheremin{.wave = Wave::Sine, .gain = 0.75f, .attack = 0.08f, .sustain = 1, .release = 0.2f,
+                          .vibrato = 0.35f, .vibratoHz = 6.5f, .tremolo = 0.1f};
+constexpr Patch kBell{.wave = Wave::Fm, .gain = 0.6f, .attack = 0.002f, .decay = 0.9f, .sustain = 0.05f,
+                      .release = 0.4f, .fmRatio = 3.5f, .fmIndex = 2.5f};
+constexpr Patch kReed{.wave = Wave::Pulse, .gain = 0.5f, .attack = 0.03f, .cutoff = 1800, .resonance = 0.2f,
+                      .width = 0.15f, .vibrato = 0.15f, .drive = 0.3f};
+constexpr Patch kDistLead{.wave = Wave::Saw, .gain = 0.4f, .cutoff = 2500, .envCutoff = 2000, .detune = 12,
+                          .drive = 1.2f};
+constexpr Patch kScream{.wave = Wave::Pulse, .gain = 0.35f, .cutoff = 3200, .detune = 18, .vibrato = 0.4f,
+                        .vibratoHz = 7, .drive = 2};
+constexpr Patch kAlienLead{.wave = Wave::Fm, .gain = 0.6f, .decay = 0.25f, .sustain = 0.5f, .fmRatio = 2.71f,
+                           .fmIndex = 3, .vibrato = 0.2f, .vibratoHz = 8, .drive = 0.4f};
+constexpr Patch kFlute{.wave = Wave::Sine, .gain = 0.7f, .attack = 0.06f, .sustain = 0.8f, .release = 0.25f,
+                       .cutoff = 3000, .vibrato = 0.12f, .vibratoHz = 4.5f, .breath = 0.06f};
+
+// ---- percussion: one-shots rendered once per track and mixed in at every hit ----
+
+enum class Perc { None, Clap, Tom, Rim, Shaker };
+
+struct Kit {
+  float kickHz, kickDecay, kickDrive;  // the pitch a kick falls to, how long it booms, its grit
+  float snareHz, snareDecay;           // the snare's body and the length of its rattle
+  float hatDecay;
+  Perc perc;
+  bool crash;  // a cymbal marks each section
+};
+
+constexpr Kit kFunkKit{55, 0.09f, 0.2f, 190, 0.12f, 0.03f, Perc::Clap, true};
+constexpr Kit kJazzKit{60, 0.12f, 0, 210, 0.2f, 0.05f, Perc::Rim, false};
+constexpr Kit kClubKit{48, 0.16f, 0.3f, 180, 0.14f, 0.03f, Perc::Clap, true};
+constexpr Kit kCountryKit{62, 0.07f, 0, 220, 0.09f, 0.03f, Perc::Shaker, false};
+constexpr Kit kTrapKit{45, 0.25f, 0.5f, 200, 0.15f, 0.025f, Perc::Clap, false};
+constexpr Kit kHorrorKit{42, 0.2f, 0.2f, 160, 0.18f, 0.04f, Perc::Tom, true};
+constexpr Kit kIronKit{50, 0.12f, 0.8f, 170, 0.15f, 0.03f, Perc::Tom, true};
+constexpr Kit kBreaksKit{58, 0.08f, 0.4f, 230, 0.13f, 0.025f, Perc::Rim, true};
+constexpr Kit kSoftKit{50, 0.1f, 0, 200, 0.1f, 0.04f, Perc::Shaker, false};
+
+Mono kickSound(const Kit& kit) {
+  Mono out(static_cast<std::size_t>(framesOf(kit.kickDecay * 4)));
+  const SineTable& sin = sine();
+  Noise noise(11);
+  float phase = 0, amp = 1, sweep = 1, click = 1;
+  const float ka = fall(kit.kickDecay), ks = fall(0.03f), kc = fall(0.002f), drive = 1 + 3 * kit.kickDrive;
+  for (float& v : out) {
+    phase += kit.kickHz * (1 + 3 * sweep) / kRate;
+    if (phase >= 1) phase -= 1;
+    v = softClip((sin(phase) * amp + 0.15f * click * noise.next()) * drive);
+    amp *= ka, sweep *= ks, click *= kc;
+  }
+  taper(out);
+  return out;
+}
+
+// Filtered noise with an exponential fall: hats, shakers and cymbals differ in colour and length.
+Mono noiseHit(float decay, float lowCut, float attack, std::uint32_t seed) {
+  Mono out(static_cast<std::size_t>(framesOf(decay * 4 + attack)));
+  Noise noise(seed);
+  OnePole a{onePole(lowCut)}, b{onePole(lowCut)};
+  const float ka = fall(decay), rise = 1.f / static_cast<float>(framesOf(attack));
+  float amp = 1, in = 0;
+  for (float& v : out) {
+    in = std::min(1.f, in + rise);
+    v = b.high(a.high(noise.next())) * amp * in;
+    amp *= ka;
+  }
+  taper(out);
+  return out;
+}
+
+Mono snareSound(const Kit& kit) {
+  Mono out = noiseHit(kit.snareDecay, 900, 0.001f, 23);
+  const SineTable& sin = sine();
+  float phase = 0, amp = 1, sweep = 1;
+  const float ka = fall(0.05f), ks = fall(0.02f);
+  for (float& v : out) {
+    phase += kit.snareHz * (1 + 0.5f * sweep) / kRate;
+    if (phase >= 1) phase -= 1;
+    v = 0.75f * v + 0.7f * sin(phase) * amp;
+    amp *= ka, sweep *= ks;
+  }
+  taper(out);
+  return out;
+}
+
+// A tom, or the click of a rim: a sine falling in pitch.
+Mono drumTone(float hz, float decay, float fallRatio) {
+  Mono out(static_cast<std::size_t>(framesOf(decay * 4)));
+  const SineTable& sin = sine();
+  float phase = 0, amp = 1, sweep = 1;
+  const float ka = fall(decay), ks = fall(0.05f);
+  for (float& v : out) {
+    phase += hz * (1 + fallRatio * sweep) / kRate;
+    if (phase >= 1) phase -= 1;
+    v = sin(phase) * amp;
+    amp *= ka, sweep *= ks;
+  }
+  taper(out);
+  return out;
+}
+
+// Three quick bursts of band-passed noise and a short tail: hands clapping together.
+Mono clapSound() {
+  Mono out(static_cast<std::size_t>(framesOf(0.45f)));
+  Noise noise(37);
+  Svf band;
+  band.tune(1300, 0.5f);
+  const float tail = fall(0.09f), burst = fall(0.006f);
+  const int gap = framesOf(0.011f);
+  float amp = 1;
+  for (std::size_t i = 0; i < out.size(); ++i) {
+    const int at = static_cast<int>(i);
+    if (at < 3 * gap && at % gap == 0) amp = 1;
+    amp *= at < 3 * gap ? burst : tail;
+    band.run(noise.next());
+    out[i] = band.band() * 2.5f * (at < 3 * gap ? amp : std::max(amp, 0.f));
+  }
+  taper(out);
+  return out;
+}
+
+Mono percSound(const Kit& kit) {
+  switch (kit.perc) {
+    case Perc::Clap: return clapSound();
+    case Perc::Tom: return drumTone(kit.kickHz * 2.2f, 0.2f, 0.6f);
+    case Perc::Rim: {
+      Mono click = drumTone(1700, 0.012f, 0.1f), body = noiseHit(0.01f, 2000, 0.0005f, 41);
+      for (std::size_t i = 0; i < click.size() && i < body.size(); ++i) click[i] += 0.5f * body[i];
+      return click;
+    }
+    case Perc::Shaker: return noiseHit(0.035f, 3500, 0.01f, 43);
+    case Perc::None: break;
+  }
+  return {};
+}
+
+struct KitSounds {
+  explicit KitSounds(const Kit& kit)
+      : kick(kickSound(kit)), snare(snareSound(kit)), hat(noiseHit(kit.hatDecay, 4500, 0.0005f, 29)),
+        open(noiseHit(kit.hatDecay * 7, 4000, 0.001f, 31)), perc(percSound(kit)),
+        crash(kit.crash ? noiseHit(0.5f, 2500, 0.002f, 47) : Mono{}),
+        toms{drumTone(kit.kickHz * 3.6f, 0.16f, 0.5f), drumTone(kit.kickHz * 2.7f, 0.2f, 0.5f),
+             drumTone(kit.kickHz * 2, 0.25f, 0.5f)} {}
+  Mono kick, snare, hat, open, perc, crash;
+  std::array<Mono, 3> toms;  // high to low, for fills
+};
+
+// ---- the tracks ----
+
+struct Scale {
+  const char* name;
+  int size;
+  std::array<int, 8> steps;  // semitones above the tonic
+};
+
+constexpr Scale kDorian{"dorian", 7, {0, 2, 3, 5, 7, 9, 10}};
+constexpr Scale kMelodicMinor{"melodic minor", 7, {0, 2, 3, 5, 7, 9, 11}};
+constexpr Scale kLydian{"lydian", 7, {0, 2, 4, 6, 7, 9, 11}};
+constexpr Scale kMajor{"major", 7, {0, 2, 4, 5, 7, 9, 11}};
+constexpr Scale kPhrygian{"phrygian", 7, {0, 1, 3, 5, 7, 8, 10}};
+constexpr Scale kMinor{"minor", 7, {0, 2, 3, 5, 7, 8, 10}};
+constexpr Scale kHarmonicMinor{"harmonic minor", 7, {0, 2, 3, 5, 7, 8, 11}};
+constexpr Scale kPhrygianDominant{"phrygian dominant", 7, {0, 1, 4, 5, 7, 8, 10}};
+constexpr Scale kOctatonic{"octatonic", 8, {0, 1, 3, 4, 6, 7, 9, 10}};
+constexpr Scale kLocrian{"locrian", 7, {0, 1, 3, 5, 6, 8, 10}};
+constexpr Scale kWholeTone{"whole-tone", 6, {0, 2, 4, 6, 8, 10}};
+constexpr Scale kPentatonic{"major pentatonic", 5, {0, 2, 4, 7, 9}};
+
+// Semitones above the tonic of a scale degree, which may be negative or above the octave.
+int semitone(const Scale& s, int degree) {
+  const int octave = degree >= 0 ? degree / s.size : -((s.size - 1 - degree) / s.size);
+  return s.steps[static_cast<std::size_t>(degree - octave * s.size)] + 12 * octave;
+}
+
+// A pattern is one character per sixteenth: '.' rests, '-' holds the note before, anything else
+// plays. Drums read X loud, x normal, o soft; bass reads chord tones (R root, O its octave,
+// 3 5 7, a for a step into the next bar's root); chords read x for the whole chord or digits
+// for single chord tones, lowest first.
+struct Part {
+  const Patch* patch = nullptr;  // none: the track does without this part
+  const char* pattern = "";
+  int octave = 0;
+  float gain = 1, pan = 0, gate = 0.9f;  // gate: how much of each note's steps it sounds
+};
+
+struct Drums {
+  const Kit* kit = nullptr;
+  const char *kick = "", *snare = "", *hat = "", *open = "", *perc = "";
+  float gain = 1;
+};
+
+struct Lead {
+  const Patch* patch = nullptr;
+  int octave = 3;        // above the bass tonic
+  float density = 0.5f;  // 0..1, how busy the tune is
+  int grid = 2;          // the shortest step between notes
+  float legato = 0.9f;   // how much of its time each note sounds
+  float gain = 1;
+  float echo = 0.25f;  // send to the echo
+  int echoSteps = 3;   // the echo's delay, in steps
+};
+
+struct Style {
+  const char* mood;
+  float bpm;
+  int beats;  // per bar
+  int tonic;  // MIDI note of the key, in the bass register
+  const Scale* scale;
+  std::array<int, 4> verse, bridge;  // chord roots as scale degrees, one a bar
+  const char* form;                  // one letter per four bars: A the verse chords, B the bridge
+  float swing = 0;                   // how late the off steps fall, in steps
+  int swingUnit = 1;                 // 1 swings sixteenths, 2 eighths
+  bool sevenths = false;
+  Drums drums = {};
+  Part bass = {}, pad = {}, comp = {};
+  Lead lead = {};
+  float tension = 0;  // 0..1: fills, chromatic notes and leaps in the tune
+  float pump = 0;     // how far the chords duck under each beat
+  std::uint32_t seed = 1;
+};
+
+const std::array<Style, kTracks>& styles() {
+  static const std::array<Style, kTracks> table{{
+      {.mood = "upbeat city funk", .bpm = 118, .beats = 4, .tonic = 40, .scale = &kDorian,
+       .verse = {0, 3, 0, 3}, .bridge = {2, 3, 4, 3}, .form = "AABA", .swing = 0.12f, .sevenths = true,
+       .drums = {&kFunkKit, "X..x..x...x..x..", "....X..o.o..X..o", "xoxoxoxoxoxoxo.o", "..............x.",
+                 "............x...", 1},
+       .bass = {&kSlapBass, "R..O..R.5..R.O7.", 0, 1, 0, 0.6f},
+       .comp = {&kClav, "..x...x-..x..x.x", 0, 0.8f, 0.25f, 0.5f},
+       .lead = {&kSquareLead, 3, 0.55f, 1, 0.8f, 1, 0.25f, 3}, .seed = 101},
+      {.mood = "sneaky night heist", .bpm = 102, .beats = 4, .tonic = 36, .scale = &kMelodicMinor,
+       .verse = {0, 0, 3, 4}, .bridge = {3, 1, 4, 0}, .form = "AABA", .swing = 0.66f, .swingUnit = 2,
+       .sevenths = true,
+       .drums = {&kJazzKit, "X.........x.....", "....o.......o...", "x...x.x.x...x.x.", "", "..............o.",
+                 0.7f},
+       .bass = {&kUpright, "R---3---5---a---", 0, 1, 0, 0.85f},
+       .pad = {&kRhodes, "x-------....x---", 0, 0.7f, 0, 0.9f},
+       .lead = {&kVibes, 3, 0.35f, 2, 0.9f, 1, 0.3f, 6}, .seed = 202},
+      {.mood = "bright city pop drive", .bpm = 128, .beats = 4, .tonic = 43, .scale = &kLydian,
+       .verse = {0, 1, 5, 4}, .bridge = {5, 1, 0, 4}, .form = "ABAB",
+       .drums = {&kClubKit, "X...X...X...X...", "", "oo.ooo.ooo.ooo.o", "..x...x...x...x.", "....X.......X...", 1},
+       .bass = {&kSynthBass, "R.O.R.O.R.O.R.O.", 0, 0.9f, 0, 0.5f},
+       .pad = {&kSuperSaw, "x---------------", 0, 0.8f, 0, 0.95f},
+       .comp = {&kAlienArp, "0213021302130213", 1, 0.35f, -0.3f, 0.6f},
+       .lead = {&kSawLead, 2, 0.5f, 2, 0.9f, 1, 0.3f, 3}, .pump = 0.6f, .seed = 303},
+      {.mood = "farmyard hoedown", .bpm = 146, .beats = 4, .tonic = 41, .scale = &kMajor, .verse = {0, 3, 4, 0},
+       .bridge = {5, 3, 0, 4}, .form = "AABB", .swing = 0.2f, .swingUnit = 2,
+       .drums = {&kCountryKit, "X.......X.......", "....X.......X...", "", "", "xoxoxoxoxoxoxoxo", 0.8f},
+       .bass = {&kTuba, "R...5...R...5...", 0, 1, 0, 0.5f},
+       .comp = {&kBanjo, "0.1.2.0.1.2.0.1.", 1, 0.8f, 0.3f, 0.95f},
+       .lead = {&kFiddle, 3, 0.6f, 2, 0.95f, 0.9f, 0.1f, 3}, .seed = 404},
+      {.mood = "heavy half-time gang groove", .bpm = 134, .beats = 4, .tonic = 42, .scale = &kPhrygian,
+       .verse = {0, 1, 0, 6}, .bridge = {5, 6, 1, 0}, .form = "AABA",
+       .drums = {&kTrapKit, "X.....x...x.....", "........X.......", "xxxxxxxxxxxxxxxx", "", "........X.......", 1},
+       .bass = {&k808, "R-----R---R-----", -1, 1, 0, 0.95f},
+       .pad = {&kDarkPad, "x---------------", 0, 0.8f, 0, 0.95f},
+       .lead = {&kWhistle, 3, 0.3f, 2, 1, 0.8f, 0.35f, 3}, .seed = 505},
+      {.mood = "creeping zombie town", .bpm = 108, .beats = 4, .tonic = 35, .scale = &kMinor,
+       .verse = {0, 5, 0, 6}, .bridge = {3, 5, 4, 0}, .form = "AABA",
+       .drums = {&kHorrorKit, "X..x............", "........x.......", "..o...o...o...o.", "", "..............o.",
+                 0.8f},
+       .bass = {&kDarkBass, "R---------------", 0, 1, 0, 0.95f},
+       .pad = {&kChoir, "x---------------", 0, 0.8f, 0, 0.95f},
+       .comp = {&kMusicBox, "0..2..1..3..2...", 2, 0.4f, 0.4f, 0.9f},
+       .lead = {&kTheremin, 3, 0.25f, 2, 1, 0.8f, 0.35f, 6}, .tension = 0.2f, .seed = 606},
+      {.mood = "zombie town, rising dread", .bpm = 114, .beats = 4, .tonic = 38, .scale = &kHarmonicMinor,
+       .verse = {0, 0, 5, 4}, .bridge = {3, 0, 5, 4}, .form = "AABA",
+       .drums = {&kHorrorKit, "X..x....X..x....", "....x.......x...", "o.o.o.o.o.o.o.o.", "", "...............o",
+                 0.85f},
+       .bass = {&kDarkBass, "R..R..R.R..R..R.", 0, 1, 0, 0.4f},
+       .pad = {&kStrings, "x-------x-------", 0, 0.8f, 0, 0.95f},
+       .lead = {&kBell, 3, 0.35f, 2, 0.9f, 1, 0.3f, 3}, .tension = 0.4f, .seed = 707},
+      {.mood = "zombie horde, tribal drums", .bpm = 124, .beats = 4, .tonic = 37, .scale = &kPhrygianDominant,
+       .verse = {0, 1, 0, 1}, .bridge = {3, 1, 5, 0}, .form = "AABA",
+       .drums = {&kHorrorKit, "X.....x.X.....x.", "....X.......X...", "x.xxx.xxx.xxx.xx", "", "..x....x..x....x",
+                 0.9f},
+       .bass = {&kGrowl, "R.RR.RR.R.RR.R5.", 0, 1, 0, 0.45f},
+       .pad = {&kOrgan, "x-------x-------", 0, 0.7f, 0, 0.95f},
+       .lead = {&kReed, 3, 0.5f, 1, 0.85f, 1, 0.25f, 3}, .tension = 0.6f, .seed = 808},
+      {.mood = "zombie siege, relentless", .bpm = 138, .beats = 4, .tonic = 33, .scale = &kOctatonic,
+       .verse = {0, 1, 0, 1}, .bridge = {2, 3, 4, 1}, .form = "AABA",
+       .drums = {&kIronKit, "X..xX..xX..xX.x.", "....X.......X...", "xxxxxxxxxxxxxxxx", "..x...x...x...x.",
+                 "...............x", 0.95f},
+       .bass = {&kGrowl, "R.RRR.RRR.RRR.RO", 1, 1, 0, 0.5f},
+       .comp = {&kStab, "x..x..x...x..x..", 0, 0.7f, -0.2f, 0.6f},
+       .lead = {&kDistLead, 3, 0.6f, 1, 0.85f, 0.9f, 0.2f, 3}, .tension = 0.8f, .seed = 909},
+      {.mood = "zombie apocalypse, all-out panic", .bpm = 154, .beats = 4, .tonic = 39, .scale = &kLocrian,
+       .verse = {0, 1, 0, 1}, .bridge = {5, 6, 1, 0}, .form = "AABAAB",
+       .drums = {&kIronKit, "X.xxX.x.X.xxX.x.", "....X.......X.o.", "xxxxxxxxxxxxxxxx", "..............x.",
+                 "x..x..x..x..x.x.", 1},
+       .bass = {&kFuzz, "R.RRR.RRR.RRO.RR", 0, 1, 0, 0.55f},
+       .pad = {&kDissonance, "x---------------", 0, 0.7f, 0, 0.95f},
+       .lead = {&kScream, 3, 0.65f, 1, 0.85f, 0.9f, 0.2f, 3}, .tension = 1, .seed = 1010},
+      {.mood = "alien invasion drum and bass", .bpm = 172, .beats = 4, .tonic = 34, .scale = &kWholeTone,
+       .verse = {0, 1, 0, 1}, .bridge = {2, 1, 3, 0}, .form = "AABAAB",
+       .drums = {&kBreaksKit, "X.........X.....", "..o.X..o.o..X..o", "xoxoxoxoxoxoxoxo", "......x.......x.",
+                 "...x.......x....", 1},
+       .bass = {&kReese, "R-------R---5---", 0, 1, 0, 0.95f},
+       .pad = {&kAlienPad, "x---------------", 0, 0.7f, 0, 0.95f},
+       .comp = {&kAlienArp, "0120312031203120", 1, 0.45f, 0.3f, 0.6f},
+       .lead = {&kAlienLead, 3, 0.55f, 1, 0.85f, 0.9f, 0.3f, 3}, .tension = 1, .seed = 1111},
+      {.mood = "calm waltz for the menu", .bpm = 84, .beats = 3, .tonic = 32, .scale = &kPentatonic,
+       .verse = {0, 3, 1, 2}, .bridge = {4, 3, 0, 1}, .form = "AABA",
+       .drums = {&kSoftKit, "", "", "", "", "o.o.o.o.o.o.", 0.4f},
+       .bass = {&kSoftBass, "R-------5---", 0, 1, 0, 0.95f},
+       .pad = {&kWarmPad, "x-----------", 0, 0.6f, 0, 0.95f},
+       .comp = {&kRhodes, "....x...x...", 0, 0.6f, 0.2f, 0.7f},
+       .lead = {&kFlute, 4, 0.35f, 2, 1, 0.9f, 0.35f, 6}, .seed = 1212},
+  }};
+  return table;
+}
+
+// ---- the mix ----
+
+// A stereo bus as long as the loop. Whatever runs past the end is added at the start, so every
+// note's tail rings on into the next time round and the loop has no seam.
+class Stereo {
+ public:
+  explicit Stereo(int frames) : l(static_cast<std::size_t>(frames)), r(static_cast<std::size_t>(frames)) {}
+  int frames() const { return static_cast<int>(l.size()); }
+  // A mono sound placed between the sides by `pan` (-1 left .. 1 right), at constant power.
+  void add(const Mono& sound, long at, float gain, float pan) {
+    const float angle = (std::clamp(pan, -1.f, 1.f) + 1) * kPi / 4;
+    add(sound, sound, at, gain * std::cos(angle), gain * std::sin(angle));
+  }
+  void add(const Stereo& sound, long at, float gain) { add(sound.l, sound.r, at, gain, gain); }
+
+  Mono l, r;
+
+ private:
+  void add(const Mono& left, const Mono& right, long at, float gl, float gr) {
+    const long n = static_cast<long>(l.size()), len = std::min(static_cast<long>(left.size()), n);
+    at = ((at % n) + n) % n;
+    const long first = std::min(len, n - at);
+    run(left.data(), right.data(), first, at, gl, gr);
+    run(left.data() + first, right.data() + first, len - first, 0, gl, gr);
+  }
+  // Kept to plain runs so the compiler can vectorise them: most of a track's time is spent here.
+  void run(const float* left, const float* right, long count, long to, float gl, float gr) {
+    float* outL = l.data() + to;
+    float* outR = r.data() + to;
+    for (long i = 0; i < count; ++i) {
+      outL[i] += left[i] * gl;
+      outR[i] += right[i] * gr;
+    }
+  }
+};
+
+// Adds a sound into a mono bus from frame `at`, running on past the end at the start.
+void addWrapped(Mono& bus, const Mono& sound, long at, float gain) {
+  const long n = static_cast<long>(bus.size()), len = std::min(static_cast<long>(sound.size()), n);
+  at = ((at % n) + n) % n;
+  const long first = std::min(len, n - at);
+  for (long i = 0; i < first; ++i) bus[static_cast<std::size_t>(at + i)] += sound[static_cast<std::size_t>(i)] * gain;
+  for (long i = first; i < len; ++i) bus[static_cast<std::size_t>(i - first)] += sound[static_cast<std::size_t>(i)] * gain;
+}
+
+struct Note {
+  int step;    // from the start of a phrase
+  int length;  // in steps
+  int degree;  // of the scale, above the lead's tonic
+};
+
+class Composer {
+ public:
+  explicit Composer(const Style& style)
+      : s_(style), steps_(style.beats * 4), bars_(4 * static_cast<int>(std::strlen(style.form))),
+        stepFrames_(kRate * 60.0 / style.bpm / 4),
+        frames_(static_cast<int>(std::lround(bars_ * steps_ * stepFrames_))), rng_(style.seed), mix_(frames_),
+        pumped_(style.pump > 0 ? frames_ : 0), lead_(static_cast<std::size_t>(frames_)) {}
+
+  Stereo compose() {
+    if (s_.drums.kit) playDrums();
+    if (s_.bass.patch) playBass();
+    if (s_.pad.patch) playChords(s_.pad);
+    if (s_.comp.patch) playChords(s_.comp);
+    if (s_.lead.patch) playLead();
+    return mixDown();
+  }
+
+ private:
+  long at(int bar, float step) const {
+    const int unit = s_.swingUnit;
+    const int whole = static_cast<int>(step);
+    const bool off = whole % unit == 0 && (whole / unit) % 2 == 1 && step == static_cast<float>(whole);
+    const double swung = step + (off ? s_.swing * unit / 2.0 : 0.0);
+    return std::lround((bar * steps_ + swung) * stepFrames_);
+  }
+  int gateFrames(int steps, float gate) const {
+    return std::max(framesOf(0.02f), static_cast<int>(steps * stepFrames_ * gate));
+  }
+  int chordAt(int bar) const {
+    const int b = (bar % bars_ + bars_) % bars_;
+    const auto& chords = s_.form[b / 4] == 'B' ? s_.bridge : s_.verse;
+    return chords[static_cast<std::size_t>(b % 4)];
+  }
+  float vary() { return rng_.range(0.88f, 1.f); }
+
+  const Mono& note(const Patch& p, int pitch, int gate) {
+    auto& slot = notes_[std::make_tuple(&p, pitch, gate)];
+    if (slot.empty()) slot = renderNote(p, static_cast<float>(pitch), gate);
+    return slot;
+  }
+  const Stereo& chord(const Part& part, const std::vector<int>& pitches, int gate);
+
+  void playDrums();
+  void playRow(const Mono& sound, const char* row, int bar, int until, float gain, float pan);
+  void playFill(const KitSounds& kit, int bar, bool big);
+  void playBass();
+  int bassPitch(char tone, int bar) const;
+  void playChords(const Part& part);
+  std::vector<int> voicing(int bar, int octave) const;
+  void playLead();
+  std::vector<Note> motif(int lift);
+  std::vector<Note> answer(const std::vector<Note>& call);
+  int nearestChordTone(int degree, int chord) const;
+  Stereo mixDown();
+
+  const Style& s_;
+  const int steps_, bars_;
+  const double stepFrames_;
+  const int frames_;
+  platform::Random rng_;
+  Stereo mix_;     // drums, bass and the chords
+  Stereo pumped_;  // the chords instead, when they duck under the beat
+  Mono lead_;      // mono, for the echo to repeat
+  Stereo& chordBus() { return s_.pump > 0 ? pumped_ : mix_; }
+  std::map<std::tuple<const Patch*, int, int>, Mono> notes_;
+  std::map<std::tuple<const Part*, std::vector<int>, int>, Stereo> voicings_;
+};
+
+float velocity(char c) { return c == 'X' ? 1.f : c == 'x' ? 0.75f : c == 'o' ? 0.4f : 0.f; }
+
+
+void Composer::playDrums() {
+  const Drums& d = s_.drums;
+  const KitSounds kit(*d.kit);
+  const float g = d.gain;
+  for (int bar = 0; bar < bars_; ++bar) {
+    const bool phraseEnd = bar % 4 == 3, big = bar % 8 == 7 || bar == bars_ - 1;
+    const int fillFrom = !phraseEnd || !*d.snare ? steps_ : steps_ - (big ? 4 : 2);
+    playRow(kit.kick, d.kick, bar, steps_, g, 0);
+    playRow(kit.snare, d.snare, bar, fillFrom, g * 0.7f, 0.05f);
+    playRow(kit.hat, d.hat, bar, steps_, g * 0.28f, 0.3f);
+    playRow(kit.open, d.open, bar, steps_, g * 0.22f, 0.3f);
+    playRow(kit.perc, d.perc, bar, steps_, g * 0.45f, -0.3f);
+    if (fillFrom < steps_) playFill(kit, bar, big);
+    const bool sectionStart = bar % 4 == 0 && (bar == 0 || s_.form[bar / 4] != s_.form[bar / 4 - 1]);
+    if (sectionStart && !kit.crash.empty()) mix_.add(kit.crash, at(bar, 0), g * 0.3f, -0.25f);
+  }
+}
+
+// One row of a drum pattern in one bar; the steps from `until` on are left to a fill.
+void Composer::playRow(const Mono& sound, const char* row, int bar, int until, float gain, float pan) {
+  const int len = std::min({static_cast<int>(std::strlen(row)), steps_, until});
+  for (int step = 0; step < len && !sound.empty(); ++step) {
+    const float v = velocity(row[step]);
+    if (v > 0) mix_.add(sound, at(bar, static_cast<float>(step)), gain * v * rng_.range(0.9f, 1.f), pan);
+  }
+}
+
+// The last beat or two of a phrase: a roll on the snare, or down the toms, louder as it goes;
+// tense tracks double it up.
+void Composer::playFill(const KitSounds& kit, int bar, bool big) {
+  const int from = steps_ - (big ? 4 : 2), count = steps_ - from;
+  const bool toms = s_.drums.kit->perc == Perc::Tom;
+  const float halves = s_.tension > 0.7f && big ? 0.5f : 1.f;
+  for (float step = static_cast<float>(from); step < static_cast<float>(steps_); step += halves) {
+    const float rise = 0.45f + 0.55f * (step - static_cast<float>(from)) / static_cast<float>(count);
+    const auto tom = static_cast<std::size_t>(std::min(2, static_cast<int>((step - from) * 3 / count)));
+    const Mono& sound = toms ? kit.toms[tom] : kit.snare;
+    mix_.add(sound, at(bar, step), s_.drums.gain * 0.7f * rise, toms ? 0.4f - 0.4f * tom : 0.05f);
+  }
+}
+
+int Composer::bassPitch(char tone, int bar) const {
+  const int chord = chordAt(bar), base = s_.tonic + 12 * s_.bass.octave;
+  int root = base + semitone(*s_.scale, chord);
+  while (root >= base + 8) root -= 12;
+  while (root < base - 4) root += 12;
+  auto above = [&](int degrees) { return root + semitone(*s_.scale, chord + degrees) - semitone(*s_.scale, chord); };
+  switch (tone) {
+    case 'O': return root + 12;
+    case '3': return above(2);
+    case '5': return above(4);
+    case '7': return above(6);
+    case 'a': {
+      const int next = bassPitch('R', bar + 1);
+      return next == root ? root + 2 : next - 1;
+    }
+    default: return root;
+  }
+}
+
+// The steps a pattern's note at `step` lasts: itself and the holds after it.
+int heldSteps(const char* pattern, int step, int steps) {
+  int len = 1;
+  while (step + len < steps && pattern[step + len] == '-') ++len;
+  return len;
+}
+
+void Composer::playBass() {
+  const Part& b = s_.bass;
+  const int len = std::min(steps_, static_cast<int>(std::strlen(b.pattern)));
+  for (int bar = 0; bar < bars_; ++bar) {
+    for (int step = 0; step < len; ++step) {
+      const char c = b.pattern[step];
+      if (c == '.' || c == '-') continue;
+      const int gate = gateFrames(heldSteps(b.pattern, step, len), b.gate);
+      const float accent = step % 4 == 0 ? 1.f : 0.85f;
+      mix_.add(note(*b.patch, bassPitch(c, bar), gate), at(bar, static_cast<float>(step)),
+                b.gain * accent * vary(), b.pan);
+    }
+  }
+}
+
+// The chord of a bar as MIDI notes, each folded into the octave around the part's register so
+// the voices move as little as they can from chord to chord.
+std::vector<int> Composer::voicing(int bar, int octave) const {
+  const int chord = chordAt(bar), centre = s_.tonic + 24 + 12 * octave;
+  std::vector<int> notes;
+  for (int t = 0; t < (s_.sevenths ? 4 : 3); ++t) {
+    int p = s_.tonic + 24 + semitone(*s_.scale, chord + 2 * t);
+    while (p >= centre + 7) p -= 12;
+    while (p < centre - 5) p += 12;
+    notes.push_back(p);
+  }
+  std::sort(notes.begin(), notes.end());
+  notes.erase(std::unique(notes.begin(), notes.end()), notes.end());
+  return notes;
+}
+
+// A whole chord, its voices spread across the sides, mixed once and then placed as one sound.
+const Stereo& Composer::chord(const Part& part, const std::vector<int>& pitches, int gate) {
+  auto key = std::make_tuple(&part, pitches, gate);
+  auto found = voicings_.find(key);
+  if (found != voicings_.end()) return found->second;
+  const int size = static_cast<int>(pitches.size());
+  Stereo mix(gate + framesOf(part.patch->release));
+  for (int v = 0; v < size; ++v) {
+    const float spread = size > 1 ? 0.7f * (2.f * static_cast<float>(v) / static_cast<float>(size - 1) - 1) : 0;
+    mix.add(note(*part.patch, pitches[static_cast<std::size_t>(v)], gate), 0,
+            1 / std::sqrt(static_cast<float>(size)), part.pan + spread);
+  }
+  return voicings_.emplace(std::move(key), std::move(mix)).first->second;
+}
+
+void Composer::playChords(const Part& part) {
+  const int len = std::min(steps_, static_cast<int>(std::strlen(part.pattern)));
+  for (int bar = 0; bar < bars_; ++bar) {
+    const std::vector<int> tones = voicing(bar, part.octave);
+    const int size = static_cast<int>(tones.size());
+    for (int step = 0; step < len; ++step) {
+      const char c = part.pattern[step];
+      if (c == '.' || c == '-') continue;
+      const int gate = gateFrames(heldSteps(part.pattern, step, len), part.gate);
+      const long when = at(bar, static_cast<float>(step));
+      const float g = part.gain * vary();
+      if (c == 'x') {
+        chordBus().add(chord(part, tones, gate), when, g);
+      } else {
+        const int i = c - '0';
+        const int pitch = tones[static_cast<std::size_t>(i % size)] + 12 * (i / size);
+        chordBus().add(note(*part.patch, pitch, gate), when, g, part.pan);
+      }
+    }
+  }
+}
+
+// ---- the tune: a two-bar call made up from the track's seed, answered by a variation of it ----
+
+std::vector<Note> Composer::motif(int lift) {
+  const Lead& l = s_.lead;
+  const int span = 2 * steps_;
+  std::vector<int> onsets{0};
+  for (int step = l.grid; step < span; step += l.grid) {
+    const float weight = step % steps_ == 0 ? 1.f : step % 4 == 0 ? 0.7f : step % 2 == 0 ? 0.4f : 0.22f;
+    if (rng_.range(0.f, 1.f) < weight * l.density * 1.5f) onsets.push_back(step);
+  }
+  if (onsets.size() < 3) onsets = {0, steps_ / 2, steps_};
+  static constexpr int kMoves[] = {-1, 1, -1, 1, -2, 2, -1, 1, 3, -3, 4, -4};
+  const int moves = s_.tension > 0.5f ? 12 : 8, top = lift + s_.scale->size + 2;
+  int degree = lift + 2 * rng_.range(0, 3);
+  std::vector<Note> notes;
+  for (std::size_t i = 0; i < onsets.size(); ++i) {
+    const int next = i + 1 < onsets.size() ? onsets[i + 1] : span;
+    notes.push_back({onsets[i], std::min(next - onsets[i], 8), degree});
+    degree += kMoves[rng_.range(0, moves)];
+    if (degree > top || degree < lift - 2) degree = std::clamp(2 * lift + s_.scale->size - degree, lift - 2, top);
+  }
+  return notes;
+}
+
+// The call repeated in the phrase's second half: the first bar as it was, the second bar moved a
+// little, its last note held to the phrase's end.
+std::vector<Note> Composer::answer(const std::vector<Note>& call) {
+  std::vector<Note> notes = call;
+  for (Note& n : notes) {
+    n.step += 2 * steps_;
+    if (n.step >= 3 * steps_) n.degree += rng_.range(-2, 3);
+  }
+  Note& last = notes.back();
+  last.length = std::max(last.length, 4 * steps_ - last.step);
+  return notes;
+}
+
+int Composer::nearestChordTone(int degree, int chord) const {
+  const int n = s_.scale->size, tones = s_.sevenths ? 4 : 3;
+  for (int d : {0, -1, 1, -2, 2, -3, 3}) {
+    const int rel = ((degree + d - chord) % n + n) % n;
+    if (rel % 2 == 0 && rel / 2 < tones) return degree + d;
+  }
+  return degree;
+}
+
+void Composer::playLead() {
+  const Lead& l = s_.lead;
+  const std::vector<Note> verse = motif(0), bridge = motif(2);
+  const int base = s_.tonic + 12 * l.octave;
+  for (int phrase = 0; phrase < bars_ / 4; ++phrase) {
+    const std::vector<Note>& call = s_.form[phrase] == 'B' ? bridge : verse;
+    std::vector<Note> notes = call;
+    const std::vector<Note> reply = answer(call);
+    notes.insert(notes.end(), reply.begin(), reply.end());
+    for (const Note& n : notes) {
+      const int bar = 4 * phrase + n.step / steps_, step = n.step % steps_;
+      const bool strong = step % 4 == 0 || &n == &notes.back();
+      const int degree = strong ? nearestChordTone(n.degree, chordAt(bar)) : n.degree;
+      const int bend = !strong && rng_.range(0.f, 1.f) < s_.tension * 0.2f ? 1 : 0;
+      const int gate = gateFrames(n.length, l.legato);
+      const Mono& sound = note(*l.patch, base + semitone(*s_.scale, degree) + bend, gate);
+      const long when = at(bar, static_cast<float>(step));
+      const float g = l.gain * (strong ? 1.f : 0.85f) * vary();
+      addWrapped(lead_, sound, when, g);
+    }
+  }
+}
+
+// ---- mixing down ----
+
+// How far the chords are let through at a point of the beat (0..1): ducked at once under the
+// kick and swelling back by the next beat, which is what makes club music breathe.
+float pumpGain(double inBeat, float depth) {
+  const double u = 1 - inBeat, u2 = u * u;
+  return 1 - depth * static_cast<float>(std::min(1.0, inBeat * 40) * u2 * u2);
+}
+
+// A gentle low-pass round the loop (binomial weights over five frames): no memory to carry
+// across the seam, and cheap enough to run over a whole track.
+Mono loopedSoften(const Mono& in) {
+  const long n = static_cast<long>(in.size());
+  Mono out(in.size());
+  auto x = [&](long i) { return in[static_cast<std::size_t>((i % n + n) % n)]; };
+  auto blend = [](float a, float b, float c, float d, float e) { return (a + 4 * b + 6 * c + 4 * d + e) / 16; };
+  for (long i = 2; i + 2 < n; ++i) {
+    const auto j = static_cast<std::size_t>(i);
+    out[j] = blend(in[j - 2], in[j - 1], in[j], in[j + 1], in[j + 2]);
+  }
+  for (long i : {0L, 1L, n - 2, n - 1})
+    if (i >= 0 && i < n) out[static_cast<std::size_t>(i)] = blend(x(i - 2), x(i - 1), x(i), x(i + 1), x(i + 2));
+  return out;
+}
+
+// Three repeats of the lead, darker than the dry tune, each on one side in turn and fading.
+void addEcho(Stereo& out, const Mono& dry, long delay, float send) {
+  if (send <= 0 || delay <= 0) return;
+  const Mono wet = loopedSoften(dry);
+  float gain = send;
+  for (int tap = 1; tap <= 3; ++tap, gain *= 0.55f) addWrapped(tap % 2 == 1 ? out.r : out.l, wet, tap * delay, gain);
+}
+
+Stereo Composer::mixDown() {
+  Stereo out = std::move(mix_);
+  const float centre = std::sqrt(0.5f);
+  if (s_.pump > 0) {
+    const double beatStep = 1 / (stepFrames_ * 4);
+    double inBeat = 0;
+    for (std::size_t i = 0; i < out.l.size(); ++i) {
+      const float pump = pumpGain(inBeat, s_.pump);
+      out.l[i] += pumped_.l[i] * pump;
+      out.r[i] += pumped_.r[i] * pump;
+      inBeat += beatStep;
+      if (inBeat >= 1) inBeat -= 1;
+    }
+  }
+  for (std::size_t i = 0; i < out.l.size(); ++i) {
+    out.l[i] += lead_[i] * centre;
+    out.r[i] += lead_[i] * centre;
+  }
+  addEcho(out, lead_, std::lround(s_.lead.echoSteps * stepFrames_), s_.lead.echo);
+  return out;
+}
+
+// Linear up to the knee, then bending smoothly towards 1: only the few peaks that stick out of
+// the mix are touched.
+constexpr float kKnee = 0.6f;
+
+float knee(float x) {
+  const float a = std::abs(x);
+  if (a <= kKnee) return x;
+  return std::copysign(kKnee + (1 - kKnee) * softClip((a - kKnee) / (1 - kKnee)), x);
+}
+
+// The loudness (RMS) and the highest level of a mix. The loudness is read from every fourth
+// frame, which over half a minute of music is as good as all of them and a quarter of the work.
+std::pair<float, float> levels(const Stereo& mix) {
+  std::array<double, 4> energy{};
+  std::array<float, 4> top{};
+  const std::size_t n = mix.l.size() / 4 * 4;
+  for (std::size_t i = 0; i < n; i += 4) {
+    energy[0] += mix.l[i] * mix.l[i];
+    energy[1] += mix.r[i] * mix.r[i];
+    for (std::size_t k = 0; k < 4; ++k) top[k] = std::max({top[k], std::abs(mix.l[i + k]), std::abs(mix.r[i + k])});
+  }
+  for (std::size_t i = n; i < mix.l.size(); ++i) top[0] = std::max({top[0], std::abs(mix.l[i]), std::abs(mix.r[i])});
+  const double rms = n > 0 ? std::sqrt((energy[0] + energy[1]) / static_cast<double>(n / 2)) : 0;
+  return {static_cast<float>(rms), std::max(std::max(top[0], top[1]), std::max(top[2], top[3]))};
+}
+
+// Brings the loudness up to where game music sits, rounds off the peaks that stick out, sets the
+// peak to -3 dBFS and converts to interleaved 16-bit.
+platform::ClipRef master(const Stereo& mix, const std::string& name, const std::string& description) {
+  const auto [rms, top] = levels(mix);
+  const float pre = rms > 0 ? 0.2f / rms : 0.f;
+  // The knee only ever lowers a level and keeps the order of levels, so the loudest frame after
+  // it is the loudest frame before it, passed through it.
+  const float peak = knee(top * pre);
+  const float gain = peak > 0 ? kPeak / peak * 32767.f : 0.f;
+  auto clip = std::make_shared<platform::AudioClip>();
+  clip->name = name;
+  clip->description = description;
+  clip->sampleRate = kRate;
+  clip->channels = 2;
+  clip->samples.resize(2 * mix.l.size());
+  auto pcm = [pre, gain](float v) {  // rounded to nearest; the peak sits well inside the range
+    const float x = knee(v * pre) * gain;
+    return static_cast<std::int16_t>(static_cast<int>(x + std::copysign(0.5f, x)));
+  };
+  for (std::size_t i = 0; i < mix.l.size(); ++i) {
+    clip->samples[2 * i] = pcm(mix.l[i]);
+    clip->samples[2 * i + 1] = pcm(mix.r[i]);
+  }
+  return clip;
+}
+
+std::string describe(const Style& s, const std::string& name) {
+  static constexpr const char* kKeys[] = {"C", "C#", "D", "Eb", "E", "F", "F#", "G", "Ab", "A", "Bb", "B"};
+  return name + ": " + s.mood + ", " + std::to_string(static_cast<int>(s.bpm)) + " bpm, " +
+         std::to_string(s.beats) + "/4, " + kKeys[s.tonic % 12] + " " + s.scale->name;
+}
+
+platform::ClipRef buildTrack(int k) {
+  const Style& style = styles()[static_cast<std::size_t>(k - 1)];
+  char name[8];
+  std::snprintf(name, sizeof name, "bgm%02d", k);
+  return master(Composer(style).compose(), name, describe(style, name));
+}
+
+}  // namespace
+
+platform::ClipRef musicTrack(int k) {
+  static std::array<platform::ClipRef, kTracks> cache;
+  if (k < 1 || k > kTracks) {
+    std::fprintf(stderr, "[music] there is no music track %d (tracks are 1..%d)\n", k, kTracks);
+    return nullptr;
+  }
+  auto& slot = cache[static_cast<std::size_t>(k - 1)];
+  if (!slot) slot = buildTrack(k);
+  return slot;
+}
+
+}  // namespace content

@@ -1,0 +1,15 @@
+// The game's music, composed by code: eleven stage tracks and a calm twelfth piece for the menu
+// and the ending. Each track is a seamless loop rendered once per process, on first request.
+#pragma once
+
+#include "platform/audio.h"
+
+namespace content {
+
+// Track k: 1..11 follow the stages (1 the city, 2 a heist at night, 3 the city again, 4 the
+// farm, 5 the gang, 6..10 the zombie towns, growing tenser, 11 the alien finale) and 12 is the
+// menu and ending piece. Any other k is logged and answered with nullptr. Not thread-safe: the
+// game asks from its one thread.
+platform::ClipRef musicTrack(int k);
+
+}  // namespace content

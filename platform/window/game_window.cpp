@@ -1,0 +1,91 @@
+#include "platform/window/game_window.h"
+
+#include <SDL2/SDL.h>
+
+#include <algorithm>
+
+namespace platform {
+
+std::unique_ptr<GameWindow> GameWindow::open(const WindowSettings& s, std::string& error) {
+  // One tap is one pointer event: SDL must not turn touches into mouse clicks or back.
+  SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+  SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    error = std::string("SDL video did not start: ") + SDL_GetError();
+    return nullptr;
+  }
+  std::unique_ptr<GameWindow> w(new GameWindow());
+  std::string coreError = "not tried";
+  if (s.esOnly || !w->create(s, false, coreError)) {
+    std::string esError;
+    if (!w->create(s, true, esError)) {
+      error = "no OpenGL 3.3 core context (" + coreError + ") and no OpenGL ES 3.0 context (" + esError + ")";
+      w.reset();
+      SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+      return nullptr;
+    }
+  }
+  w->setVsync(s.vsync);
+  return w;
+}
+
+bool GameWindow::create(const WindowSettings& s, bool es, std::string& error) {
+  destroy();
+  SDL_GL_ResetAttributes();
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK,
+                      es ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, es ? 0 : 3);
+  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+  SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
+  Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+  window_ = SDL_CreateWindow(s.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                             std::max(1, s.width), std::max(1, s.height), flags);
+  if (!window_) {
+    error = SDL_GetError();
+    return false;
+  }
+  SDL_SetWindowMinimumSize(window_, 90, 160);
+  context_ = SDL_GL_CreateContext(window_);
+  if (!context_) {
+    error = SDL_GetError();
+    destroy();
+    return false;
+  }
+  es_ = es;
+  return true;
+}
+
+void GameWindow::destroy() {
+  if (context_) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
+  if (window_) SDL_DestroyWindow(window_);
+  context_ = nullptr;
+  window_ = nullptr;
+}
+
+GameWindow::~GameWindow() {
+  destroy();
+  SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+}
+
+std::uint32_t GameWindow::id() const { return SDL_GetWindowID(window_); }
+
+bool GameWindow::setVsync(bool on) {
+  vsync_ = SDL_GL_SetSwapInterval(on ? 1 : 0) == 0 && on;
+  return vsync_;
+}
+
+void GameWindow::windowSize(int& w, int& h) const { SDL_GetWindowSize(window_, &w, &h); }
+
+void GameWindow::drawableSize(int& w, int& h) const { SDL_GL_GetDrawableSize(window_, &w, &h); }
+
+bool GameWindow::fullscreen() const { return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0; }
+
+void GameWindow::toggleFullscreen() {
+  SDL_SetWindowFullscreen(window_, fullscreen() ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+}
+
+void GameWindow::swap() { SDL_GL_SwapWindow(window_); }
+
+}  // namespace platform

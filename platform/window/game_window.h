@@ -1,0 +1,53 @@
+// The SDL window and its OpenGL context: portrait (540x960 unless told), resizable, aware of
+// high-density screens (drawable pixels may outnumber window units), with F11's fullscreen.
+// The context is OpenGL 3.3 core where the driver offers it, else OpenGL ES 3.0.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+struct SDL_Window;
+
+namespace platform {
+
+struct WindowSettings {
+  int width = 540, height = 960;  // window units
+  bool vsync = true;
+  bool esOnly = false;  // skip the desktop context (to try the ES path where both exist)
+  std::string title = "Brakkon";
+};
+
+class GameWindow {
+ public:
+  // Starts SDL's video and opens the window; nullptr with `error` when there is no display.
+  static std::unique_ptr<GameWindow> open(const WindowSettings& settings, std::string& error);
+  ~GameWindow();
+  GameWindow(const GameWindow&) = delete;
+  GameWindow& operator=(const GameWindow&) = delete;
+
+  SDL_Window* sdl() const { return window_; }
+  std::uint32_t id() const;
+  bool es() const { return es_; }
+  bool vsync() const { return vsync_; }
+  // Turns waiting for the display's refresh on or off; answers whether it is on.
+  bool setVsync(bool on);
+
+  void windowSize(int& w, int& h) const;
+  void drawableSize(int& w, int& h) const;
+  void toggleFullscreen();
+  bool fullscreen() const;
+  void swap();
+
+ private:
+  GameWindow() = default;
+  SDL_Window* window_ = nullptr;
+  void* context_ = nullptr;
+  bool es_ = false;
+  bool vsync_ = false;
+
+  bool create(const WindowSettings& s, bool es, std::string& error);
+  void destroy();
+};
+
+}  // namespace platform

@@ -1,0 +1,261 @@
+#include "platform/window/gl_renderer.h"
+
+#include <algorithm>
+#include <cstddef>
+
+#include "platform/camera.h"
+#include "platform/game_object.h"
+#include "platform/mesh_renderer.h"
+#include "platform/scene.h"
+#include "platform/window/canvas_painter.h"
+#include "platform/window/shaders.h"
+#include "platform/window/ui_pen.h"
+#include "platform/window/view_math.h"
+
+namespace platform {
+
+namespace {
+
+void attribute(GlApi& gl, GLuint index, GLint size, GLenum type, bool normalized, GLsizei stride,
+               std::size_t offset) {
+  gl.EnableVertexAttribArray(index);
+  gl.VertexAttribPointer(index, size, type, normalized ? GL_TRUE : GL_FALSE, stride,
+                         reinterpret_cast<const void*>(offset));
+}
+
+// Every active renderer, walking down only through active objects.
+void collectMeshes(const GameObject& go,
+                   const std::function<void(const GameObject&, const MeshRenderer&)>& fn) {
+  if (!go.activeSelf() || go.isDestroyed()) return;
+  if (const MeshRenderer* m = go.getComponent<MeshRenderer>(); m && m->enabled()) fn(go, *m);
+  for (const auto& child : go.children()) collectMeshes(*child, fn);
+}
+
+}  // namespace
+
+GlRenderer::GlRenderer(bool es) : es_(es) {}
+
+GlRenderer::~GlRenderer() {
+  // The GPU objects go before the context does (the window owns the context and outlives this).
+  sprites_.reset();
+  text_.reset();
+  atlas_.reset();
+  meshProgram_.reset();
+  uiProgram_.reset();
+  if (!gl_.DeleteBuffers || !gl_.DeleteVertexArrays) return;  // set-up stopped before GL was found
+  for (GeometryBuffers* b : {&solid_, &blended_}) {
+    if (b->vao) gl_.DeleteVertexArrays(1, &b->vao);
+    GLuint buffers[] = {b->vbo, b->ebo};
+    gl_.DeleteBuffers(2, buffers);
+  }
+  if (uiVao_) gl_.DeleteVertexArrays(1, &uiVao_);
+  if (uiVbo_) gl_.DeleteBuffers(1, &uiVbo_);
+}
+
+std::unique_ptr<GlRenderer> GlRenderer::create(bool es, std::function<void(const std::string&)> log,
+                                               std::string& error) {
+  std::unique_ptr<GlRenderer> r(new GlRenderer(es));
+  r->log_ = std::move(log);
+  if (!r->init(error)) return nullptr;
+  return r;
+}
+
+void GlRenderer::setLog(std::function<void(const std::string&)> log) { log_ = std::move(log); }
+
+void GlRenderer::logLine(const std::string& line) const {
+  if (log_) log_(line);
+}
+
+bool GlRenderer::init(std::string& error) {
+  std::string missing = gl_.load();
+  if (!missing.empty()) {
+    error = "OpenGL function " + missing + " is not available";
+    return false;
+  }
+  if (const GLubyte* v = gl_.GetString(GL_VERSION)) version_ = reinterpret_cast<const char*>(v);
+  meshProgram_ = std::make_unique<ShaderProgram>(gl_);
+  uiProgram_ = std::make_unique<ShaderProgram>(gl_);
+  if (!meshProgram_->build(es_, shaders::kMeshVertex, shaders::kMeshFragment, error)) return false;
+  if (!uiProgram_->build(es_, shaders::kUiVertex, shaders::kUiFragment, error)) return false;
+  meshViewProj_ = meshProgram_->uniform("uViewProj");
+  uiProj_ = uiProgram_->uniform("uProj");
+  uiAtlas_ = uiProgram_->uniform("uAtlas");
+
+  for (GeometryBuffers* b : {&solid_, &blended_}) {
+    gl_.GenVertexArrays(1, &b->vao);
+    gl_.BindVertexArray(b->vao);
+    gl_.GenBuffers(1, &b->vbo);
+    gl_.GenBuffers(1, &b->ebo);
+    gl_.BindBuffer(GL_ARRAY_BUFFER, b->vbo);
+    gl_.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, b->ebo);
+    auto stride = static_cast<GLsizei>(sizeof(MeshVertex));
+    attribute(gl_, 0, 3, GL_FLOAT, false, stride, offsetof(MeshVertex, x));
+    attribute(gl_, 1, 3, GL_FLOAT, false, stride, offsetof(MeshVertex, nx));
+    attribute(gl_, 2, 4, GL_UNSIGNED_BYTE, true, stride, offsetof(MeshVertex, color));
+  }
+  gl_.GenVertexArrays(1, &uiVao_);
+  gl_.BindVertexArray(uiVao_);
+  gl_.GenBuffers(1, &uiVbo_);
+  gl_.BindBuffer(GL_ARRAY_BUFFER, uiVbo_);
+  auto stride = static_cast<GLsizei>(sizeof(UiVertex));
+  attribute(gl_, 0, 2, GL_FLOAT, false, stride, offsetof(UiVertex, x));
+  attribute(gl_, 1, 2, GL_FLOAT, false, stride, offsetof(UiVertex, u));
+  attribute(gl_, 2, 4, GL_UNSIGNED_BYTE, true, stride, offsetof(UiVertex, color));
+  gl_.BindVertexArray(0);
+
+  atlas_ = std::make_unique<TextureAtlas>(gl_);
+  fonts_ = std::make_unique<FontSet>([this](const std::string& l) { logLine(l); });
+  text_ = std::make_unique<TextAtlas>(*fonts_, *atlas_);
+  sprites_ = std::make_unique<SpriteCache>(*atlas_, [this](const std::string& l) { logLine(l); });
+  GLenum err = gl_.GetError();
+  if (err != GL_NO_ERROR) {
+    error = "OpenGL error " + std::to_string(err) + " while setting up the renderer";
+    return false;
+  }
+  return true;
+}
+
+void GlRenderer::draw(const FrameScene& frame) {
+  drawCalls_ = 0;
+  atlas_->beginFrame();
+  const PixelRect& vp = frame.viewport;
+  gl_.BindFramebuffer(GL_FRAMEBUFFER, 0);
+  gl_.Disable(GL_SCISSOR_TEST);
+  gl_.Viewport(0, 0, frame.drawableW, frame.drawableH);
+  gl_.DepthMask(GL_TRUE);
+  gl_.ClearColor(0, 0, 0, 1);
+  gl_.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  // Everything of the game stays inside its viewport; the bars stay black.
+  gl_.Viewport(vp.x, vp.y, vp.w, vp.h);
+  gl_.Scissor(vp.x, vp.y, vp.w, vp.h);
+  gl_.Enable(GL_SCISSOR_TEST);
+  if (frame.camera) {
+    Color bg = frame.camera->background;
+    gl_.ClearColor(bg.r, bg.g, bg.b, 1);
+    gl_.Clear(GL_COLOR_BUFFER_BIT);
+  }
+  if (frame.scene && frame.camera) drawWorld(frame);
+  drawInterface(frame);
+  gl_.Disable(GL_SCISSOR_TEST);
+}
+
+void GlRenderer::gatherWorld(const FrameScene& frame) {
+  solidBatch_.clear();
+  blendedBatch_.clear();
+  for (const auto& root : frame.scene->roots())
+    collectMeshes(*root, [this](const GameObject& go, const MeshRenderer& m) {
+      MeshBatch::Placement at;
+      const ShapeMesh& shape = shapes_.shape(m.primitive, m.size, at.shapeScale);
+      const Transform& t = go.transform();
+      at.position = t.position();
+      at.rotation = t.rotation();
+      at.objectScale = t.lossyScale();
+      at.offset = m.offset;
+      // See-through shapes are drawn with the blended pass, after every solid one.
+      MeshBatch& batch = m.color.a < 0.999f ? blendedBatch_ : solidBatch_;
+      batch.addShape(shape, at, toRgba8(m.color), !m.emissive);
+    });
+  particles_.sync(frame.scene->particles());
+  Quat view = frame.camera->gameObject().transform().rotation();
+  Vec3 right = view.rotate({1, 0, 0}), up = view.rotate({0, 1, 0});
+  particles_.forEachLive([&](const ParticleSim::Live& p) {
+    blendedBatch_.addBillboard(p.position, right, up, p.size * 0.5f, toRgba8(p.color));
+  });
+}
+
+void GlRenderer::drawWorld(const FrameScene& frame) {
+  gatherWorld(frame);
+  const Transform& ct = frame.camera->gameObject().transform();
+  float aspect = static_cast<float>(frame.viewport.w) / static_cast<float>(frame.viewport.h);
+  Mat4 viewProj =
+      perspective(frame.camera->fieldOfView, aspect, frame.camera->nearClip, frame.camera->farClip) *
+      cameraView(ct.position() + frame.viewShake, ct.rotation());
+  gl_.UseProgram(meshProgram_->id());
+  gl_.UniformMatrix4fv(meshViewProj_, 1, GL_FALSE, viewProj.m);
+  gl_.Enable(GL_DEPTH_TEST);
+  gl_.DepthFunc(GL_LESS);
+  gl_.DepthMask(GL_TRUE);
+  gl_.Enable(GL_CULL_FACE);
+  gl_.CullFace(GL_BACK);
+  gl_.FrontFace(GL_CCW);
+  gl_.Disable(GL_BLEND);
+  drawGeometry(solid_, solidBatch_);
+  gl_.Disable(GL_CULL_FACE);
+  gl_.Enable(GL_BLEND);
+  gl_.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  gl_.DepthMask(GL_FALSE);
+  drawGeometry(blended_, blendedBatch_);
+  gl_.DepthMask(GL_TRUE);
+  gl_.Disable(GL_DEPTH_TEST);
+}
+
+void GlRenderer::drawGeometry(GeometryBuffers& b, const MeshBatch& batch) {
+  if (batch.indices().empty()) return;
+  gl_.BindVertexArray(b.vao);
+  gl_.BindBuffer(GL_ARRAY_BUFFER, b.vbo);
+  gl_.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(batch.vertices().size() * sizeof(MeshVertex)),
+                 batch.vertices().data(), GL_STREAM_DRAW);
+  gl_.BufferData(GL_ELEMENT_ARRAY_BUFFER,
+                 static_cast<GLsizeiptr>(batch.indices().size() * sizeof(std::uint32_t)),
+                 batch.indices().data(), GL_STREAM_DRAW);
+  gl_.DrawElements(GL_TRIANGLES, static_cast<GLsizei>(batch.indices().size()), GL_UNSIGNED_INT, nullptr);
+  ++drawCalls_;
+  gl_.BindVertexArray(0);
+}
+
+void GlRenderer::drawInterface(const FrameScene& frame) {
+  ui_.clear();
+  UiPen pen(ui_, *atlas_, *sprites_, *text_);
+  if (frame.scene) paintCanvases(*frame.scene, pen);
+  if (frame.overlays) frame.overlays(pen);
+  if (ui_.vertices().empty()) return;
+  Mat4 proj = pixelProjection(static_cast<float>(frame.viewport.w), static_cast<float>(frame.viewport.h));
+  gl_.UseProgram(uiProgram_->id());
+  gl_.UniformMatrix4fv(uiProj_, 1, GL_FALSE, proj.m);
+  gl_.Uniform1i(uiAtlas_, 0);
+  gl_.ActiveTexture(GL_TEXTURE0);
+  gl_.Disable(GL_DEPTH_TEST);
+  gl_.Disable(GL_CULL_FACE);
+  gl_.Enable(GL_BLEND);
+  gl_.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  gl_.BindVertexArray(uiVao_);
+  gl_.BindBuffer(GL_ARRAY_BUFFER, uiVbo_);
+  gl_.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(ui_.vertices().size() * sizeof(UiVertex)),
+                 ui_.vertices().data(), GL_STREAM_DRAW);
+  for (const UiBatch::Run& run : ui_.runs()) {
+    gl_.BindTexture(GL_TEXTURE_2D, run.texture);
+    gl_.DrawArrays(GL_TRIANGLES, static_cast<GLint>(run.first), static_cast<GLsizei>(run.count));
+    ++drawCalls_;
+  }
+  gl_.BindVertexArray(0);
+  gl_.Disable(GL_BLEND);
+}
+
+void GlRenderer::clearWindow(int drawableW, int drawableH) {
+  gl_.BindFramebuffer(GL_FRAMEBUFFER, 0);
+  gl_.Disable(GL_SCISSOR_TEST);
+  gl_.Viewport(0, 0, drawableW, drawableH);
+  gl_.ClearColor(0, 0, 0, 1);
+  gl_.Clear(GL_COLOR_BUFFER_BIT);
+}
+
+void GlRenderer::finish() { gl_.Finish(); }
+
+std::vector<std::uint8_t> GlRenderer::read(const PixelRect& area) {
+  int w = std::max(1, area.w), h = std::max(1, area.h);
+  std::vector<std::uint8_t> px(static_cast<std::size_t>(w) * h * 4);
+  gl_.BindFramebuffer(GL_FRAMEBUFFER, 0);
+  gl_.PixelStorei(GL_PACK_ALIGNMENT, 1);
+  gl_.ReadPixels(area.x, area.y, w, h, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+  // GL's rows run bottom up; pictures run top down.
+  std::size_t stride = static_cast<std::size_t>(w) * 4;
+  for (int y = 0; y < h / 2; ++y) {
+    auto top = px.begin() + static_cast<std::ptrdiff_t>(static_cast<std::size_t>(y) * stride);
+    auto bottom = px.begin() + static_cast<std::ptrdiff_t>(static_cast<std::size_t>(h - 1 - y) * stride);
+    std::swap_ranges(top, top + static_cast<std::ptrdiff_t>(stride), bottom);
+  }
+  for (std::size_t i = 3; i < px.size(); i += 4) px[i] = 255;
+  return px;
+}
+
+}  // namespace platform

@@ -1,0 +1,14 @@
+// The renderer's GLSL sources, without their version line (see ShaderProgram).
+#pragma once
+
+namespace platform::shaders {
+
+// World geometry: one directional light from above, behind the usual camera, plus a soft
+// ambient that is a little brighter from the sky; a zero normal draws the colour unlit.
+extern const char* const kMeshVertex;
+extern const char* const kMeshFragment;
+// Interface quads and glyphs: the atlas texel times the vertex colour.
+extern const char* const kUiVertex;
+extern const char* const kUiFragment;
+
+}  // namespace platform::shaders

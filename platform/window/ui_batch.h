@@ -1,0 +1,40 @@
+// The interface triangles of one frame, in drawing order, grouped into runs that share a
+// texture: with everything in the atlas, a frame's whole interface is one run and one draw.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/math.h"
+#include "platform/window/rgba8.h"
+#include "platform/window/texture_atlas.h"
+
+namespace platform {
+
+struct UiVertex {
+  float x, y;  // screen pixels, origin bottom-left
+  float u, v;
+  Rgba8 color;
+};
+
+class UiBatch {
+ public:
+  struct Run {
+    std::uint32_t texture;
+    std::size_t first, count;  // in vertices
+  };
+
+  void clear();
+  // Appends triangles (three vertices each) drawn with a texture.
+  void triangles(std::uint32_t texture, const UiVertex* v, std::size_t count);
+  void quad(std::uint32_t texture, const Rect& r, const UvRect& uv, Rgba8 color);
+
+  const std::vector<UiVertex>& vertices() const { return vertices_; }
+  const std::vector<Run>& runs() const { return runs_; }
+
+ private:
+  std::vector<UiVertex> vertices_;
+  std::vector<Run> runs_;
+};
+
+}  // namespace platform

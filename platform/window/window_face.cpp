@@ -1,0 +1,218 @@
+#include "platform/window/window_face.h"
+
+#include <SDL2/SDL.h>
+
+#include <cstdio>
+#include <optional>
+
+#include "platform/camera.h"
+#include "platform/engine.h"
+#include "platform/png_writer.h"
+#include "platform/ui.h"
+#include "platform/window/banner_strip.h"
+#include "platform/window/game_window.h"
+#include "platform/window/gl_renderer.h"
+#include "platform/window/haptic_rumble.h"
+#include "platform/window/mixer_audio.h"
+#include "platform/window/mixer_device.h"
+
+namespace platform {
+
+namespace {
+
+void toStderr(const std::string& line) { std::fprintf(stderr, "[brakkon] %s\n", line.c_str()); }
+
+std::optional<RawPointer> rawPointer(const SDL_Event& e) {
+  RawPointer r;
+  using S = RawPointer::Source;
+  using A = RawPointer::Action;
+  switch (e.type) {
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+      r.source = e.button.which == SDL_TOUCH_MOUSEID ? S::TouchMouse : S::Mouse;
+      r.action = e.type == SDL_MOUSEBUTTONDOWN ? A::Down : A::Up;
+      r.button = e.button.button;
+      r.x = static_cast<float>(e.button.x);
+      r.y = static_cast<float>(e.button.y);
+      return r;
+    case SDL_MOUSEMOTION:
+      r.source = e.motion.which == SDL_TOUCH_MOUSEID ? S::TouchMouse : S::Mouse;
+      r.action = A::Move;
+      r.x = static_cast<float>(e.motion.x);
+      r.y = static_cast<float>(e.motion.y);
+      return r;
+    case SDL_FINGERDOWN:
+    case SDL_FINGERMOTION:
+    case SDL_FINGERUP:
+      r.source = S::Finger;
+      r.action = e.type == SDL_FINGERDOWN ? A::Down : e.type == SDL_FINGERUP ? A::Up : A::Move;
+      r.finger = static_cast<std::int64_t>(e.tfinger.fingerId);
+      r.x = e.tfinger.x;
+      r.y = e.tfinger.y;
+      return r;
+    default:
+      return std::nullopt;
+  }
+}
+
+}  // namespace
+
+WindowFace::WindowFace() = default;
+
+WindowFace::~WindowFace() {
+  detach();
+  renderer_.reset();  // GPU objects go while the context still exists
+  mixer_.reset();
+  rumble_.reset();
+  window_.reset();
+}
+
+std::unique_ptr<WindowFace> WindowFace::open(const WindowFaceSettings& s, std::string& error) {
+  WindowSettings ws;
+  ws.width = s.width;
+  ws.height = s.height;
+  ws.vsync = s.vsync;
+  ws.esOnly = s.esOnly;
+  auto window = GameWindow::open(ws, error);
+  if (!window) return nullptr;
+  std::unique_ptr<WindowFace> face(new WindowFace());
+  face->window_ = std::move(window);
+  face->renderer_ = GlRenderer::create(face->window_->es(), toStderr, error);
+  if (!face->renderer_) return nullptr;
+  if (s.sound) face->mixer_ = MixerDevice::open(face->soundReport_);
+  face->rumble_ = std::make_unique<HapticRumble>();
+  face->syncSize();
+  return face;
+}
+
+bool WindowFace::es() const { return window_->es(); }
+
+void WindowFace::attach(Engine& e) {
+  // The engine attached before may be gone already (a relaunch ends it first): leave it be.
+  advert_.cancel();
+  shake_ = {};
+  engine_ = &e;
+  e.render = [this] { drawFrame(); };
+  e.writeFrame = [this](const std::filesystem::path& p) { return writeFrame(p); };
+  e.device().onVibrate = [this] { vibrate(); };
+  e.video().presenter = [this](std::function<void(ShowResult)> done) {
+    advert_.start(std::move(done), engine_ ? engine_->video().outcome : ShowResult::Finished);
+  };
+  if (!soundReport_.empty()) e.log(soundReport_);
+  if (mixer_) e.setAudioBackend(std::make_unique<MixerAudio>(*mixer_, e.events()));
+  renderer_->setLog([&e](const std::string& line) { e.log(line); });
+  syncSize();
+}
+
+void WindowFace::detach() {
+  if (!engine_) return;
+  engine_->render = nullptr;
+  engine_->writeFrame = nullptr;
+  engine_->device().onVibrate = nullptr;
+  engine_->video().presenter = nullptr;
+  advert_.cancel();
+  renderer_->setLog(toStderr);
+  engine_ = nullptr;
+}
+
+void WindowFace::syncSize() {
+  ViewportMapping m;
+  window_->windowSize(m.windowW, m.windowH);
+  window_->drawableSize(m.drawableW, m.drawableH);
+  m.viewport = letterbox(m.drawableW, m.drawableH);
+  mapping_ = m;
+  if (!engine_) return;
+  Device& d = engine_->device();
+  if (d.screenWidth() == m.viewport.w && d.screenHeight() == m.viewport.h) return;
+  d.setScreenSize(m.viewport.w, m.viewport.h);
+  // Canvases are fitted at the start of each frame; refit now so this frame draws at the new size.
+  if (Scene* s = engine_->scene())
+    for (Canvas* c : s->canvases()) c->fitTo(m.viewport.w, m.viewport.h);
+}
+
+bool WindowFace::pumpEvents(bool deliverPointer) {
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) {
+    if (e.type == SDL_QUIT)
+      closed_ = true;
+    else if (e.type == SDL_WINDOWEVENT) {
+      if (e.window.event == SDL_WINDOWEVENT_CLOSE)
+        closed_ = true;
+      else if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+        syncSize();
+    } else if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_F11 && !e.key.repeat) {
+      window_->toggleFullscreen();
+      syncSize();
+    } else if (auto raw = rawPointer(e); raw && deliverPointer) {
+      pointer(*raw);
+    }
+  }
+  return !closed_;
+}
+
+void WindowFace::pointer(const RawPointer& raw) {
+  auto event = primary_.translate(raw, mapping_);
+  if (!event || !engine_) return;
+  if (advert_.active()) {
+    advert_.pointer(*event, mapping_.viewport.w, mapping_.viewport.h);
+    return;
+  }
+  engine_->input().push(*event);
+}
+
+void WindowFace::vibrate() {
+  if (!rumble_ || !rumble_->rumble()) shake_.start();
+}
+
+void WindowFace::render(float dt) {
+  syncSize();
+  FrameScene frame;
+  frame.viewport = mapping_.viewport;
+  frame.drawableW = mapping_.drawableW;
+  frame.drawableH = mapping_.drawableH;
+  if (engine_) {
+    advert_.advance(dt);
+    shake_.advance(dt);
+    frame.scene = engine_->scene();
+    frame.camera = engine_->mainCamera();
+    if (frame.camera) frame.viewShake = shake_.offset(frame.camera->gameObject().transform().rotation());
+    Engine* e = engine_;
+    frame.overlays = [this, e, w = frame.viewport.w, h = frame.viewport.h](UiPen& pen) {
+      if (e->banner().visible()) BannerStrip::draw(pen, w, h);
+      advert_.draw(pen, w, h);
+    };
+  }
+  renderer_->draw(frame);
+}
+
+void WindowFace::drawFrame() {
+  if (pumpWhileRendering) pumpEvents(false);
+  render(engine_ ? engine_->time().unscaledDeltaTime() : 0.f);
+  window_->swap();
+  ++framesDrawn_;
+}
+
+std::vector<std::uint8_t> WindowFace::lastFrame(int& w, int& h) {
+  render(0);
+  w = mapping_.viewport.w;
+  h = mapping_.viewport.h;
+  return renderer_->read(mapping_.viewport);
+}
+
+std::vector<std::uint8_t> WindowFace::windowPixels(int& w, int& h) {
+  render(0);
+  w = mapping_.drawableW;
+  h = mapping_.drawableH;
+  return renderer_->read({0, 0, w, h});
+}
+
+bool WindowFace::writeFrame(const std::filesystem::path& path) {
+  int w = 0, h = 0;
+  std::vector<std::uint8_t> px = lastFrame(w, h);
+  if (px.empty()) return false;
+  std::error_code ec;
+  if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), ec);
+  return writePng(path, w, h, px);
+}
+
+}  // namespace platform

@@ -1,0 +1,525 @@
+// The game's content as the controller and the player meet it: every template the stage
+// catalogue names exists and holds what the game looks for, the game scene wires every
+// reference, taps reach the controls they are meant for, and knock-out rays always hit.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <limits>
+#include <map>
+#include <memory>
+#include <set>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "content/backgrounds.h"
+#include "content/content.h"
+#include "content/enemy_sets.h"
+#include "content/game_scene.h"
+#include "content/game_sounds.h"
+#include "content/sprites.h"
+#include "game/enemy_script.h"
+#include "game/game_script.h"
+#include "platform/animation.h"
+#include "platform/audio.h"
+#include "platform/camera.h"
+#include "platform/engine.h"
+#include "platform/fields.h"
+#include "platform/mesh_renderer.h"
+#include "platform/physics.h"
+#include "platform/physics_system.h"
+#include "platform/ui.h"
+#include "stages/stage_catalogue.h"
+
+namespace {
+
+using platform::GameObject;
+using platform::Vec2;
+using platform::Vec3;
+
+constexpr float kInf = std::numeric_limits<float>::infinity();
+
+// An engine with the game's content on a fresh data folder.
+struct ContentEngine {
+  std::filesystem::path folder;
+  std::unique_ptr<platform::Engine> engine;
+
+  explicit ContentEngine(int screenW = 1080, int screenH = 1920) {
+    std::string pattern = (std::filesystem::temp_directory_path() / "brakkon-content-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot make a temporary folder");
+    folder = pattern;
+    platform::EngineConfig cfg;
+    cfg.dataFolder = folder;
+    cfg.screenWidth = screenW;
+    cfg.screenHeight = screenH;
+    cfg.echoLog = false;
+    engine = std::make_unique<platform::Engine>(cfg);
+    content::registerAll(*engine);
+  }
+  ~ContentEngine() {
+    engine.reset();
+    std::error_code ec;
+    std::filesystem::remove_all(folder, ec);
+  }
+  // Past the first run, on a stage: start-up then shows the stage-selection screen.
+  void onStage(int stage) {
+    engine->store().setInt("FastPlayFlag", 0);
+    engine->store().setInt("SlectedStage", stage);
+    engine->store().save();
+  }
+  game::GameScript& launch(int frames = 1) {
+    engine->loadScene(0);
+    run(frames);
+    return controller();
+  }
+  void run(int frames) {
+    for (int i = 0; i < frames; ++i) engine->frame(1.0 / 60);
+  }
+  game::GameScript& controller() { return *engine->scene()->find("GameManeger")->getComponent<game::GameScript>(); }
+  GameObject* find(const std::string& name) { return engine->scene()->findAny(name); }
+  // The screen pixel of a point given in canvas reference units from the canvas centre.
+  Vec2 screenOf(Vec2 reference) {
+    Vec3 p = find("Canvas")->transform().transformPoint({reference.x, reference.y, 0});
+    return {p.x, p.y};
+  }
+  void tap(Vec2 screen) {
+    engine->input().push({platform::PointerEvent::Kind::Down, screen});
+    run(1);
+    engine->input().push({platform::PointerEvent::Kind::Up, screen});
+    run(1);
+  }
+};
+
+bool isAncestor(const GameObject* maybe, const GameObject* of) {
+  for (const GameObject* p = of->parent(); p; p = p->parent())
+    if (p == maybe) return true;
+  return false;
+}
+
+// ---- enemy sets ----
+
+const char* const kEnemySets[] = {"EnemyCity1",   "EnemyCity2",   "EnemyCity3",   "EnemyCityBoss",  "EnemyHeist1",
+                                  "EnemyHeist2",  "EnemyHeist3",  "EnemyHeistBoss", "EnemyFarm1",   "EnemyFarm2",
+                                  "EnemyFarm3",   "EnemyFarmBoss", "EnemyGang1",   "EnemyGang2",    "EnemyGang3",
+                                  "EnemyGangBoss", "EnemyZonbie1", "EnemyZonbie2", "EnemyZonbie3",  "EnemyZonbie4",
+                                  "EnemyZonbie5", "EnemyZonbie6", "EnemyZonbie7", "EnemyZonbie8",   "EnemyZonbie9",
+                                  "EnemyAlien"};
+
+TEST(ContentTemplates, EveryTemplateTheCatalogueNamesIsRegistered) {
+  ContentEngine c;
+  for (int stage = 1; stage <= stages::kStages; ++stage) {
+    EXPECT_NE(c.engine->templates().find(stages::enemySetName(stage)), nullptr) << stages::enemySetName(stage);
+    EXPECT_NE(c.engine->templates().find(stages::backgroundName(stage)), nullptr) << stages::backgroundName(stage);
+  }
+  for (const char* name : kEnemySets) EXPECT_NE(c.engine->templates().find(name), nullptr) << name;
+  EXPECT_EQ(content::enemySetNames().size(), std::size(kEnemySets));
+}
+
+void checkRagdoll(const GameObject& enemy, const std::string& where) {
+  auto* own = enemy.getComponent<platform::RigidBody>();
+  for (auto* rb : enemy.getComponentsInChildren<platform::RigidBody>(true)) {
+    GameObject& part = rb->gameObject();
+    EXPECT_NE(part.getComponent<platform::Collider>(), nullptr) << where << " " << part.path();
+    if (rb == own) continue;
+    EXPECT_NE(part.getComponent<platform::MeshRenderer>(), nullptr) << where << " " << part.path();
+    auto* joint = part.getComponent<platform::Joint>();
+    ASSERT_NE(joint, nullptr) << where << " " << part.path();
+    ASSERT_NE(joint->connectedBody, nullptr) << where << " " << part.path();
+    // A joint hangs from the nearest part above that has a body, or limbs come apart.
+    const GameObject* above = part.parent();
+    while (above && !above->getComponent<platform::RigidBody>()) above = above->parent();
+    EXPECT_EQ(&joint->connectedBody->gameObject(), above) << where << " " << part.path();
+  }
+}
+
+TEST(ContentEnemySets, EachHoldsFiveStandingRagdollsAndADemo) {
+  ContentEngine c;
+  for (const char* name : kEnemySets) {
+    platform::Scene scene(*c.engine, "EnemySetTest");
+    GameObject* root = scene.instantiate(name);
+    ASSERT_NE(root, nullptr) << name;
+    EXPECT_EQ(root->name(), std::string(name) + "(Clone)");
+    for (const std::string enemyName : {"Enemy_1", "Enemy_2", "Enemy_3", "Enemy_4", "Enemy_5", "Enemy_demo"}) {
+      GameObject* e = scene.find(enemyName);
+      ASSERT_NE(e, nullptr) << name << " " << enemyName;
+      EXPECT_TRUE(isAncestor(root, e) && e->activeInHierarchy()) << name << " " << enemyName;
+      EXPECT_NE(e->getComponent<platform::Animator>(), nullptr) << name << " " << enemyName;
+      if (enemyName == "Enemy_demo") continue;
+      const std::string where = std::string(name) + "/" + enemyName;
+      auto* script = e->getComponent<game::enemyScript>();
+      ASSERT_NE(script, nullptr) << where;
+      EXPECT_NE(e->getComponent<platform::RigidBody>(), nullptr) << where;
+      EXPECT_TRUE(e->getComponent<platform::Animator>()->pose) << where;
+      EXPECT_NE(e->getComponent<platform::AudioSource>(), nullptr) << where;
+      for (const auto& clip : {script->shout, script->scream, script->attack}) {
+        ASSERT_NE(clip, nullptr) << where;
+        EXPECT_NE(clip->description.find(name), std::string::npos) << clip->description;
+      }
+      GameObject* bleed = e->findChild(script->rootString);
+      ASSERT_NE(bleed, nullptr) << where;
+      EXPECT_NE(bleed->getComponent<platform::ParticleEffect>(), nullptr) << where;
+      // The creation step made them stand: every body kinematic until a knock-out.
+      for (auto* rb : e->getComponentsInChildren<platform::RigidBody>()) EXPECT_TRUE(rb->isKinematic()) << where;
+      checkRagdoll(*e, where);
+    }
+  }
+}
+
+// What tells the sets apart at a glance: skin, shirt and trousers, and the head's size.
+std::string lookOf(platform::Scene& scene) {
+  GameObject* e = scene.find("Enemy_1");
+  auto colour = [&](const char* path) {
+    auto* m = e->findChild(path)->getComponent<platform::MeshRenderer>();
+    return platform::formatFloat(m->color.r) + "," + platform::formatFloat(m->color.g) + "," + platform::formatFloat(m->color.b) +
+           "/" + platform::formatFloat(m->size.x);
+  };
+  return colour("Root/Hips/Spine_01/Spine_02/Spine_03/Neck/Head") + " " + colour("Root/Hips/Spine_01/Spine_02/Spine_03") + " " +
+         colour("Root/Hips");
+}
+
+float headHeight(platform::Scene& scene) {
+  return scene.find("Enemy_1")->findChild("Root/Hips/Spine_01/Spine_02/Spine_03/Neck/Head")->transform().position().y;
+}
+
+TEST(ContentEnemySets, SetsLookDifferentZombiesAreGreenAndBossesBigger) {
+  ContentEngine c;
+  std::set<std::string> looks;
+  std::map<std::string, float> heads;
+  for (const char* name : kEnemySets) {
+    platform::Scene scene(*c.engine, "LookTest");
+    scene.instantiate(name);
+    EXPECT_TRUE(looks.insert(lookOf(scene)).second) << name << " looks like another set";
+    heads[name] = headHeight(scene);
+    if (std::string(name).find("Zonbie") != std::string::npos) {
+      auto* skin = scene.find("Enemy_1")->findChild("Root/Hips/Spine_01/Spine_02/Spine_03/Neck/Head")->getComponent<platform::MeshRenderer>();
+      EXPECT_GT(skin->color.g, skin->color.r) << name;
+      EXPECT_GT(skin->color.g, skin->color.b) << name;
+    }
+  }
+  const std::pair<const char*, const char*> bossOver[] = {{"EnemyCityBoss", "EnemyCity1"},
+                                                          {"EnemyHeistBoss", "EnemyHeist1"},
+                                                          {"EnemyFarmBoss", "EnemyFarm1"},
+                                                          {"EnemyGangBoss", "EnemyGang1"}};
+  for (auto [bossName, regular] : bossOver) EXPECT_GT(heads[bossName], heads[regular] + 0.1f) << bossName;
+}
+
+TEST(ContentEnemySets, IdleIsGentleAndTheRagdollSettlesWithoutFlyingApart) {
+  ContentEngine c;
+  platform::Scene scene(*c.engine, "RagdollTest");
+  scene.instantiate("TestStage1");
+  scene.instantiate("EnemyGangBoss");
+  GameObject* enemy = scene.find("Enemy_1");
+  GameObject* head = enemy->findChild("Root/Hips/Spine_01/Spine_02/Spine_03/Neck/Head");
+  const Vec3 start = head->transform().position();
+  auto* anim = enemy->getComponent<platform::Animator>();
+  float furthest = 0;
+  for (int i = 0; i < 120; ++i) {
+    anim->advance(1.f / 60);
+    furthest = std::max(furthest, (head->transform().position() - start).length());
+  }
+  EXPECT_GT(furthest, 0.002f) << "the idle does not move";
+  EXPECT_LT(furthest, 0.08f) << "the idle is not gentle";
+
+  enemy->getComponent<game::enemyScript>()->ChangeRagdoll();
+  for (int i = 0; i < 120; ++i) scene.physics().step(1.f / 60);
+  for (auto* rb : enemy->getComponentsInChildren<platform::RigidBody>()) {
+    Vec3 p = rb->gameObject().transform().position();
+    EXPECT_LT((p - start).length(), 2.5f) << rb->gameObject().path();
+    EXPECT_GT(p.y, -0.3f) << rb->gameObject().path() << " fell through the ground";
+  }
+}
+
+// ---- backgrounds ----
+
+// Rays from the game's eye through a grid over the whole screen, for a portrait phone and a
+// landscape window.
+TEST(ContentBackgrounds, EveryPlaceCatchesRaysThroughTheWholeScreen) {
+  ContentEngine c;
+  const std::pair<int, int> screens[] = {{1080, 1920}, {1920, 1080}};
+  for (int place = 1; place <= 100; ++place) {
+    platform::Scene scene(*c.engine, "BackgroundTest");
+    ASSERT_NE(scene.instantiate("TestStage" + std::to_string(place)), nullptr) << place;
+    GameObject* eye = scene.createObject("Eye");
+    eye->transform().setLocalPosition(content::kEyePosition);
+    auto* cam = eye->addComponent<platform::Camera>();
+    cam->fieldOfView = content::kEyeFieldOfView;
+    for (auto [w, h] : screens) {
+      c.engine->device().setScreenSize(w, h);
+      for (float fx : {0.f, 0.25f, 0.5f, 0.75f, 1.f})
+        for (float fy : {0.f, 0.25f, 0.5f, 0.75f, 1.f}) {
+          platform::Ray ray = cam->screenPointToRay({fx * static_cast<float>(w), fy * static_cast<float>(h)});
+          EXPECT_TRUE(scene.physics().raycast(ray.origin, ray.direction, kInf, platform::Engine::kDefaultRaycastLayers))
+              << "TestStage" << place << " " << w << "x" << h << " at " << fx << "," << fy;
+        }
+    }
+  }
+}
+
+std::string layoutOf(const content::PlaceLook& look) {
+  std::string s = platform::formatFloat(look.sky.r) + platform::formatFloat(look.sky.g) + platform::formatFloat(look.sky.b);
+  for (const auto& p : look.props) s += p.name + platform::formatFloat(p.centre.x) + platform::formatFloat(p.size.y);
+  return s;
+}
+
+TEST(ContentBackgrounds, LayoutsFollowThePlaceNumberAndDifferEverywhere) {
+  std::set<std::string> seen;
+  for (int place = 1; place <= 100; ++place) {
+    std::string layout = layoutOf(content::placeLook(place));
+    EXPECT_EQ(layout, layoutOf(content::placeLook(place))) << place;
+    EXPECT_TRUE(seen.insert(layout).second) << "place " << place << " repeats another";
+  }
+  // Night, day and the alien world tell themselves apart by their sky.
+  auto brightness = [](int place) {
+    auto sky = content::placeLook(place).sky;
+    return sky.r + sky.g + sky.b;
+  };
+  EXPECT_LT(brightness(15), brightness(5) * 0.5f);
+  EXPECT_EQ(content::placeLook(100).family, content::PlaceFamily::Alien);
+  EXPECT_EQ(content::placeLook(35).family, content::PlaceFamily::Farm);
+}
+
+// ---- the game scene ----
+
+TEST(ContentGameScene, IsTheFirstSceneAndTheDemoStaysRegistered) {
+  ContentEngine c;
+  ASSERT_FALSE(c.engine->scenes().order().empty());
+  EXPECT_EQ(c.engine->scenes().order().front(), "GameScene");
+  EXPECT_NE(c.engine->scenes().find("DemoScene"), nullptr);
+}
+
+// The controller's references that show "null", with the index of array entries.
+std::vector<std::string> unsetReferences(const game::GameScript& g) {
+  platform::Fields f;
+  g.inspect(f);
+  std::vector<std::string> out;
+  for (const auto& [name, value] : f.json().asObject()) {
+    if (value.isArray()) {
+      const auto& items = value.asArray();
+      for (std::size_t i = 0; i < items.size(); ++i)
+        if (!items[i].isArray() && !items[i].isObject() && items[i].scalarText() == "null")
+          out.push_back(name + "[" + std::to_string(i) + "]");
+    } else if (!value.isObject() && value.scalarText() == "null") {
+      out.push_back(name);
+    }
+  }
+  return out;
+}
+
+TEST(ContentGameScene, EveryReferenceOfTheControllerIsWired) {
+  ContentEngine c;
+  c.engine->loadScene("GameScene");
+  // Built, before start-up: only what start-up finds by itself is unset, and the unused
+  // entry 0 of the numbered families.
+  std::vector<std::string> expectedBefore{"EnemyModel[0]", "EnemyModel[1]", "EnemyModel[2]", "EnemyModel[3]",
+                                          "EnemyModel[4]", "EnemyModelDemo", "particles[0]",  "particles[1]",
+                                          "particles[2]",  "particles[3]",  "particles[4]",  "restartHanteiObject[0]",
+                                          "preview[0]",    "bgm[0]",        "particle",      "ringRect",
+                                          "targetRect",    "EnemyModelScript[0]", "EnemyModelScript[1]",
+                                          "EnemyModelScript[2]", "EnemyModelScript[3]", "EnemyModelScript[4]",
+                                          "audioSource"};
+  std::vector<std::string> unset = unsetReferences(c.controller());
+  std::sort(unset.begin(), unset.end());
+  std::sort(expectedBefore.begin(), expectedBefore.end());
+  EXPECT_EQ(unset, expectedBefore);
+  // After start-up the enemies, their effects and the rectangles are found in the content.
+  c.run(1);
+  std::vector<std::string> expectedAfter{"restartHanteiObject[0]", "preview[0]", "bgm[0]", "particle"};
+  unset = unsetReferences(c.controller());
+  std::sort(unset.begin(), unset.end());
+  std::sort(expectedAfter.begin(), expectedAfter.end());
+  EXPECT_EQ(unset, expectedAfter);
+  // The wired sound sources carry sounds.
+  auto& g = c.controller();
+  for (std::size_t k = 1; k <= 12; ++k) EXPECT_NE(g.bgm[k]->clip, nullptr) << k;
+  for (auto* src : {g.seStageSelect, g.seWindowOpen, g.seWindowClose}) EXPECT_NE(src->clip, nullptr);
+}
+
+TEST(ContentGameScene, ThingsShownLaterStartHidden) {
+  ContentEngine c;
+  c.onStage(1);
+  c.launch();
+  for (const char* name : {"reviewWindowObject", "tutorialWindowObject", "LoadingPanel", "restartHanteiObject1",
+                           "restartHanteiObject2", "restartHanteiObject3", "newRecordObjectIngame", "newRecordObjectResulAverage",
+                           "newRecordObjectResultBest", "gpreviewAll", "scoreTextObject", "ui_good", "ui_fantastic",
+                           "ui_tooArly", "startTextObject", "ui_hard", "ui_crazy"})
+    EXPECT_FALSE(c.find(name)->activeSelf()) << name;
+  for (const char* name : {"startUIObjectAll", "gameStartHanteiPanel", "readyTextObject", "preview1", "preview100",
+                           "stageNumObject", "shareButtonObject"})
+    EXPECT_TRUE(c.find(name)->activeSelf()) << name;
+}
+
+// The inner edge of the ring picture, as a share of its half width, measured on its pixels.
+float ringInnerShare() {
+  auto ring = content::sprites::ring();
+  const int y = ring->height / 2, cx = ring->width / 2;
+  for (int x = cx; x < ring->width; ++x)
+    if (ring->rgba[static_cast<std::size_t>((y * ring->width + x) * 4 + 3)] > 127)
+      return static_cast<float>(x - cx) / static_cast<float>(cx);
+  return 0;
+}
+
+TEST(ContentGameScene, TheRingClosesJustAroundTheTarget) {
+  ContentEngine c;
+  c.launch();
+  auto* ring = c.find("UIobjCountRing")->getComponent<platform::UIRect>();
+  auto* target = c.find("targetObject")->getComponent<platform::UIRect>();
+  ASSERT_EQ(c.find("UIobjCountRing")->parent(), c.find("targetObject")) << "the ring must follow the target";
+  float innerDiameter = ring->size.x * content::kRingFinalScale * ringInnerShare();
+  EXPECT_GE(innerDiameter, target->size.x);
+  EXPECT_LE(innerDiameter, target->size.x * 1.25f);
+}
+
+struct TapCase {
+  const char* what;
+  Vec2 reference;  // where, in canvas units from its centre
+  bool starts;
+  int screenW = 1080, screenH = 1920;
+};
+
+TEST(ContentGameScene, TapsStartTheGameExceptOnControls) {
+  const TapCase cases[] = {{"the target", {0, -150}, true},
+                           {"the records", {0, 540}, true},
+                           {"the stage title", {0, 800}, true},
+                           {"the left arrow", {-430, -150}, false},
+                           {"the right arrow", {430, -150}, false},
+                           {"the records button", {-330, -800}, false},
+                           {"the bar beside a landscape window's portrait area", {-1200, 0}, true, 1920, 1080}};
+  for (const TapCase& t : cases) {
+    ContentEngine c(t.screenW, t.screenH);
+    c.onStage(1);
+    game::GameScript& g = c.launch(2);
+    c.tap(c.screenOf(t.reference));
+    EXPECT_EQ(g.gameStartFlag, t.starts) << t.what;
+  }
+}
+
+TEST(ContentGameScene, FirstRunTapStartsAndATapOnTheTargetPunchesTheEnemyInView) {
+  ContentEngine c;
+  game::GameScript& g = c.launch(2);
+  ASSERT_TRUE(c.find("gameStartHanteiPanelsyokai")->activeSelf());
+  c.tap(c.screenOf({0, 0}));
+  ASSERT_TRUE(g.gameStartFlag);
+  c.run(160);  // the ready delay
+  ASSERT_TRUE(g.gameReadyFlag);
+  GameObject* enemy = g.EnemyModel[0];
+  ASSERT_TRUE(enemy && enemy->activeInHierarchy());
+  // The enemy stands where the target points: a ray through the middle of the target's area
+  // meets its body.
+  Vec2 middle = c.screenOf({(content::kTargetAreaMin.x + content::kTargetAreaMax.x) / 2,
+                            (content::kTargetAreaMin.y + content::kTargetAreaMax.y) / 2});
+  auto* cam = c.engine->mainCamera();
+  auto hit = c.engine->raycast(cam->screenPointToRay(middle), kInf, platform::Engine::kDefaultRaycastLayers);
+  ASSERT_TRUE(hit.has_value());
+  EXPECT_TRUE(hit->object == enemy || isAncestor(enemy, hit->object)) << hit->object->path();
+  // A press on the target, once the count is near zero, lands the punch.
+  for (int i = 0; i < 240 && g.totalTime > 0.3f; ++i) c.run(1);
+  ASSERT_LE(g.totalTime, 0.3f);
+  Vec3 target = g.targetObject->transform().position();
+  c.engine->input().push({platform::PointerEvent::Kind::Down, {target.x, target.y}});
+  c.run(1);
+  EXPECT_EQ(g.StageCount, 1);
+  EXPECT_EQ(g.rendaBoushi, 1);
+}
+
+TEST(ContentGameScene, RaysThroughTheTargetAreaAlwaysHit) {
+  const std::pair<int, int> screens[] = {{1080, 1920}, {1080, 2280}, {720, 1280}, {1920, 1080}};
+  const int stagesToTry[] = {1, 19, 45, 100, 259};
+  const Vec2 points[] = {{0, 0},
+                         {(content::kTargetAreaMin.x + content::kTargetAreaMax.x) / 2, (content::kTargetAreaMin.y + content::kTargetAreaMax.y) / 2},
+                         content::kTargetAreaMin,
+                         content::kTargetAreaMax,
+                         {content::kTargetAreaMin.x, content::kTargetAreaMax.y},
+                         {content::kTargetAreaMax.x, content::kTargetAreaMin.y}};
+  for (auto [w, h] : screens)
+    for (int stage : stagesToTry) {
+      ContentEngine c(w, h);
+      c.onStage(stage);
+      c.launch(2);
+      auto* cam = c.engine->mainCamera();
+      ASSERT_NE(cam, nullptr);
+      for (Vec2 p : points) {
+        Vec2 s = c.screenOf(p);
+        EXPECT_TRUE(c.engine->raycast(cam->screenPointToRay(s), kInf, platform::Engine::kDefaultRaycastLayers))
+            << w << "x" << h << " stage " << stage << " at " << p.x << "," << p.y;
+      }
+    }
+}
+
+// ---- pictures and sounds ----
+
+TEST(ContentSprites, AreWellFormedAntiAliasedAndMadeOnce) {
+  struct Case {
+    const char* name;
+    platform::SpriteRef (*make)();
+  };
+  const Case cases[] = {{"disc", content::sprites::disc},     {"ring", content::sprites::ring},
+                        {"dial", content::sprites::dial},     {"target", content::sprites::target},
+                        {"star", content::sprites::star},     {"starSlot", content::sprites::starSlot},
+                        {"burst", content::sprites::burst},   {"miss", content::sprites::missMark},
+                        {"share", content::sprites::shareButton},
+                        {"arrow", [] { return content::sprites::arrow(true, false); }},
+                        {"panel", [] { return content::sprites::panel(100, 40); }},
+                        {"button", [] { return content::sprites::button(80, 30); }},
+                        {"numeral", [] { return content::sprites::numeral(3); }}};
+  for (const Case& cs : cases) {
+    platform::SpriteRef s = cs.make();
+    ASSERT_NE(s, nullptr) << cs.name;
+    ASSERT_GT(s->width, 0);
+    ASSERT_GT(s->height, 0);
+    ASSERT_EQ(s->rgba.size(), static_cast<std::size_t>(s->width * s->height * 4)) << cs.name;
+    int clear = 0, solid = 0, edge = 0;
+    for (std::size_t i = 3; i < s->rgba.size(); i += 4) {
+      std::uint8_t a = s->rgba[i];
+      clear += a < 5, solid += a > 250, edge += a > 20 && a < 235;
+    }
+    EXPECT_GT(clear, 0) << cs.name;
+    EXPECT_GT(solid, 0) << cs.name;
+    EXPECT_GT(edge, 0) << cs.name << " has hard edges";
+    EXPECT_EQ(cs.make().get(), s.get()) << cs.name << " is made again";
+  }
+  std::set<std::vector<std::uint8_t>> numerals;
+  for (int d = 0; d <= 3; ++d) numerals.insert(content::sprites::numeral(d)->rgba);
+  EXPECT_EQ(numerals.size(), 4u);
+  EXPECT_NE(content::sprites::arrow(true, false)->rgba, content::sprites::arrow(false, false)->rgba);
+  EXPECT_NE(content::sprites::arrow(true, false)->rgba, content::sprites::arrow(true, true)->rgba);
+  EXPECT_NE(content::sprites::preview(5)->rgba, content::sprites::preview(15)->rgba);
+}
+
+double peakOf(const platform::ClipRef& c) {
+  int peak = 0;
+  for (auto v : c->samples) peak = std::max(peak, std::abs(static_cast<int>(v)));
+  return peak / 32767.0;
+}
+
+TEST(ContentSounds, ClipsAreShortAudibleUnclippedAndShared) {
+  struct Case {
+    platform::ClipRef clip;
+    double maxSeconds;
+  };
+  const auto& city = content::sounds::enemyVoices("EnemyCity1", {});
+  const Case cases[] = {{content::sounds::gong(), 2.5},        {content::sounds::gameClear(), 2},
+                        {content::sounds::highScore1(), 1.5},  {content::sounds::highScore2(), 2},
+                        {content::sounds::stageSelect(), 0.3}, {content::sounds::windowOpen(), 0.5},
+                        {content::sounds::windowClose(), 0.5}, {city.shout, 1.5},
+                        {city.scream, 1.5},                    {city.attack, 1.5},
+                        {content::sounds::music(1), 8},        {content::sounds::music(12), 8}};
+  for (const Case& cs : cases) {
+    ASSERT_NE(cs.clip, nullptr);
+    EXPECT_FALSE(cs.clip->description.empty()) << cs.clip->name;
+    EXPECT_GT(cs.clip->length(), 0.03) << cs.clip->name;
+    EXPECT_LE(cs.clip->length(), cs.maxSeconds) << cs.clip->name;
+    EXPECT_GT(peakOf(cs.clip), 0.3) << cs.clip->name << " is too quiet";
+    EXPECT_LT(peakOf(cs.clip), 0.99) << cs.clip->name << " clips";
+  }
+  EXPECT_EQ(content::sounds::gong().get(), content::sounds::gong().get());
+  EXPECT_EQ(content::sounds::enemyVoices("EnemyCity1", {}).attack.get(), city.attack.get());
+  EXPECT_NE(city.attack->description.find("attack"), std::string::npos);
+  const auto& alien = content::sounds::enemyVoices("EnemyAlien", {230, 1.4f, 0.1f, 0.05f, 90, 1});
+  EXPECT_NE(alien.scream->samples, city.scream->samples);
+  EXPECT_NE(content::sounds::music(2)->samples, content::sounds::music(3)->samples);
+}
+
+}  // namespace

@@ -1,0 +1,490 @@
+// The engine's services: random numbers, the device (language, files, URLs, screen captures),
+// the house advert and banner, the desktop share, the settings files and the event log.
+#include "platform/services.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/app_settings.h"
+#include "platform/device.h"
+#include "platform/engine.h"
+#include "platform/event_log.h"
+#include "platform/png_writer.h"
+#include "platform/random.h"
+#include "platform/ui.h"
+#include "tests/platform/engine_fixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using enginetest::EngineTest;
+using enginetest::Probe;
+using enginetest::TempFolder;
+using platform::GameObject;
+using platform::Json;
+using platform::Random;
+using platform::Scene;
+using platform::ShowResult;
+
+std::string field(const Json& e, const std::string& key) {
+  const Json* v = e.find(key);
+  return v ? v->scalarText() : "<absent>";
+}
+
+// ---- Random ----
+
+TEST(RandomRange, AClosedFloatRangeReachesBothEnds) {
+  struct Case {
+    float min, max;
+  };
+  const float one = 1, nextAfterOne = std::nextafter(1.f, 2.f);
+  const Case cases[] = {{one, one}, {one, nextAfterOne}, {nextAfterOne, one}, {-2, -2}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.min) + ".." + std::to_string(c.max));
+    Random r(7);
+    std::set<float> seen;
+    for (int i = 0; i < 1000; ++i) {
+      float v = r.range(c.min, c.max);
+      ASSERT_GE(v, std::min(c.min, c.max));
+      ASSERT_LE(v, std::max(c.min, c.max));
+      seen.insert(v);
+    }
+    EXPECT_EQ(seen.count(c.min), 1u);
+    EXPECT_EQ(seen.count(c.max), 1u);
+  }
+}
+
+TEST(RandomRange, AFloatRangeSpreadsOverItsWidth) {
+  Random r(3);
+  int low = 0, high = 0;
+  for (int i = 0; i < 10000; ++i) {
+    float v = r.range(-1.f, 1.f);
+    ASSERT_GE(v, -1.f);
+    ASSERT_LE(v, 1.f);
+    (v < 0 ? low : high)++;
+  }
+  EXPECT_GT(low, 4500);
+  EXPECT_GT(high, 4500);
+}
+
+TEST(RandomRange, AnIntRangeNeverAnswersItsMaximum) {
+  struct Case {
+    int min, max;
+    std::set<int> values;
+  };
+  const Case cases[] = {
+      {0, 3, {0, 1, 2}}, {-2, 1, {-2, -1, 0}},
+      {5, 6, {5}},       {5, 5, {5}},  // empty range: the minimum
+      {5, 2, {5}},       {INT32_MAX - 1, INT32_MAX, {INT32_MAX - 1}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.min) + ".." + std::to_string(c.max));
+    Random r(11);
+    std::set<int> seen;
+    for (int i = 0; i < 2000; ++i) seen.insert(r.range(c.min, c.max));
+    EXPECT_EQ(seen, c.values);
+  }
+  Random r(5);
+  for (int i = 0; i < 2000; ++i) {
+    int v = r.range(INT32_MIN, INT32_MAX);
+    ASSERT_NE(v, INT32_MAX);
+  }
+}
+
+TEST(RandomRange, ASeedReproducesItsSequence) {
+  auto draw = [](Random& r) {
+    std::vector<float> out;
+    for (int i = 0; i < 20; ++i)
+      out.push_back(i % 2 ? r.range(0.f, 100.f) : static_cast<float>(r.range(0, 1000)));
+    return out;
+  };
+  Random a(42), b(42), c(43);
+  std::vector<float> first = draw(a);
+  EXPECT_EQ(first, draw(b));
+  EXPECT_NE(first, draw(c));
+  c.seed(42);
+  EXPECT_EQ(first, draw(c));
+}
+
+TEST(RandomRange, TheEnginesGeneratorStartsFromTheConfiguredSeed) {
+  TempFolder f;
+  platform::EngineConfig cfg = enginetest::quietConfig(f.path());
+  cfg.seed = 99;
+  platform::Engine e(cfg);
+  Random expected(99);
+  for (int i = 0; i < 10; ++i) EXPECT_EQ(e.random().range(0, 1 << 30), expected.range(0, 1 << 30));
+}
+
+// ---- Device ----
+
+TEST(DeviceLanguage, ALocaleCodeNamesItsLanguage) {
+  struct Case {
+    const char* code;
+    const char* language;
+  };
+  const Case cases[] = {
+      {"ja_JP.UTF-8", "Japanese"},
+      {"ja", "Japanese"},
+      {"en_US", "English"},
+      {"en_GB.UTF-8", "English"},
+      {"EN-us", "English"},
+      {"fr", "French"},
+      {"fr-FR", "French"},
+      {"de_DE@euro", "German"},
+      {"", "Unknown"},
+      {"C", "Unknown"},
+      {"POSIX", "Unknown"},
+      {"xx_YY", "Unknown"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(platform::Device::languageFromLocale(c.code), c.language) << c.code;
+}
+
+TEST(DeviceLanguage, TheEngineTakesTheConfiguredLanguage) {
+  TempFolder f;
+  platform::EngineConfig cfg = enginetest::quietConfig(f.path());
+  cfg.language = "ja_JP.UTF-8";
+  platform::Engine e(cfg);
+  EXPECT_EQ(e.device().systemLanguage(), "Japanese");
+}
+
+using DeviceTest = EngineTest;
+
+TEST_F(DeviceTest, FilesCanBeTestedAndDeleted) {
+  const fs::path file = folder.path() / "note.txt";
+  std::ofstream(file) << "x";
+  platform::Device& d = engine.device();
+  EXPECT_TRUE(d.fileExists(file));
+  EXPECT_FALSE(d.fileExists(folder.path())) << "a folder is not a file";
+  EXPECT_FALSE(d.fileExists(folder.path() / "missing.txt"));
+  d.deleteFile(file);
+  EXPECT_FALSE(fs::exists(file));
+  d.deleteFile(file);  // already gone: not an error
+  EXPECT_EQ(eventsOf("deleteFile").size(), 2u);
+  EXPECT_EQ(d.persistentDataPath(), folder.path());
+  EXPECT_EQ(d.resolveDataPath("a/b.png"), folder.path() / "a/b.png");
+  EXPECT_EQ(d.resolveDataPath("/abs/c.png"), fs::path("/abs/c.png"));
+}
+
+// A stand-in for the desktop's URL handler that writes its arguments to a file.
+class FakeOpener {
+ public:
+  explicit FakeOpener(const fs::path& dir) : dir_(dir), log_(dir / "opened.txt") {
+    const fs::path script = dir / "xdg-open";
+    std::ofstream(script) << "#!/bin/sh\nprintf '%s|' \"$#\" \"$@\" > \"" << (dir / "opened.tmp").string()
+                          << "\"\nmv \"" << (dir / "opened.tmp").string() << "\" \"" << log_.string()
+                          << "\"\n";
+    fs::permissions(script, fs::perms::owner_all);
+    const char* old = getenv("PATH");
+    oldPath_ = old ? old : "";
+    setenv("PATH", (dir.string() + ":" + oldPath_).c_str(), 1);
+  }
+  ~FakeOpener() { setenv("PATH", oldPath_.c_str(), 1); }
+  // What the handler was given, waiting up to two seconds for it to run; empty if it never ran.
+  std::string opened(std::chrono::milliseconds wait = std::chrono::milliseconds(2000)) const {
+    auto until = std::chrono::steady_clock::now() + wait;
+    while (!fs::exists(log_) && std::chrono::steady_clock::now() < until)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    return enginetest::readFile(log_);
+  }
+
+ private:
+  fs::path dir_, log_;
+  std::string oldPath_;
+};
+
+TEST_F(DeviceTest, HeadlessAUrlIsRecordedAndNotOpened) {
+  FakeOpener opener(folder.path());
+  engine.device().openUrl("https://example.com/brakkon");
+  auto opened = eventsOf("openUrl");
+  ASSERT_EQ(opened.size(), 1u);
+  EXPECT_EQ(field(opened[0], "url"), "https://example.com/brakkon");
+  EXPECT_EQ(opener.opened(std::chrono::milliseconds(300)), "");
+}
+
+TEST_F(DeviceTest, AnOpenedUrlIsOneArgumentAndNothingInItRuns) {
+  FakeOpener opener(folder.path());
+  engine.device().launchUrls = true;
+  const std::string url = "https://example.com/?a=1&b=$(touch pwned);x 'y'";
+  engine.device().openUrl(url);
+  EXPECT_EQ(opener.opened(), "1|" + url + "|");
+  EXPECT_FALSE(fs::exists(fs::current_path() / "pwned"));
+}
+
+TEST_F(DeviceTest, ACaptureIsWrittenAsPngAtTheEndOfTheFrameItWasAskedIn) {
+  bool existedDuringFrame = true;
+  loadNew("Shot", [&](Scene& s) {
+    auto* p = s.createObject("Shooter")->addComponent<Probe>();
+    p->onUpdate = [&](Probe& self) {
+      if (self.updates != 1) return;
+      self.engine().device().captureScreenshot("shots/first.png");
+      existedDuringFrame = fs::exists(folder.path() / "shots/first.png");
+    };
+  });
+  frames(1);
+  const fs::path shot = folder.path() / "shots/first.png";
+  EXPECT_FALSE(existedDuringFrame);
+  ASSERT_TRUE(fs::exists(shot));
+  EXPECT_TRUE(enginetest::hasPngSignature(shot));
+  auto requests = eventsOf("captureRequest");
+  auto captures = eventsOf("capture");
+  ASSERT_EQ(requests.size(), 1u);
+  ASSERT_EQ(captures.size(), 1u);
+  EXPECT_EQ(field(captures[0], "path"), shot.string());
+  EXPECT_EQ(field(captures[0], "ok"), "true");
+  frames(1);
+  EXPECT_EQ(eventsOf("capture").size(), 1u) << "a capture is written once";
+}
+
+TEST_F(DeviceTest, ACaptureThatCannotBeWrittenIsLogged) {
+  loadNew("Shot", [](Scene&) {});
+  std::ofstream(folder.path() / "blocker") << "a file where a folder should be";
+  engine.device().captureScreenshot("blocker/shot.png");
+  frames(1);
+  auto captures = eventsOf("capture");
+  ASSERT_EQ(captures.size(), 1u);
+  EXPECT_EQ(field(captures[0], "ok"), "false");
+  EXPECT_TRUE(logged("blocker/shot.png"));
+}
+
+// ---- The house rewarded video and banner ----
+
+TEST(HouseVideo, ReadinessNeedsInitialisationReadinessAndNoVideoShowing) {
+  struct Case {
+    const char* name;
+    bool initialized, ready, showing;
+    bool answer;
+  };
+  const Case cases[] = {
+      {"ready", true, true, false, true},
+      {"not initialised", false, true, false, false},
+      {"not ready", true, false, false, false},
+      {"showing one", true, true, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    platform::EventLog log;
+    platform::HouseRewardedVideo v(log);
+    if (c.initialized) v.initialize("game-1", true);
+    v.ready = c.ready;
+    if (c.showing) v.show("rewardedVideo", nullptr);
+    EXPECT_EQ(v.isReady("rewardedVideo"), c.answer);
+    const Json& last = log.pending().back();
+    EXPECT_EQ(field(last, "call"), "isReady");
+    EXPECT_EQ(field(last, "answer"), c.answer ? "true" : "false");
+  }
+}
+
+using HouseVideoTest = EngineTest;
+
+TEST_F(HouseVideoTest, TheOutcomeArrivesAtTheStartOfTheNextFrame) {
+  struct Delivery {
+    ShowResult result;
+    std::int64_t frame;
+    int updatesBefore;
+  };
+  std::vector<Delivery> delivered;
+  engine.video().initialize("game-1", false);
+  engine.video().outcome = ShowResult::Skipped;
+  loadNew("Ads", [&](Scene& s) {
+    s.createObject("Shop")->addComponent<Probe>()->onUpdate = [&](Probe& p) {
+      if (p.updates != 2) return;
+      p.engine().video().show("rewardedVideo", [&delivered, &p](ShowResult r) {
+        delivered.push_back({r, p.engine().frameCount(), p.updates});
+      });
+      EXPECT_TRUE(delivered.empty()) << "the outcome came during show";
+      EXPECT_TRUE(p.engine().video().showing());
+    };
+  });
+  frames(2);
+  EXPECT_TRUE(delivered.empty());
+  EXPECT_FALSE(engine.video().isReady("rewardedVideo"));
+  frames(1);
+  ASSERT_EQ(delivered.size(), 1u);
+  EXPECT_EQ(delivered[0].result, ShowResult::Skipped);
+  EXPECT_EQ(delivered[0].frame, 3);
+  EXPECT_EQ(delivered[0].updatesBefore, 2) << "delivered after the frame's updates, not at its start";
+  EXPECT_FALSE(engine.video().showing());
+  EXPECT_TRUE(engine.video().isReady("rewardedVideo"));
+  frames(3);
+  EXPECT_EQ(delivered.size(), 1u);
+
+  std::vector<std::string> calls;
+  for (const Json& e : eventsOf("advert")) calls.push_back(field(e, "call"));
+  EXPECT_EQ(calls, (std::vector<std::string>{"initialize", "show", "isReady", "result", "isReady"}));
+  EXPECT_EQ(field(eventsOf("advert")[3], "result"), "skipped");
+}
+
+// A video shown from a button: the click comes in the frame's pointer step, the outcome in the
+// next frame.
+TEST_F(HouseVideoTest, AVideoShownFromAButtonAnswersOnTheNextFrame) {
+  std::vector<std::int64_t> deliveredOn;
+  engine.video().initialize("game-1", false);
+  loadNew("Ads", [&](Scene& s) {
+    GameObject* canvas = s.createObject("Canvas");
+    canvas->addComponent<platform::Canvas>();
+    GameObject* b = s.createObject("Watch", canvas);
+    b->addComponent<platform::UIRect>()->size = {300, 100};
+    b->addComponent<platform::Image>();
+    b->addComponent<platform::Button>()->onClick = [&] {
+      engine.video().show("rewardedVideo", [&](ShowResult) { deliveredOn.push_back(engine.frameCount()); });
+    };
+  });
+  engine.input().push({platform::PointerEvent::Kind::Down, {540, 960}});
+  frames(1);
+  engine.input().push({platform::PointerEvent::Kind::Up, {540, 960}});
+  frames(1);  // clicked here
+  EXPECT_TRUE(deliveredOn.empty()) << "the outcome came in the frame of the click";
+  frames(1);
+  EXPECT_EQ(deliveredOn, (std::vector<std::int64_t>{3}));
+}
+
+TEST_F(HouseVideoTest, APresentedVideoAnswersWhenThePresenterIsDone) {
+  std::function<void(ShowResult)> finish;
+  engine.video().presenter = [&](std::function<void(ShowResult)> done) { finish = std::move(done); };
+  engine.video().initialize("game-1", false);
+  loadNew("Ads", [](Scene&) {});
+  std::vector<ShowResult> results;
+  engine.video().show("rewardedVideo", [&](ShowResult r) { results.push_back(r); });
+  frames(5);
+  EXPECT_TRUE(results.empty());
+  EXPECT_TRUE(engine.video().showing());
+  ASSERT_TRUE(finish);
+  finish(ShowResult::Failed);
+  EXPECT_TRUE(results.empty());
+  frames(1);
+  EXPECT_EQ(results, (std::vector<ShowResult>{ShowResult::Failed}));
+}
+
+TEST_F(HouseVideoTest, TheBannerInitialisesOnTheNextFrameAndShowsWhenLoaded) {
+  int initialised = 0;
+  loadNew("Ads", [](Scene&) {});
+  engine.banner().initialize([&] { ++initialised; });
+  EXPECT_EQ(initialised, 0);
+  frames(1);
+  EXPECT_EQ(initialised, 1);
+  frames(1);
+  EXPECT_EQ(initialised, 1);
+  EXPECT_FALSE(engine.banner().visible());
+  engine.banner().load("unit-7", 320, 50, "bottom", {"device-a", "device-b"});
+  EXPECT_TRUE(engine.banner().visible());
+  EXPECT_EQ(engine.banner().width, 320);
+  EXPECT_EQ(engine.banner().height, 50);
+  auto calls = eventsOf("advert");
+  ASSERT_EQ(calls.size(), 2u);
+  EXPECT_EQ(field(calls[1], "call"), "bannerLoad");
+  EXPECT_EQ(field(calls[1], "adUnitId"), "unit-7");
+  EXPECT_EQ(field(calls[1], "position"), "bottom");
+  EXPECT_EQ(calls[1].find("testDevices")->dump(), R"(["device-a","device-b"])");
+}
+
+// ---- The desktop share ----
+
+TEST(DesktopShare, ThePictureAndTheTextLandInItsFolder) {
+  TempFolder f;
+  const fs::path picture = f.path() / "result.png";
+  ASSERT_TRUE(platform::writeBlankPng(picture, 8, 4));
+  platform::EventLog log;
+  platform::DesktopShare share(log, f.path() / "Pictures" / "Brakkon");
+  share.share("I scored 9.99!", "https://example.com/brakkon", picture);
+  share.share("Again", "", picture);
+
+  std::vector<fs::path> pngs, notes;
+  for (const auto& entry : fs::directory_iterator(share.folder()))
+    (entry.path().extension() == ".png" ? pngs : notes).push_back(entry.path());
+  ASSERT_EQ(pngs.size(), 2u) << "the second share overwrote the first";
+  ASSERT_EQ(notes.size(), 2u);
+  std::sort(notes.begin(), notes.end(), [](auto& a, auto& b) { return a.filename() < b.filename(); });
+  std::set<std::string> texts = {enginetest::readFile(notes[0]), enginetest::readFile(notes[1])};
+  EXPECT_EQ(texts, (std::set<std::string>{"I scored 9.99!\nhttps://example.com/brakkon\n", "Again\n"}));
+  EXPECT_EQ(enginetest::readFile(pngs[0]), enginetest::readFile(picture));
+  ASSERT_EQ(log.pending().size(), 2u);
+  EXPECT_EQ(field(log.pending()[0], "type"), "share");
+  EXPECT_EQ(field(log.pending()[0], "ok"), "true");
+}
+
+TEST(DesktopShare, AMissingPictureIsLoggedAndTheTextIsStillSaved) {
+  TempFolder f;
+  platform::EventLog log;
+  std::vector<std::string> echoed;
+  log.echo = [&](const std::string& line) { echoed.push_back(line); };
+  platform::DesktopShare share(log, f.path() / "out");
+  share.share("text only", "", f.path() / "missing.png");
+  int notes = 0;
+  for (const auto& entry : fs::directory_iterator(share.folder()))
+    notes += entry.path().extension() == ".txt";
+  EXPECT_EQ(notes, 1);
+  EXPECT_EQ(field(log.pending()[0], "ok"), "false");
+  ASSERT_EQ(echoed.size(), 1u);
+  EXPECT_NE(echoed[0].find("could not save"), std::string::npos);
+}
+
+// ---- Settings files ----
+
+TEST(AppSettingsFile, KeyValueLinesAreReadAndLaterFilesWin) {
+  TempFolder f;
+  std::ofstream(f.path() / "a.conf") << "# advert identifiers\n"
+                                        "\n"
+                                        "gameId = 1234567\r\n"
+                                        "  bannerUnit=ca-app-pub-1/2  \n"
+                                        "link = https://x.example/?a=b=c\n"
+                                        "a line without an equals sign\n"
+                                        "empty =\n";
+  std::ofstream(f.path() / "b.conf") << "gameId = 7654321\n";
+  platform::AppSettings s;
+  EXPECT_TRUE(s.load(f.path() / "a.conf"));
+  struct Case {
+    const char* key;
+    const char* value;
+  };
+  const Case cases[] = {{"gameId", "1234567"},
+                        {"bannerUnit", "ca-app-pub-1/2"},
+                        {"link", "https://x.example/?a=b=c"},
+                        {"empty", ""}};
+  for (const Case& c : cases) EXPECT_EQ(s.get(c.key, "fallback"), c.value) << c.key;
+  EXPECT_EQ(s.values().size(), std::size(cases));
+  EXPECT_EQ(s.get("a line without an equals sign", "fallback"), "fallback");
+  EXPECT_FALSE(s.load(f.path() / "missing.conf"));
+  EXPECT_EQ(s.get("gameId"), "1234567") << "a missing file dropped what was read";
+  EXPECT_TRUE(s.load(f.path() / "b.conf"));
+  EXPECT_EQ(s.get("gameId"), "7654321");
+  EXPECT_EQ(s.get("bannerUnit"), "ca-app-pub-1/2");
+}
+
+// ---- The event log ----
+
+TEST(EventLogDrain, DrainingAnswersEverythingOnceInOrder) {
+  platform::EventLog log;
+  std::vector<std::string> echoed;
+  log.echo = [&](const std::string& line) { echoed.push_back(line); };
+  Json f = Json::object();
+  f.set("clip", "se_hit");
+  log.record("sound", std::move(f));
+  log.log("stage 3 loaded");
+  log.record("vibrate");
+  Json all = log.drain();
+  EXPECT_EQ(
+      all.dump(),
+      R"([{"type":"sound","clip":"se_hit"},{"type":"log","text":"stage 3 loaded"},{"type":"vibrate"}])");
+  EXPECT_EQ(echoed, (std::vector<std::string>{"stage 3 loaded"}));
+  EXPECT_EQ(log.drain().dump(), "[]");
+  EXPECT_TRUE(log.pending().empty());
+}
+
+TEST_F(DeviceTest, AQuietEngineEchoesNothing) {
+  EXPECT_FALSE(engine.events().echo);
+  engine.log("hello");
+  EXPECT_TRUE(logged("hello"));
+}
+
+}  // namespace
