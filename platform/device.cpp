@@ -89,8 +89,9 @@ void Device::openUrl(const std::string& url) {
     log("could not open URL " + url + ": xdg-open is not available");
     return;
   }
-  // Reap it without waiting for the browser.
-  waitpid(pid, nullptr, WNOHANG);
+  // Openers that have finished are reaped here, without ever waiting for a running one.
+  openers_.push_back(pid);
+  std::erase_if(openers_, [](int p) { return waitpid(p, nullptr, WNOHANG) == p; });
 }
 
 void Device::log(const std::string& line) { events_.log(line); }

@@ -55,6 +55,7 @@ class Device {
   int width_ = 1080, height_ = 1920;
   std::string language_ = "English";
   std::vector<std::filesystem::path> captures_;
+  std::vector<int> openers_;  // URL openers not yet reaped
 };
 
 }  // namespace platform

@@ -15,6 +15,9 @@ float maxAbs(const Vec3& v) { return std::max({std::abs(v.x), std::abs(v.y), std
 
 void PhysicsSystem::remove(RigidBody* rb) {
   std::erase(bodies_, rb);
+  // A joint still waiting for this body must not reach it once it is gone.
+  for (Joint* j : joints_)
+    if (j->connectedBody == rb) j->connectedBody = nullptr;
   if (rb->bodyId) {
     owners_.erase(rb->bodyId);
     world_.destroyBody(rb->bodyId);

@@ -40,7 +40,7 @@ class Scene {
 
   // The first active object of that name, in hierarchy order.
   GameObject* find(std::string_view name) const;
-  // The first object of that name, active or not (for inspection tools).
+  // The first active object of that name, else the first inactive one (for inspection tools).
   GameObject* findAny(std::string_view name) const;
   // An object by slash path from a root, inactive ones included.
   GameObject* findPath(std::string_view path) const;

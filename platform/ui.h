@@ -74,7 +74,8 @@ class Slider : public Component {
   BRAKKON_COMPONENT(Slider)
   float minValue = 0, maxValue = 1;
   float value() const { return value_; }
-  void setValue(float v) { value_ = v < minValue ? minValue : (v > maxValue ? maxValue : v); }
+  // NaN counts as the minimum.
+  void setValue(float v) { value_ = !(v >= minValue) ? minValue : (v > maxValue ? maxValue : v); }
   Color fillColor{0.2f, 0.8f, 0.3f, 1};
   Color backColor{0.15f, 0.15f, 0.15f, 1};
   void inspect(Fields& f) const override;

@@ -125,9 +125,17 @@ TEST(StageSelection, HeavySwapRebuildsSceneryEvenWithoutAMove) {
   platform::GameObject* oldSet = s.f.find("EnemyCity1(Clone)");
   s.g().changeStageLite(false);
   s.g().loadStageObj();
+  // Within the frame the old instances are hidden and doomed; look-ups find only the new ones.
+  EXPECT_TRUE(oldBg->isDestroyed());
+  EXPECT_TRUE(oldSet->isDestroyed());
+  platform::GameObject* newBg = s.f.engine->scene()->find("TestStage1(Clone)");
+  platform::GameObject* newSet = s.f.engine->scene()->find("EnemyCity1(Clone)");
+  ASSERT_NE(newBg, nullptr);
+  ASSERT_NE(newSet, nullptr);
+  EXPECT_NE(newBg, oldBg);
+  EXPECT_NE(newSet, oldSet);
   s.f.frames(1);
-  EXPECT_TRUE(oldBg->isDestroyed() || s.f.find("TestStage1(Clone)") != oldBg);
-  EXPECT_NE(s.f.engine->scene()->find("EnemyCity1(Clone)"), oldSet);
+  EXPECT_EQ(s.f.engine->scene()->find("TestStage1(Clone)"), newBg);
   EXPECT_EQ(s.f.store().getString("StageName", "?"), "TestStage1");
 }
 
