@@ -65,7 +65,8 @@ struct Layout {
   // A building standing on the ground, its front towards the camera, with rows of windows.
   void building(Vec3 base, Vec3 size, Color wall, Color window, bool lit, float litShare) {
     box("Building", {base.x, size.y / 2, base.z}, size, wall, true);
-    int cols = std::max(1, static_cast<int>(size.x / 1.6f)), rows = std::max(1, static_cast<int>(size.y / 2.4f) - 1);
+    int cols = std::max(1, static_cast<int>(size.x / 1.6f)),
+        rows = std::max(1, static_cast<int>(size.y / 2.4f) - 1);
     rows = std::min(rows, 4);
     cols = std::min(cols, 3);
     for (int r = 0; r < rows; ++r)
@@ -73,7 +74,8 @@ struct Layout {
         float x = base.x - size.x / 2 + size.x * (static_cast<float>(c) + 0.5f) / static_cast<float>(cols);
         float y = 1.6f + 2.4f * static_cast<float>(r);
         bool on = lit && dice.chance(litShare);
-        box("Window", {x, y, base.z - size.z / 2 - 0.05f}, {0.8f, 1.1f, 0.1f}, on ? window : scaled(wall, 0.45f), false, on);
+        box("Window", {x, y, base.z - size.z / 2 - 0.05f}, {0.8f, 1.1f, 0.1f},
+            on ? window : scaled(wall, 0.45f), false, on);
       }
   }
   void lamp(Vec3 base, Color pole, Color light, bool lit) {
@@ -111,56 +113,85 @@ void street(Layout& l, const StreetPalette& p) {
   l.look.ground = p.walk;
   l.haze(p.horizon);
   l.box("Road", {0, 0.01f, 14}, {7, 0.02f, 34}, p.road);
-  for (float z = 1; z < 28; z += 4) l.box("RoadLine", {0, 0.025f, z}, {0.15f, 0.02f, 1.6f}, {0.95f, 0.85f, 0.3f, 1});
+  for (float z = 1; z < 28; z += 4)
+    l.box("RoadLine", {0, 0.025f, z}, {0.15f, 0.02f, 1.6f}, {0.95f, 0.85f, 0.3f, 1});
   for (float s : {-1.f, 1.f}) {
     float z = l.dice.range(6, 9);
     while (z < 26) {
       float depth = l.dice.range(3.5f, 6), width = l.dice.range(4, 6.5f), height = l.dice.range(5, 15);
       Vec3 base{s * (5.2f + width / 2 + l.dice.range(0, 1.5f)), 0, z + depth / 2};
-      l.building(base, {width, height, depth}, l.dice.pick(p.walls), p.window, p.night || l.dice.chance(0.3f), p.litShare);
+      l.building(base, {width, height, depth}, l.dice.pick(p.walls), p.window, p.night || l.dice.chance(0.3f),
+                 p.litShare);
       z += depth + l.dice.range(0.3f, 2);
     }
-    for (float lz = l.dice.range(2, 4); lz < 20; lz += l.dice.range(5, 8)) l.lamp({s * 4.2f, 0, lz}, {0.25f, 0.25f, 0.28f, 1}, {1, 0.9f, 0.6f, 1}, p.night);
+    for (float lz = l.dice.range(2, 4); lz < 20; lz += l.dice.range(5, 8))
+      l.lamp({s * 4.2f, 0, lz}, {0.25f, 0.25f, 0.28f, 1}, {1, 0.9f, 0.6f, 1}, p.night);
   }
   int back = 4 + l.dice.below(3);
   for (int i = 0; i < back; ++i) {
     float width = l.dice.range(5, 9), height = l.dice.range(8, 22);
     float x = -14 + 28 * (static_cast<float>(i) + l.dice.range(0.2f, 0.8f)) / static_cast<float>(back);
-    l.building({x, 0, l.dice.range(25, 28)}, {width, height, 3}, scaled(l.dice.pick(p.walls), 0.85f), p.window, p.night, p.litShare);
+    l.building({x, 0, l.dice.range(25, 28)}, {width, height, 3}, scaled(l.dice.pick(p.walls), 0.85f),
+               p.window, p.night, p.litShare);
   }
   if (l.dice.chance(0.6f)) {
-    Color paints[] = {{0.8f, 0.1f, 0.1f, 1}, {0.1f, 0.3f, 0.8f, 1}, {0.9f, 0.9f, 0.9f, 1}, {0.95f, 0.75f, 0.1f, 1}};
+    Color paints[] = {
+        {0.8f, 0.1f, 0.1f, 1}, {0.1f, 0.3f, 0.8f, 1}, {0.9f, 0.9f, 0.9f, 1}, {0.95f, 0.75f, 0.1f, 1}};
     l.car({l.side() * 2.6f, 0, l.dice.range(9, 15)}, l.dice.pick(paints));
   }
 }
 
 void city(Layout& l) {
-  street(l, {{0.5f, 0.74f, 0.97f, 1}, {0.82f, 0.9f, 0.98f, 1}, {0.3f, 0.3f, 0.33f, 1}, {0.58f, 0.57f, 0.55f, 1},
-             {0.65f, 0.82f, 0.95f, 1},
-             {{0.85f, 0.78f, 0.65f, 1}, {0.62f, 0.7f, 0.78f, 1}, {0.9f, 0.88f, 0.85f, 1}, {0.7f, 0.45f, 0.38f, 1}},
-             false, 0.9f});
-  for (int i = 0; i < 2; ++i) l.tree({l.side() * 4.6f, 0, l.dice.range(3, 12)}, l.dice.range(3, 4.5f), {0.4f, 0.28f, 0.18f, 1}, {0.3f, 0.6f, 0.25f, 1});
+  street(
+      l,
+      {{0.5f, 0.74f, 0.97f, 1},
+       {0.82f, 0.9f, 0.98f, 1},
+       {0.3f, 0.3f, 0.33f, 1},
+       {0.58f, 0.57f, 0.55f, 1},
+       {0.65f, 0.82f, 0.95f, 1},
+       {{0.85f, 0.78f, 0.65f, 1}, {0.62f, 0.7f, 0.78f, 1}, {0.9f, 0.88f, 0.85f, 1}, {0.7f, 0.45f, 0.38f, 1}},
+       false,
+       0.9f});
+  for (int i = 0; i < 2; ++i)
+    l.tree({l.side() * 4.6f, 0, l.dice.range(3, 12)}, l.dice.range(3, 4.5f), {0.4f, 0.28f, 0.18f, 1},
+           {0.3f, 0.6f, 0.25f, 1});
 }
 
 void heist(Layout& l) {
-  street(l, {{0.03f, 0.04f, 0.12f, 1}, {0.12f, 0.1f, 0.25f, 1}, {0.12f, 0.12f, 0.14f, 1}, {0.22f, 0.22f, 0.25f, 1},
-             {1, 0.85f, 0.45f, 1},
-             {{0.18f, 0.2f, 0.28f, 1}, {0.25f, 0.22f, 0.3f, 1}, {0.14f, 0.16f, 0.2f, 1}, {0.3f, 0.28f, 0.26f, 1}},
-             true, 0.45f});
+  street(
+      l,
+      {{0.03f, 0.04f, 0.12f, 1},
+       {0.12f, 0.1f, 0.25f, 1},
+       {0.12f, 0.12f, 0.14f, 1},
+       {0.22f, 0.22f, 0.25f, 1},
+       {1, 0.85f, 0.45f, 1},
+       {{0.18f, 0.2f, 0.28f, 1}, {0.25f, 0.22f, 0.3f, 1}, {0.14f, 0.16f, 0.2f, 1}, {0.3f, 0.28f, 0.26f, 1}},
+       true,
+       0.45f});
   // The bank: a pale front with columns, lit from below.
   float x = l.dice.range(-6, 6);
   l.box("Bank", {x, 4, 23}, {10, 8, 4}, {0.7f, 0.68f, 0.62f, 1}, true);
-  for (int c = 0; c < 4; ++c) l.box("Column", {x - 3.6f + 2.4f * static_cast<float>(c), 3, 20.8f}, {0.6f, 6, 0.6f}, {0.85f, 0.83f, 0.78f, 1});
+  for (int c = 0; c < 4; ++c)
+    l.box("Column", {x - 3.6f + 2.4f * static_cast<float>(c), 3, 20.8f}, {0.6f, 6, 0.6f},
+          {0.85f, 0.83f, 0.78f, 1});
   l.box("BankSign", {x, 7, 20.9f}, {4, 0.8f, 0.1f}, {0.95f, 0.8f, 0.2f, 1}, false, true);
-  l.ball("Moon", {l.dice.range(-12, 12), l.dice.range(16, 22), kBackdropDistance - 1}, {3, 3, 1}, {0.95f, 0.95f, 0.85f, 1}, true);
+  l.ball("Moon", {l.dice.range(-12, 12), l.dice.range(16, 22), kBackdropDistance - 1}, {3, 3, 1},
+         {0.95f, 0.95f, 0.85f, 1}, true);
 }
 
 void sunset(Layout& l) {
-  street(l, {{0.95f, 0.55f, 0.42f, 1}, {1, 0.82f, 0.5f, 1}, {0.32f, 0.27f, 0.27f, 1}, {0.6f, 0.5f, 0.45f, 1},
-             {1, 0.7f, 0.35f, 1},
-             {{0.75f, 0.5f, 0.4f, 1}, {0.55f, 0.42f, 0.45f, 1}, {0.85f, 0.7f, 0.55f, 1}, {0.45f, 0.35f, 0.35f, 1}},
-             false, 0.5f});
-  l.ball("Sun", {l.dice.range(-10, 10), l.dice.range(6, 10), kBackdropDistance - 1.2f}, {5, 5, 1}, {1, 0.85f, 0.45f, 1}, true);
+  street(
+      l,
+      {{0.95f, 0.55f, 0.42f, 1},
+       {1, 0.82f, 0.5f, 1},
+       {0.32f, 0.27f, 0.27f, 1},
+       {0.6f, 0.5f, 0.45f, 1},
+       {1, 0.7f, 0.35f, 1},
+       {{0.75f, 0.5f, 0.4f, 1}, {0.55f, 0.42f, 0.45f, 1}, {0.85f, 0.7f, 0.55f, 1}, {0.45f, 0.35f, 0.35f, 1}},
+       false,
+       0.5f});
+  l.ball("Sun", {l.dice.range(-10, 10), l.dice.range(6, 10), kBackdropDistance - 1.2f}, {5, 5, 1},
+         {1, 0.85f, 0.45f, 1}, true);
 }
 
 void farm(Layout& l) {
@@ -169,8 +200,8 @@ void farm(Layout& l) {
   l.haze({0.85f, 0.92f, 0.97f, 1});
   l.box("Path", {0, 0.01f, 14}, {3, 0.02f, 34}, {0.62f, 0.5f, 0.32f, 1});
   for (int h = 0; h < 3; ++h)
-    l.ball("Hill", {-24 + 24 * static_cast<float>(h) + l.dice.range(-5, 5), 0, 27}, {l.dice.range(18, 30), l.dice.range(6, 12), 6},
-           {0.3f, 0.52f, 0.25f, 1});
+    l.ball("Hill", {-24 + 24 * static_cast<float>(h) + l.dice.range(-5, 5), 0, 27},
+           {l.dice.range(18, 30), l.dice.range(6, 12), 6}, {0.3f, 0.52f, 0.25f, 1});
   float s = l.side();
   Vec3 barn{s * l.dice.range(7, 9), 0, l.dice.range(13, 18)};
   l.box("Barn", {barn.x, 2.5f, barn.z}, {6, 5, 6}, {0.72f, 0.15f, 0.12f, 1}, true);
@@ -188,26 +219,30 @@ void farm(Layout& l) {
     l.tree({-s * l.dice.range(4, 12), 0, l.dice.range(8, 24)}, l.dice.range(4, 7), {0.42f, 0.3f, 0.2f, 1},
            mix({0.22f, 0.5f, 0.2f, 1}, {0.45f, 0.65f, 0.25f, 1}, l.dice.unit()));
   int bales = 2 + l.dice.below(4);
-  for (int i = 0; i < bales; ++i) l.box("HayBale", {l.side() * l.dice.range(3.5f, 6), 0.5f, l.dice.range(4, 12)}, {1.2f, 1, 1.2f}, {0.9f, 0.78f, 0.35f, 1}, true);
+  for (int i = 0; i < bales; ++i)
+    l.box("HayBale", {l.side() * l.dice.range(3.5f, 6), 0.5f, l.dice.range(4, 12)}, {1.2f, 1, 1.2f},
+          {0.9f, 0.78f, 0.35f, 1}, true);
 }
 
 void gang(Layout& l) {
   l.look.sky = {0.33f, 0.2f, 0.42f, 1};
   l.look.ground = {0.3f, 0.3f, 0.32f, 1};
   l.haze({0.9f, 0.45f, 0.35f, 1});
-  Color paint[] = {{0.7f, 0.15f, 0.12f, 1}, {0.12f, 0.3f, 0.6f, 1}, {0.2f, 0.5f, 0.25f, 1}, {0.85f, 0.45f, 0.1f, 1}};
+  Color paint[] = {
+      {0.7f, 0.15f, 0.12f, 1}, {0.12f, 0.3f, 0.6f, 1}, {0.2f, 0.5f, 0.25f, 1}, {0.85f, 0.45f, 0.1f, 1}};
   Color neon[] = {{1, 0.2f, 0.8f, 1}, {0.2f, 1, 0.9f, 1}, {0.7f, 1, 0.2f, 1}, {1, 0.85f, 0.2f, 1}};
   l.box("BrickWall", {0, 3, 24}, {60, 6, 1}, {0.5f, 0.24f, 0.19f, 1}, true);
   int tags = 3 + l.dice.below(3);
   for (int i = 0; i < tags; ++i)
-    l.box("Graffiti", {l.dice.range(-10, 10), l.dice.range(1.5f, 4.5f), 23.45f}, {l.dice.range(1.5f, 4), l.dice.range(0.8f, 1.8f), 0.1f},
-          l.dice.pick(neon), false, true);
+    l.box("Graffiti", {l.dice.range(-10, 10), l.dice.range(1.5f, 4.5f), 23.45f},
+          {l.dice.range(1.5f, 4), l.dice.range(0.8f, 1.8f), 0.1f}, l.dice.pick(neon), false, true);
   for (float s : {-1.f, 1.f}) {
     float z = l.dice.range(5, 8);
     while (z < 22) {
       Color c = l.dice.pick(paint);
       l.box("Container", {s * l.dice.range(4.8f, 6), 1.3f, z + 3}, {2.4f, 2.6f, 6}, c, true);
-      if (l.dice.chance(0.5f)) l.box("Container", {s * 5.4f, 3.9f, z + 3}, {2.4f, 2.6f, 6}, l.dice.pick(paint), true);
+      if (l.dice.chance(0.5f))
+        l.box("Container", {s * 5.4f, 3.9f, z + 3}, {2.4f, 2.6f, 6}, l.dice.pick(paint), true);
       z += 6.5f + l.dice.range(0, 2);
     }
   }
@@ -215,11 +250,12 @@ void gang(Layout& l) {
   for (int i = 0; i < barrels; ++i) {
     Vec3 at{l.side() * l.dice.range(2.5f, 3.8f), 0.45f, l.dice.range(3, 14)};
     l.box("Barrel", at, {0.6f, 0.9f, 0.6f}, {0.25f, 0.3f, 0.35f, 1}, true);
-    if (l.dice.chance(0.5f)) l.box("Fire", {at.x, 1.1f, at.z}, {0.45f, 0.4f, 0.45f}, {1, 0.55f, 0.1f, 1}, false, true);
+    if (l.dice.chance(0.5f))
+      l.box("Fire", {at.x, 1.1f, at.z}, {0.45f, 0.4f, 0.45f}, {1, 0.55f, 0.1f, 1}, false, true);
   }
   for (int i = 0; i < 3; ++i)
-    l.building({-16 + 16 * static_cast<float>(i), 0, 28}, {l.dice.range(8, 12), l.dice.range(10, 18), 2}, {0.2f, 0.18f, 0.24f, 1},
-               {1, 0.7f, 0.4f, 1}, true, 0.35f);
+    l.building({-16 + 16 * static_cast<float>(i), 0, 28}, {l.dice.range(8, 12), l.dice.range(10, 18), 2},
+               {0.2f, 0.18f, 0.24f, 1}, {1, 0.7f, 0.4f, 1}, true, 0.35f);
 }
 
 struct ZombiePalette {
@@ -231,7 +267,10 @@ void zombie(Layout& l, int variant) {
       {{0.45f, 0.54f, 0.45f, 1}, {0.66f, 0.7f, 0.6f, 1}, {0.3f, 0.3f, 0.24f, 1}, {0.45f, 0.42f, 0.36f, 1}},
       {{0.33f, 0.28f, 0.4f, 1}, {0.6f, 0.5f, 0.52f, 1}, {0.24f, 0.29f, 0.21f, 1}, {0.4f, 0.38f, 0.4f, 1}},
       {{0.45f, 0.18f, 0.16f, 1}, {0.72f, 0.4f, 0.28f, 1}, {0.28f, 0.22f, 0.19f, 1}, {0.42f, 0.33f, 0.28f, 1}},
-      {{0.04f, 0.08f, 0.06f, 1}, {0.14f, 0.24f, 0.15f, 1}, {0.15f, 0.17f, 0.13f, 1}, {0.25f, 0.26f, 0.24f, 1}},
+      {{0.04f, 0.08f, 0.06f, 1},
+       {0.14f, 0.24f, 0.15f, 1},
+       {0.15f, 0.17f, 0.13f, 1},
+       {0.25f, 0.26f, 0.24f, 1}},
       {{0.3f, 0.44f, 0.14f, 1}, {0.62f, 0.7f, 0.3f, 1}, {0.25f, 0.28f, 0.18f, 1}, {0.38f, 0.4f, 0.3f, 1}},
   };
   const ZombiePalette& p = palettes[std::clamp(variant, 0, 4)];
@@ -245,27 +284,35 @@ void zombie(Layout& l, int variant) {
     while (z < 26) {
       float width = l.dice.range(4, 6), height = l.dice.range(3, 8), depth = l.dice.range(4, 6);
       l.building({s * (5 + width / 2 + l.dice.range(0, 1)), 0, z + depth / 2}, {width, height, depth},
-                 mix(p.wall, {0.3f, 0.25f, 0.2f, 1}, l.dice.unit()), {0.9f, 0.5f, 0.2f, 1}, variant == 3, 0.2f);
-      if (l.dice.chance(0.5f)) l.box("Boards", {s * (5 + width / 2), 1.6f, z - 0.1f}, {1.4f, 0.3f, 0.1f}, {0.5f, 0.38f, 0.25f, 1});
+                 mix(p.wall, {0.3f, 0.25f, 0.2f, 1}, l.dice.unit()), {0.9f, 0.5f, 0.2f, 1}, variant == 3,
+                 0.2f);
+      if (l.dice.chance(0.5f))
+        l.box("Boards", {s * (5 + width / 2), 1.6f, z - 0.1f}, {1.4f, 0.3f, 0.1f}, {0.5f, 0.38f, 0.25f, 1});
       z += depth + l.dice.range(1, 3);
     }
   }
   int trees = 2 + l.dice.below(3);
-  for (int i = 0; i < trees; ++i) l.deadTree({l.side() * l.dice.range(3.5f, 9), 0, l.dice.range(6, 22)}, l.dice.range(3, 6), {0.18f, 0.15f, 0.12f, 1});
+  for (int i = 0; i < trees; ++i)
+    l.deadTree({l.side() * l.dice.range(3.5f, 9), 0, l.dice.range(6, 22)}, l.dice.range(3, 6),
+               {0.18f, 0.15f, 0.12f, 1});
   if (l.dice.chance(0.7f)) l.car({l.side() * 2.8f, 0, l.dice.range(8, 14)}, {0.45f, 0.28f, 0.18f, 1});
   if (variant == 1)
     for (int i = 0; i < 8; ++i)
-      l.box("Gravestone", {l.side() * l.dice.range(2.4f, 5), 0.45f, l.dice.range(3, 16)}, {0.6f, 0.9f, 0.2f}, {0.55f, 0.55f, 0.58f, 1}, true);
+      l.box("Gravestone", {l.side() * l.dice.range(2.4f, 5), 0.45f, l.dice.range(3, 16)}, {0.6f, 0.9f, 0.2f},
+            {0.55f, 0.55f, 0.58f, 1}, true);
   if (variant == 2)
     for (int i = 0; i < 3; ++i) {
       Vec3 at{l.side() * l.dice.range(2.6f, 4), 0.45f, l.dice.range(4, 14)};
       l.box("Barrel", at, {0.6f, 0.9f, 0.6f}, {0.3f, 0.25f, 0.2f, 1}, true);
       l.box("Fire", {at.x, 1.1f, at.z}, {0.5f, 0.5f, 0.5f}, {1, 0.45f, 0.1f, 1}, false, true);
     }
-  if (variant == 3) l.ball("GreenMoon", {l.dice.range(-10, 10), l.dice.range(14, 20), kBackdropDistance - 1}, {4, 4, 1}, {0.6f, 1, 0.6f, 1}, true);
+  if (variant == 3)
+    l.ball("GreenMoon", {l.dice.range(-10, 10), l.dice.range(14, 20), kBackdropDistance - 1}, {4, 4, 1},
+           {0.6f, 1, 0.6f, 1}, true);
   if (variant == 4)
     for (int i = 0; i < 3; ++i)
-      l.ball("ToxicPool", {l.side() * l.dice.range(2.5f, 4.5f), 0.02f, l.dice.range(3, 12)}, {2.2f, 0.05f, 1.6f}, {0.4f, 1, 0.2f, 1}, true);
+      l.ball("ToxicPool", {l.side() * l.dice.range(2.5f, 4.5f), 0.02f, l.dice.range(3, 12)},
+             {2.2f, 0.05f, 1.6f}, {0.4f, 1, 0.2f, 1}, true);
 }
 
 void alien(Layout& l) {
@@ -275,14 +322,17 @@ void alien(Layout& l) {
   l.ball("Planet", {-9, 17, kBackdropDistance - 1.5f}, {9, 9, 1}, {0.95f, 0.55f, 0.3f, 1}, true);
   l.ball("SmallMoon", {10, 21, kBackdropDistance - 1.5f}, {2.5f, 2.5f, 1}, {0.7f, 0.9f, 1, 1}, true);
   for (int i = 0; i < 6; ++i)
-    l.ball("Crater", {l.side() * l.dice.range(2.5f, 8), 0.02f, l.dice.range(3, 22)}, {l.dice.range(2, 4), 0.06f, l.dice.range(1.5f, 3)},
-           {0.25f, 0.2f, 0.3f, 1});
+    l.ball("Crater", {l.side() * l.dice.range(2.5f, 8), 0.02f, l.dice.range(3, 22)},
+           {l.dice.range(2, 4), 0.06f, l.dice.range(1.5f, 3)}, {0.25f, 0.2f, 0.3f, 1});
   Color glow[] = {{0.3f, 1, 0.95f, 1}, {1, 0.35f, 0.9f, 1}};
   for (int i = 0; i < 7; ++i) {
     float h = l.dice.range(1, 4);
-    l.box("Crystal", {l.side() * l.dice.range(3, 9), h / 2, l.dice.range(5, 24)}, {0.5f, h, 0.5f}, l.dice.pick(glow), true, true);
+    l.box("Crystal", {l.side() * l.dice.range(3, 9), h / 2, l.dice.range(5, 24)}, {0.5f, h, 0.5f},
+          l.dice.pick(glow), true, true);
   }
-  for (int i = 0; i < 4; ++i) l.ball("Rock", {l.side() * l.dice.range(4, 12), 0.5f, l.dice.range(8, 26)}, {2.5f, 1.6f, 2}, {0.45f, 0.4f, 0.5f, 1});
+  for (int i = 0; i < 4; ++i)
+    l.ball("Rock", {l.side() * l.dice.range(4, 12), 0.5f, l.dice.range(8, 26)}, {2.5f, 1.6f, 2},
+           {0.45f, 0.4f, 0.5f, 1});
   l.ball("Saucer", {4, 9, 20}, {7, 1.4f, 7}, {0.65f, 0.68f, 0.72f, 1});
   l.ball("SaucerDome", {4, 9.7f, 20}, {2.6f, 1.4f, 2.6f}, {0.5f, 0.95f, 0.7f, 1}, true);
   l.box("TractorBeam", {4, 4.2f, 20}, {1.6f, 8.4f, 1.6f}, {0.7f, 1, 0.6f, 1}, false, true);
@@ -291,12 +341,18 @@ void alien(Layout& l) {
 PlaceFamily familyOf(int place) {
   if (place == 100) return PlaceFamily::Alien;
   switch ((place - 1) / 10) {
-    case 0: return PlaceFamily::City;
-    case 1: return PlaceFamily::Heist;
-    case 2: return PlaceFamily::Sunset;
-    case 3: return PlaceFamily::Farm;
-    case 4: return PlaceFamily::Gang;
-    default: return PlaceFamily::Zombie;
+    case 0:
+      return PlaceFamily::City;
+    case 1:
+      return PlaceFamily::Heist;
+    case 2:
+      return PlaceFamily::Sunset;
+    case 3:
+      return PlaceFamily::Farm;
+    case 4:
+      return PlaceFamily::Gang;
+    default:
+      return PlaceFamily::Zombie;
   }
 }
 
@@ -351,13 +407,27 @@ PlaceLook placeLook(int place) {
   Dice dice(place);
   Layout l{look, dice};
   switch (look.family) {
-    case PlaceFamily::City: city(l); break;
-    case PlaceFamily::Heist: heist(l); break;
-    case PlaceFamily::Sunset: sunset(l); break;
-    case PlaceFamily::Farm: farm(l); break;
-    case PlaceFamily::Gang: gang(l); break;
-    case PlaceFamily::Zombie: zombie(l, (place - 51) / 10); break;
-    case PlaceFamily::Alien: alien(l); break;
+    case PlaceFamily::City:
+      city(l);
+      break;
+    case PlaceFamily::Heist:
+      heist(l);
+      break;
+    case PlaceFamily::Sunset:
+      sunset(l);
+      break;
+    case PlaceFamily::Farm:
+      farm(l);
+      break;
+    case PlaceFamily::Gang:
+      gang(l);
+      break;
+    case PlaceFamily::Zombie:
+      zombie(l, (place - 51) / 10);
+      break;
+    case PlaceFamily::Alien:
+      alien(l);
+      break;
   }
   return look;
 }

@@ -44,7 +44,8 @@ constexpr Color kLight{0.96f, 0.8f, 0.66f, 1}, kTan{0.85f, 0.64f, 0.48f, 1}, kBr
 constexpr Color kBlack{0.1f, 0.1f, 0.12f, 1}, kWhite{0.92f, 0.92f, 0.9f, 1}, kRed{0.8f, 0.15f, 0.13f, 1},
     kDenim{0.22f, 0.3f, 0.52f, 1}, kGold{0.9f, 0.72f, 0.2f, 1};
 
-sounds::VoiceStyle voiceOf(float pitch, float formants, float rough, float breath, float ring = 0, float length = 1) {
+sounds::VoiceStyle voiceOf(float pitch, float formants, float rough, float breath, float ring = 0,
+                           float length = 1) {
   return {pitch, formants, rough, breath, ring, length};
 }
 
@@ -64,16 +65,17 @@ EnemyLook boss(EnemyLook l) {
 }
 
 EnemyLook zombieLook(int n) {
-  const Color skins[] = {{0.55f, 0.68f, 0.45f, 1}, {0.48f, 0.6f, 0.4f, 1}, {0.62f, 0.7f, 0.5f, 1},
+  const Color skins[] = {{0.55f, 0.68f, 0.45f, 1}, {0.48f, 0.6f, 0.4f, 1},   {0.62f, 0.7f, 0.5f, 1},
                          {0.42f, 0.55f, 0.38f, 1}, {0.58f, 0.64f, 0.42f, 1}, {0.5f, 0.62f, 0.5f, 1},
-                         {0.45f, 0.52f, 0.35f, 1}, {0.4f, 0.5f, 0.42f, 1}, {0.52f, 0.58f, 0.36f, 1}};
+                         {0.45f, 0.52f, 0.35f, 1}, {0.4f, 0.5f, 0.42f, 1},   {0.52f, 0.58f, 0.36f, 1}};
   const Color shirts[] = {{0.55f, 0.3f, 0.25f, 1}, {0.3f, 0.35f, 0.5f, 1}, {0.6f, 0.6f, 0.55f, 1},
-                          {0.35f, 0.3f, 0.2f, 1},  {0.5f, 0.15f, 0.2f, 1},  {0.25f, 0.4f, 0.3f, 1},
-                          {0.7f, 0.6f, 0.3f, 1},   {0.2f, 0.2f, 0.25f, 1},  {0.45f, 0.35f, 0.55f, 1}};
-  const Gear gears[] = {Gear::Bald, Gear::Hair, Gear::Cap, Gear::Bald, Gear::Beanie, Gear::Hair, Gear::StrawHat, Gear::Bald, Gear::Mohawk};
+                          {0.35f, 0.3f, 0.2f, 1},  {0.5f, 0.15f, 0.2f, 1}, {0.25f, 0.4f, 0.3f, 1},
+                          {0.7f, 0.6f, 0.3f, 1},   {0.2f, 0.2f, 0.25f, 1}, {0.45f, 0.35f, 0.55f, 1}};
+  const Gear gears[] = {Gear::Bald, Gear::Hair,     Gear::Cap,  Gear::Bald,  Gear::Beanie,
+                        Gear::Hair, Gear::StrawHat, Gear::Bald, Gear::Mohawk};
   const int i = std::clamp(n, 1, 9) - 1;
-  EnemyLook l = dress(skins[i], {0.2f, 0.18f, 0.15f, 1}, shirts[i], {0.28f, 0.26f, 0.22f, 1}, {0.2f, 0.18f, 0.16f, 1},
-                      {0.45f, 0.05f, 0.05f, 1});
+  EnemyLook l = dress(skins[i], {0.2f, 0.18f, 0.15f, 1}, shirts[i], {0.28f, 0.26f, 0.22f, 1},
+                      {0.2f, 0.18f, 0.16f, 1}, {0.45f, 0.05f, 0.05f, 1});
   l.gear = gears[i];
   l.chest = Chest::Torn;
   l.glowingEyes = true;
@@ -89,16 +91,19 @@ EnemyLook lookOf(const std::string& set) {
     l = dress(kLight, {0.4f, 0.25f, 0.12f, 1}, {0.2f, 0.45f, 0.85f, 1}, kDenim, kWhite, kWhite);
     l.voice = voiceOf(128, 1, 0.05f, 0.15f);
   } else if (set == "EnemyCity2") {
-    l = dress(kTan, kBlack, {0.85f, 0.22f, 0.2f, 1}, {0.62f, 0.56f, 0.4f, 1}, kBlack, {0.15f, 0.3f, 0.75f, 1});
+    l = dress(kTan, kBlack, {0.85f, 0.22f, 0.2f, 1}, {0.62f, 0.56f, 0.4f, 1}, kBlack,
+              {0.15f, 0.3f, 0.75f, 1});
     l.gear = Gear::Cap;
     l.voice = voiceOf(138, 1.05f, 0.05f, 0.12f);
   } else if (set == "EnemyCity3") {
-    l = dress(kBrown, kBlack, {0.25f, 0.55f, 0.3f, 1}, {0.4f, 0.4f, 0.42f, 1}, kWhite, {0.95f, 0.8f, 0.2f, 1});
+    l = dress(kBrown, kBlack, {0.25f, 0.55f, 0.3f, 1}, {0.4f, 0.4f, 0.42f, 1}, kWhite,
+              {0.95f, 0.8f, 0.2f, 1});
     l.gear = Gear::Beanie;
     l.longSleeves = true;
     l.voice = voiceOf(118, 0.97f, 0.1f, 0.18f);
   } else if (set == "EnemyCityBoss") {
-    l = dress(kLight, {0.15f, 0.12f, 0.1f, 1}, {0.14f, 0.14f, 0.16f, 1}, {0.12f, 0.12f, 0.14f, 1}, kBlack, kRed);
+    l = dress(kLight, {0.15f, 0.12f, 0.1f, 1}, {0.14f, 0.14f, 0.16f, 1}, {0.12f, 0.12f, 0.14f, 1}, kBlack,
+              kRed);
     l.chest = Chest::Tie;
     l.longSleeves = l.shades = true;
     l.voice = voiceOf(125, 0.95f, 0.1f, 0.12f);
@@ -114,32 +119,38 @@ EnemyLook lookOf(const std::string& set) {
     l.chest = Chest::Stripes;
     l.voice = voiceOf(122, 0.88f, 0.1f, 0.25f);
   } else if (set == "EnemyHeist3") {
-    l = dress(kBrown, kBlack, {0.45f, 0.3f, 0.18f, 1}, {0.18f, 0.2f, 0.28f, 1}, kBlack, {0.45f, 0.45f, 0.48f, 1});
+    l = dress(kBrown, kBlack, {0.45f, 0.3f, 0.18f, 1}, {0.18f, 0.2f, 0.28f, 1}, kBlack,
+              {0.45f, 0.45f, 0.48f, 1});
     l.gear = Gear::Balaclava;
     l.longSleeves = true;
     l.voice = voiceOf(104, 0.9f, 0.15f, 0.28f);
   } else if (set == "EnemyHeistBoss") {
-    l = dress(kLight, {0.3f, 0.3f, 0.3f, 1}, {0.42f, 0.32f, 0.2f, 1}, {0.2f, 0.18f, 0.16f, 1}, kBlack, {0.2f, 0.18f, 0.16f, 1});
+    l = dress(kLight, {0.3f, 0.3f, 0.3f, 1}, {0.42f, 0.32f, 0.2f, 1}, {0.2f, 0.18f, 0.16f, 1}, kBlack,
+              {0.2f, 0.18f, 0.16f, 1});
     l.gear = Gear::Fedora;
     l.longSleeves = l.shades = true;
     l.voice = voiceOf(110, 0.9f, 0.1f, 0.2f);
     l = boss(l);
   } else if (set == "EnemyFarm1") {
-    l = dress(kLight, {0.75f, 0.5f, 0.2f, 1}, {0.78f, 0.22f, 0.16f, 1}, kDenim, {0.35f, 0.25f, 0.15f, 1}, {0.88f, 0.78f, 0.45f, 1});
+    l = dress(kLight, {0.75f, 0.5f, 0.2f, 1}, {0.78f, 0.22f, 0.16f, 1}, kDenim, {0.35f, 0.25f, 0.15f, 1},
+              {0.88f, 0.78f, 0.45f, 1});
     l.gear = Gear::StrawHat;
     l.chest = Chest::Bib;
     l.voice = voiceOf(136, 1.05f, 0.05f, 0.12f);
   } else if (set == "EnemyFarm2") {
-    l = dress(kTan, {0.35f, 0.22f, 0.12f, 1}, {0.3f, 0.5f, 0.22f, 1}, {0.45f, 0.32f, 0.2f, 1}, {0.3f, 0.2f, 0.12f, 1}, {0.85f, 0.55f, 0.15f, 1});
+    l = dress(kTan, {0.35f, 0.22f, 0.12f, 1}, {0.3f, 0.5f, 0.22f, 1}, {0.45f, 0.32f, 0.2f, 1},
+              {0.3f, 0.2f, 0.12f, 1}, {0.85f, 0.55f, 0.15f, 1});
     l.gear = Gear::Cap;
     l.voice = voiceOf(128, 1.08f, 0.05f, 0.15f);
   } else if (set == "EnemyFarm3") {
-    l = dress(kBrown, kBlack, {0.92f, 0.78f, 0.22f, 1}, {0.3f, 0.25f, 0.2f, 1}, {0.25f, 0.2f, 0.15f, 1}, {0.85f, 0.75f, 0.45f, 1});
+    l = dress(kBrown, kBlack, {0.92f, 0.78f, 0.22f, 1}, {0.3f, 0.25f, 0.2f, 1}, {0.25f, 0.2f, 0.15f, 1},
+              {0.85f, 0.75f, 0.45f, 1});
     l.gear = Gear::StrawHat;
     l.longSleeves = true;
     l.voice = voiceOf(142, 1.1f, 0.08f, 0.12f);
   } else if (set == "EnemyFarmBoss") {
-    l = dress(kLight, {0.7f, 0.3f, 0.1f, 1}, {0.7f, 0.18f, 0.12f, 1}, kDenim, {0.35f, 0.25f, 0.15f, 1}, {0.88f, 0.78f, 0.45f, 1});
+    l = dress(kLight, {0.7f, 0.3f, 0.1f, 1}, {0.7f, 0.18f, 0.12f, 1}, kDenim, {0.35f, 0.25f, 0.15f, 1},
+              {0.88f, 0.78f, 0.45f, 1});
     l.gear = Gear::StrawHat;
     l.chest = Chest::Bib;
     l.voice = voiceOf(120, 1, 0.1f, 0.15f);
@@ -169,8 +180,8 @@ EnemyLook lookOf(const std::string& set) {
   } else if (set.rfind("EnemyZonbie", 0) == 0) {
     l = zombieLook(std::atoi(set.c_str() + 11));
   } else if (set == "EnemyAlien") {
-    l = dress({0.62f, 0.56f, 0.78f, 1}, {0.3f, 1, 0.5f, 1}, {0.75f, 0.78f, 0.84f, 1}, {0.55f, 0.58f, 0.66f, 1}, {0.4f, 0.4f, 0.45f, 1},
-         {0.3f, 1, 0.6f, 1});
+    l = dress({0.62f, 0.56f, 0.78f, 1}, {0.3f, 1, 0.5f, 1}, {0.75f, 0.78f, 0.84f, 1},
+              {0.55f, 0.58f, 0.66f, 1}, {0.4f, 0.4f, 0.45f, 1}, {0.3f, 1, 0.6f, 1});
     l.gear = Gear::Antennae;
     l.bulk = 0.85f;
     l.head = 1.45f;
@@ -186,41 +197,42 @@ enum class Role { Skin, Shirt, Pants, Shoes, Sleeve, None };
 
 struct PartSpec {
   const char* name;
-  int parent;   // index into the table; -1: the enemy itself
-  Vec3 joint;   // where the part meets its parent, from the pelvis, in a unit body
+  int parent;  // index into the table; -1: the enemy itself
+  Vec3 joint;  // where the part meets its parent, from the pelvis, in a unit body
   Primitive shape;
   Vec3 size;    // mesh size (see MeshRenderer)
   Vec3 centre;  // the shape's middle, from the joint
   Role role;
-  float mass, swing, twist;
+  float swing, twist;  // the joint's limits, radians
 };
 
 // The hips stand at the enemy's origin; the soles are kSoleDepth below it.
-constexpr float kSoleDepth = 0.955f;
+constexpr float kSoleDepth = 0.95f;
 
-// clang-format off
+using enum Role;
+constexpr Primitive kBox = Primitive::Box, kBall = Primitive::Sphere, kCap = Primitive::Capsule;
+
 constexpr PartSpec kParts[] = {
-    {"Root",          -1, {0, 0, 0},          Primitive::Box,     {0, 0, 0},              {0, 0, 0},            Role::None,   0,   0,    0},
-    {"Hips",           0, {0, 0, 0},          Primitive::Box,     {0.34f, 0.2f, 0.22f},   {0, 0, 0},            Role::Pants,  2,   0.3f, 0.2f},
-    {"Spine_01",       1, {0, 0.09f, 0},      Primitive::Box,     {0.32f, 0.12f, 0.2f},   {0, 0.06f, 0},        Role::Shirt,  1.5f, 0.3f, 0.2f},
-    {"Spine_02",       2, {0, 0.2f, 0},       Primitive::Box,     {0.34f, 0.14f, 0.21f},  {0, 0.07f, 0},        Role::Shirt,  1.5f, 0.3f, 0.2f},
-    {"Spine_03",       3, {0, 0.34f, 0},      Primitive::Box,     {0.4f, 0.2f, 0.23f},    {0, 0.1f, 0},         Role::Shirt,  2,   0.3f, 0.2f},
-    {"Neck",           4, {0, 0.55f, 0},      Primitive::Capsule, {0.1f, 0.12f, 0},       {0, 0.05f, 0},        Role::Skin,   0.5f, 0.4f, 0.3f},
-    {"Head",           5, {0, 0.64f, 0},      Primitive::Sphere,  {0.25f, 0, 0},          {0, 0.12f, 0},        Role::Skin,   1.2f, 0.4f, 0.4f},
-    {"LeftUpperArm",   4, {0.25f, 0.5f, 0},   Primitive::Capsule, {0.11f, 0.32f, 0},      {0, -0.15f, 0},       Role::Shirt,  0.8f, 1.2f, 0.6f},
-    {"LeftLowerArm",   7, {0.25f, 0.2f, 0},   Primitive::Capsule, {0.095f, 0.28f, 0},     {0, -0.13f, 0},       Role::Sleeve, 0.6f, 1, 0.4f},
-    {"LeftHand",       8, {0.25f, -0.06f, 0}, Primitive::Sphere,  {0.1f, 0, 0},           {0, -0.05f, 0},       Role::Skin,   0.3f, 0.6f, 0.4f},
-    {"RightUpperArm",  4, {-0.25f, 0.5f, 0},  Primitive::Capsule, {0.11f, 0.32f, 0},      {0, -0.15f, 0},       Role::Shirt,  0.8f, 1.2f, 0.6f},
-    {"RightLowerArm", 10, {-0.25f, 0.2f, 0},  Primitive::Capsule, {0.095f, 0.28f, 0},     {0, -0.13f, 0},       Role::Sleeve, 0.6f, 1, 0.4f},
-    {"RightHand",     11, {-0.25f, -0.06f, 0}, Primitive::Sphere, {0.1f, 0, 0},           {0, -0.05f, 0},       Role::Skin,   0.3f, 0.6f, 0.4f},
-    {"LeftUpLeg",      1, {0.1f, -0.08f, 0},  Primitive::Capsule, {0.14f, 0.42f, 0},      {0, -0.2f, 0},        Role::Pants,  1.5f, 0.9f, 0.4f},
-    {"LeftLeg",       13, {0.1f, -0.48f, 0},  Primitive::Capsule, {0.12f, 0.4f, 0},       {0, -0.19f, 0},       Role::Pants,  1.2f, 1, 0.3f},
-    {"LeftFoot",      14, {0.1f, -0.87f, 0},  Primitive::Box,     {0.11f, 0.085f, 0.26f}, {0, -0.0425f, -0.05f}, Role::Shoes, 0.4f, 0.4f, 0.3f},
-    {"RightUpLeg",     1, {-0.1f, -0.08f, 0}, Primitive::Capsule, {0.14f, 0.42f, 0},      {0, -0.2f, 0},        Role::Pants,  1.5f, 0.9f, 0.4f},
-    {"RightLeg",      16, {-0.1f, -0.48f, 0}, Primitive::Capsule, {0.12f, 0.4f, 0},       {0, -0.19f, 0},       Role::Pants,  1.2f, 1, 0.3f},
-    {"RightFoot",     17, {-0.1f, -0.87f, 0}, Primitive::Box,     {0.11f, 0.085f, 0.26f}, {0, -0.0425f, -0.05f}, Role::Shoes, 0.4f, 0.4f, 0.3f},
+    {"Root", -1, {0, 0, 0}, kBox, {0, 0, 0}, {0, 0, 0}, None, 0, 0},
+    {"Hips", 0, {0, 0, 0}, kBox, {0.34f, 0.2f, 0.22f}, {0, 0, 0}, Pants, 0.3f, 0.2f},
+    {"Spine_01", 1, {0, 0.09f, 0}, kBox, {0.32f, 0.12f, 0.2f}, {0, 0.06f, 0}, Shirt, 0.3f, 0.2f},
+    {"Spine_02", 2, {0, 0.2f, 0}, kBox, {0.34f, 0.14f, 0.21f}, {0, 0.07f, 0}, Shirt, 0.3f, 0.2f},
+    {"Spine_03", 3, {0, 0.34f, 0}, kBox, {0.4f, 0.2f, 0.23f}, {0, 0.1f, 0}, Shirt, 0.3f, 0.2f},
+    {"Neck", 4, {0, 0.55f, 0}, kCap, {0.1f, 0.12f, 0}, {0, 0.05f, 0}, Skin, 0.4f, 0.3f},
+    {"Head", 5, {0, 0.64f, 0}, kBall, {0.25f, 0, 0}, {0, 0.12f, 0}, Skin, 0.4f, 0.4f},
+    {"LeftUpperArm", 4, {0.25f, 0.5f, 0}, kCap, {0.11f, 0.32f, 0}, {0, -0.15f, 0}, Shirt, 1.2f, 0.6f},
+    {"LeftLowerArm", 7, {0.25f, 0.2f, 0}, kCap, {0.095f, 0.28f, 0}, {0, -0.13f, 0}, Sleeve, 1, 0.4f},
+    {"LeftHand", 8, {0.25f, -0.06f, 0}, kBall, {0.1f, 0, 0}, {0, -0.05f, 0}, Skin, 0.6f, 0.4f},
+    {"RightUpperArm", 4, {-0.25f, 0.5f, 0}, kCap, {0.11f, 0.32f, 0}, {0, -0.15f, 0}, Shirt, 1.2f, 0.6f},
+    {"RightLowerArm", 10, {-0.25f, 0.2f, 0}, kCap, {0.095f, 0.28f, 0}, {0, -0.13f, 0}, Sleeve, 1, 0.4f},
+    {"RightHand", 11, {-0.25f, -0.06f, 0}, kBall, {0.1f, 0, 0}, {0, -0.05f, 0}, Skin, 0.6f, 0.4f},
+    {"LeftUpLeg", 1, {0.1f, -0.08f, 0}, kCap, {0.14f, 0.42f, 0}, {0, -0.2f, 0}, Pants, 0.9f, 0.4f},
+    {"LeftLeg", 13, {0.1f, -0.48f, 0}, kCap, {0.12f, 0.4f, 0}, {0, -0.19f, 0}, Pants, 1, 0.3f},
+    {"LeftFoot", 14, {0.1f, -0.87f, 0}, kBox, {0.11f, 0.08f, 0.26f}, {0, -0.04f, -0.1f}, Shoes, 0.4f, 0.3f},
+    {"RightUpLeg", 1, {-0.1f, -0.08f, 0}, kCap, {0.14f, 0.42f, 0}, {0, -0.2f, 0}, Pants, 0.9f, 0.4f},
+    {"RightLeg", 16, {-0.1f, -0.48f, 0}, kCap, {0.12f, 0.4f, 0}, {0, -0.19f, 0}, Pants, 1, 0.3f},
+    {"RightFoot", 17, {-0.1f, -0.87f, 0}, kBox, {0.11f, 0.08f, 0.26f}, {0, -0.04f, -0.1f}, Shoes, 0.4f, 0.3f},
 };
-// clang-format on
 constexpr int kPartCount = static_cast<int>(std::size(kParts));
 constexpr int kHead = 6, kChest = 4, kHips = 1, kSpine2 = 3, kNeck = 5, kLeftArm = 7, kRightArm = 10;
 
@@ -230,21 +242,30 @@ struct Build {
   Vec3 at(const Vec3& v) const { return {v.x * side, v.y * up, v.z * side}; }
 };
 
-Color tone(const Color& c, float k) { return {std::min(1.f, c.r * k), std::min(1.f, c.g * k), std::min(1.f, c.b * k), c.a}; }
+Color tone(const Color& c, float k) {
+  return {std::min(1.f, c.r * k), std::min(1.f, c.g * k), std::min(1.f, c.b * k), c.a};
+}
 
 Color colourOf(const EnemyLook& l, Role r, float shirtTone) {
   switch (r) {
-    case Role::Skin: return l.skin;
-    case Role::Shirt: return tone(l.shirt, shirtTone);
-    case Role::Pants: return l.pants;
-    case Role::Shoes: return l.shoes;
-    case Role::Sleeve: return l.longSleeves ? tone(l.shirt, shirtTone) : l.skin;
-    case Role::None: break;
+    case Role::Skin:
+      return l.skin;
+    case Role::Shirt:
+      return tone(l.shirt, shirtTone);
+    case Role::Pants:
+      return l.pants;
+    case Role::Shoes:
+      return l.shoes;
+    case Role::Sleeve:
+      return l.longSleeves ? tone(l.shirt, shirtTone) : l.skin;
+    case Role::None:
+      break;
   }
   return l.skin;
 }
 
-GameObject* mesh(Scene& s, GameObject* parent, const char* name, Primitive p, Vec3 size, Vec3 at, Color c, bool glow = false) {
+GameObject* mesh(Scene& s, GameObject* parent, const char* name, Primitive p, Vec3 size, Vec3 at, Color c,
+                 bool glow = false) {
   GameObject* go = s.createObject(name, parent);
   go->transform().setLocalPosition(at);
   auto* m = go->addComponent<platform::MeshRenderer>();
@@ -287,15 +308,17 @@ void dressHead(Scene& s, GameObject* head, const EnemyLook& l, float r, Vec3 c) 
   const Color eye = l.glowingEyes ? Color{1, 0.15f, 0.1f, 1} : Color{0.08f, 0.08f, 0.1f, 1};
   auto at = [&](float x, float y, float z) { return Vec3{c.x + x * r, c.y + y * r, c.z + z * r}; };
   if (l.shades) {
-    mesh(s, head, "Shades", Primitive::Box, {1.5f * r, 0.3f * r, 0.1f * r}, at(0, 0.15f, -0.9f), {0.05f, 0.05f, 0.06f, 1});
+    mesh(s, head, "Shades", Primitive::Box, {1.5f * r, 0.3f * r, 0.1f * r}, at(0, 0.15f, -0.9f),
+         {0.05f, 0.05f, 0.06f, 1});
   } else {
     float e = l.bigEyes ? 0.42f : 0.24f;
     for (float side : {-1.f, 1.f})
-      mesh(s, head, side < 0 ? "RightEye" : "LeftEye", Primitive::Sphere, {e * r, 0, 0}, at(side * 0.38f, 0.15f, -0.86f), eye,
-           l.glowingEyes);
+      mesh(s, head, side < 0 ? "RightEye" : "LeftEye", Primitive::Sphere, {e * r, 0, 0},
+           at(side * 0.38f, 0.15f, -0.86f), eye, l.glowingEyes);
   }
   mesh(s, head, "Nose", Primitive::Sphere, {0.3f * r, 0, 0}, at(0, -0.05f, -0.98f), tone(l.skin, 0.95f));
-  mesh(s, head, "Mouth", Primitive::Box, {0.45f * r, 0.1f * r, 0.08f * r}, at(0, -0.42f, -0.9f), {0.45f, 0.12f, 0.12f, 1});
+  mesh(s, head, "Mouth", Primitive::Box, {0.45f * r, 0.1f * r, 0.08f * r}, at(0, -0.42f, -0.9f),
+       {0.45f, 0.12f, 0.12f, 1});
   switch (l.gear) {
     case Gear::Hair:
       mesh(s, head, "Hair", Primitive::Box, {2.05f * r, 0.55f * r, 2.05f * r}, at(0, 0.72f, 0.08f), l.hair);
@@ -304,7 +327,9 @@ void dressHead(Scene& s, GameObject* head, const EnemyLook& l, float r, Vec3 c) 
       mesh(s, head, "CapCrown", Primitive::Box, {2.1f * r, 0.6f * r, 2.1f * r}, at(0, 0.75f, 0), l.accent);
       mesh(s, head, "CapBrim", Primitive::Box, {1.5f * r, 0.1f * r, 0.9f * r}, at(0, 0.5f, -1.35f), l.accent);
       break;
-    case Gear::Beanie: mesh(s, head, "Beanie", Primitive::Sphere, {2.12f * r, 0, 0}, at(0, 0.35f, 0.04f), l.accent); break;
+    case Gear::Beanie:
+      mesh(s, head, "Beanie", Primitive::Sphere, {2.12f * r, 0, 0}, at(0, 0.35f, 0.04f), l.accent);
+      break;
     case Gear::Balaclava:
       mesh(s, head, "EyeSlit", Primitive::Box, {1.4f * r, 0.35f * r, 0.1f * r}, at(0, 0.15f, -0.93f), l.skin);
       break;
@@ -324,35 +349,46 @@ void dressHead(Scene& s, GameObject* head, const EnemyLook& l, float r, Vec3 c) 
       break;
     case Gear::Antennae:
       for (float side : {-1.f, 1.f}) {
-        mesh(s, head, "Antenna", Primitive::Capsule, {0.12f * r, 1.1f * r, 0}, at(side * 0.45f, 1.3f, 0), tone(l.skin, 0.8f));
-        mesh(s, head, "AntennaTip", Primitive::Sphere, {0.32f * r, 0, 0}, at(side * 0.45f, 1.9f, 0), l.accent, true);
+        mesh(s, head, "Antenna", Primitive::Capsule, {0.12f * r, 1.1f * r, 0}, at(side * 0.45f, 1.3f, 0),
+             tone(l.skin, 0.8f));
+        mesh(s, head, "AntennaTip", Primitive::Sphere, {0.32f * r, 0, 0}, at(side * 0.45f, 1.9f, 0), l.accent,
+             true);
       }
       break;
-    case Gear::Bald: break;
+    case Gear::Bald:
+      break;
   }
 }
 
 void dressChest(Scene& s, GameObject* chest, GameObject* hips, const EnemyLook& l, const Build& b) {
   auto at = [&](float x, float y, float z) { return b.at({x, y, z}); };
-  mesh(s, hips, "Belt", Primitive::Box, b.at({0.35f, 0.04f, 0.23f}), at(0, 0.07f, 0), {0.15f, 0.12f, 0.1f, 1});
+  mesh(s, hips, "Belt", Primitive::Box, b.at({0.35f, 0.04f, 0.23f}), at(0, 0.07f, 0),
+       {0.15f, 0.12f, 0.1f, 1});
   switch (l.chest) {
-    case Chest::Tie: mesh(s, chest, "Tie", Primitive::Box, b.at({0.05f, 0.2f, 0.01f}), at(0, 0.08f, -0.12f), l.accent); break;
+    case Chest::Tie:
+      mesh(s, chest, "Tie", Primitive::Box, b.at({0.05f, 0.2f, 0.01f}), at(0, 0.08f, -0.12f), l.accent);
+      break;
     case Chest::Stripes:
       for (int i = 0; i < 3; ++i)
-        mesh(s, chest, "Stripe", Primitive::Box, b.at({0.41f, 0.035f, 0.235f}), at(0, 0.03f + 0.06f * static_cast<float>(i), 0),
-             {0.1f, 0.1f, 0.12f, 1});
+        mesh(s, chest, "Stripe", Primitive::Box, b.at({0.41f, 0.035f, 0.235f}),
+             at(0, 0.03f + 0.06f * static_cast<float>(i), 0), {0.1f, 0.1f, 0.12f, 1});
       break;
     case Chest::Bib:
       mesh(s, chest, "Bib", Primitive::Box, b.at({0.24f, 0.16f, 0.01f}), at(0, 0.06f, -0.12f), l.pants);
       for (float side : {-1.f, 1.f})
-        mesh(s, chest, "Strap", Primitive::Box, b.at({0.04f, 0.2f, 0.235f}), at(side * 0.1f, 0.1f, 0), l.pants);
+        mesh(s, chest, "Strap", Primitive::Box, b.at({0.04f, 0.2f, 0.235f}), at(side * 0.1f, 0.1f, 0),
+             l.pants);
       break;
-    case Chest::Chain: mesh(s, chest, "Chain", Primitive::Box, b.at({0.22f, 0.03f, 0.01f}), at(0, 0.16f, -0.12f), l.accent, true); break;
+    case Chest::Chain:
+      mesh(s, chest, "Chain", Primitive::Box, b.at({0.22f, 0.03f, 0.01f}), at(0, 0.16f, -0.12f), l.accent,
+           true);
+      break;
     case Chest::Torn:
       mesh(s, chest, "Tear", Primitive::Box, b.at({0.12f, 0.08f, 0.01f}), at(0.07f, 0.04f, -0.12f), l.skin);
       mesh(s, chest, "Stain", Primitive::Box, b.at({0.09f, 0.1f, 0.01f}), at(-0.09f, 0.1f, -0.12f), l.accent);
       break;
-    case Chest::Plain: break;
+    case Chest::Plain:
+      break;
   }
 }
 
@@ -413,8 +449,8 @@ void addIdle(GameObject* enemy, const std::array<GameObject*, kPartCount>& parts
 
 // ---- one enemy ----
 
-GameObject* buildEnemy(Scene& s, GameObject* set, const std::string& name, const std::string& setName, const EnemyLook& l,
-                       int index, bool ragdoll) {
+GameObject* buildEnemy(Scene& s, GameObject* set, const std::string& name, const std::string& setName,
+                       const EnemyLook& l, int index, bool ragdoll) {
   const float shirtTones[] = {1, 0.82f, 1.15f, 0.92f, 1.07f}, heights[] = {1, 1.03f, 0.97f, 1.02f, 0.99f};
   const std::size_t v = static_cast<std::size_t>(std::clamp(index, 1, 5) - 1);
   const Build b{l.scale * l.bulk, l.scale * heights[v], l.scale * l.head};
@@ -438,7 +474,9 @@ GameObject* buildEnemy(Scene& s, GameObject* set, const std::string& name, const
     parts[static_cast<std::size_t>(i)] = go;
     if (p.role == Role::None) continue;
     const bool isHead = i == kHead;
-    Vec3 size = isHead ? p.size * b.head : (p.shape == Primitive::Capsule ? Vec3{p.size.x * b.side, p.size.y * b.up, 0} : b.at(p.size));
+    Vec3 size =
+        isHead ? p.size * b.head
+               : (p.shape == Primitive::Capsule ? Vec3{p.size.x * b.side, p.size.y * b.up, 0} : b.at(p.size));
     if (p.shape == Primitive::Sphere && !isHead) size = p.size * b.side;
     Vec3 centre = isHead ? p.centre * b.head : b.at(p.centre);
     auto* m = go->addComponent<platform::MeshRenderer>();
@@ -448,8 +486,9 @@ GameObject* buildEnemy(Scene& s, GameObject* set, const std::string& name, const
     m->color = colourOf(l, p.role, shirtTones[v]);
     if (isHead && l.gear == Gear::Balaclava) m->color = l.hair;
     if (!ragdoll) continue;
+    // Every part weighs the same: the knock-out sets all masses alike anyway.
     auto* rb = go->addComponent<platform::RigidBody>();
-    rb->setMass(p.mass);
+    rb->setMass(1);
     addCollider(go, p.shape, size, centre);
     bodies[static_cast<std::size_t>(i)] = rb;
     auto* joint = go->addComponent<platform::Joint>();

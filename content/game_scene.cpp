@@ -2,10 +2,13 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <string>
+#include <utility>
 
 #include "content/backgrounds.h"
 #include "content/game_sounds.h"
+#include "content/music.h"
 #include "content/sprites.h"
 #include "game/game_script.h"
 #include "platform/animation.h"
@@ -15,6 +18,8 @@
 #include "platform/mesh_renderer.h"
 #include "platform/physics.h"
 #include "platform/ui.h"
+#include "progress/best_score_script.h"
+#include "progress/event_ctr.h"
 
 namespace content {
 
@@ -65,22 +70,24 @@ struct Ui {
     t->bold = bold;
     return t;
   }
-  GameObject* text(GameObject* parent, const std::string& name, Vec2 at, Vec2 size, const std::string& text, float fontSize,
-                   Color c, bool bold = true) const {
+  GameObject* text(GameObject* parent, const std::string& name, Vec2 at, Vec2 size, const std::string& text,
+                   float fontSize, Color c, bool bold = true) const {
     GameObject* go = node(parent, name, at, size);
     label(go, text, fontSize, c, bold);
     return go;
   }
   // A rounded panel sized in reference units; its picture is made at a quarter of that.
-  Image* panel(GameObject* parent, const std::string& name, Vec2 at, Vec2 size, Color c, bool takesPointer = false) const {
+  Image* panel(GameObject* parent, const std::string& name, Vec2 at, Vec2 size, Color c,
+               bool takesPointer = false) const {
     return image(parent, name, at, size, sprites::panel(quarter(size.x), quarter(size.y)), c, takesPointer);
   }
-  GameObject* button(GameObject* parent, const std::string& name, Vec2 at, Vec2 size, const std::string& caption,
-                     Color c) const {
+  GameObject* button(GameObject* parent, const std::string& name, Vec2 at, Vec2 size,
+                     const std::string& caption, Color c) const {
     GameObject* go = node(parent, name, at, size);
     picture(go, sprites::button(quarter(size.x), quarter(size.y)), c, true);
     go->addComponent<platform::Button>();
-    text(go, name + "Label", {0, 4}, size, caption, std::min(size.y * 0.4f, size.x * 1.6f / static_cast<float>(caption.size() + 1)),
+    text(go, name + "Label", {0, 4}, size, caption,
+         std::min(size.y * 0.4f, size.x * 1.35f / static_cast<float>(caption.size() + 1)),
          {0.1f, 0.1f, 0.14f, 1});
     return go;
   }
@@ -90,8 +97,8 @@ struct Ui {
     for (int k = 0; k < 3; ++k) {
       Vec2 at{spacing * static_cast<float>(k - 1), 0};
       image(row, prefix + "Slot" + std::to_string(k) + suffix, at, {size, size}, sprites::starSlot(), kWhite);
-      out[static_cast<std::size_t>(k)] =
-          image(row, prefix + "Object" + std::to_string(k) + suffix, at, {size, size}, sprites::star(), kGold);
+      out[static_cast<std::size_t>(k)] = image(row, prefix + "Object" + std::to_string(k) + suffix, at,
+                                               {size, size}, sprites::star(), kGold);
     }
   }
   static int quarter(float v) { return std::max(8, static_cast<int>(v / 4)); }
@@ -117,8 +124,8 @@ GameObject* buildPhoneCollider(Scene& s) {
   return go;
 }
 
-platform::ParticleEffect* spray(GameObject* go, Color c, float rate, float lifetime, float speedMin, float speedMax,
-                                float size) {
+platform::ParticleEffect* spray(GameObject* go, Color c, float rate, float lifetime, float speedMin,
+                                float speedMax, float size) {
   auto* fx = go->addComponent<platform::ParticleEffect>();
   fx->startColor = c;
   fx->rate = rate;
@@ -135,7 +142,11 @@ platform::ParticleEffect* spray(GameObject* go, Color c, float rate, float lifet
 // The hit effects, in the camera's view plane: a flash with spikes, more and longer for
 // better grades, and a spray of sparks. The controller moves their parent to the target.
 void buildPunchEffects(Scene& s, game::GameScript& g) {
-  const Color looks[] = {{0.75f, 0.75f, 0.8f, 1}, {0.45f, 1, 0.5f, 1}, {0.35f, 0.75f, 1, 1}, {1, 0.6f, 0.15f, 1}, {1, 0.35f, 0.9f, 1}};
+  const Color looks[] = {{0.75f, 0.75f, 0.8f, 1},
+                         {0.45f, 1, 0.5f, 1},
+                         {0.35f, 0.75f, 1, 1},
+                         {1, 0.6f, 0.15f, 1},
+                         {1, 0.35f, 0.9f, 1}};
   GameObject* all = s.createObject("punchEffectObjectAll");
   all->transform().setLocalPosition({0, 1.6f, -1});
   for (int k = 0; k < 5; ++k) {
@@ -149,7 +160,8 @@ void buildPunchEffects(Scene& s, game::GameScript& g) {
     const int spikes = 4 + 2 * k;
     const float length = 0.12f + 0.07f * kf;
     for (int i = 0; i < spikes; ++i) {
-      float a = 6.2831853f * (static_cast<float>(i) + 0.5f * static_cast<float>(k % 2)) / static_cast<float>(spikes);
+      float a = 6.2831853f * (static_cast<float>(i) + 0.5f * static_cast<float>(k % 2)) /
+                static_cast<float>(spikes);
       GameObject* spike = s.createObject("Spike", fx);
       spike->transform().setLocalPosition({std::cos(a) * length * 0.6f, std::sin(a) * length * 0.6f, 0});
       spike->transform().setLocalRotation(Quat::axisAngle({0, 0, 1}, a));
@@ -170,27 +182,27 @@ GameObject* confetti(Scene& s, const std::string& name, Vec3 at) {
   const char* names[] = {"Red", "Yellow", "Blue", "Green"};
   GameObject* root = s.createObject(name);
   root->transform().setLocalPosition(at);
-  for (int i = 0; i < 4; ++i) spray(s.createObject(name + names[i], root), colours[i], 35, 1.6f, 1.5f, 3.5f, 0.045f);
+  for (int i = 0; i < 4; ++i)
+    spray(s.createObject(name + names[i], root), colours[i], 22, 1.6f, 1.5f, 3.5f, 0.035f);
   root->setActive(false);
   return root;
 }
 
-platform::AudioSource* source(Scene& s, GameObject* parent, const std::string& name, platform::ClipRef clip, bool loop) {
-  auto* src = s.createObject(name, parent)->addComponent<platform::AudioSource>();
+platform::AudioSource* source(Scene& s, const std::string& name, platform::ClipRef clip, bool loop) {
+  auto* src = s.createObject(name)->addComponent<platform::AudioSource>();
   src->clip = std::move(clip);
   src->loop = loop;
   return src;
 }
 
+// Every sound source is a root object named as its field, so that logs name the track.
 void buildAudio(Scene& s, game::GameScript& g) {
-  GameObject* music = s.createObject("Music");
   for (int k = 1; k <= 12; ++k)
     g.bgm[static_cast<std::size_t>(k)] =
-        source(s, music, std::string(k < 10 ? "bgm0" : "bgm") + std::to_string(k), sounds::music(k), true);
-  GameObject* effects = s.createObject("SoundEffects");
-  g.seStageSelect = source(s, effects, "seStageSelect", sounds::stageSelect(), false);
-  g.seWindowOpen = source(s, effects, "seWindowOpen", sounds::windowOpen(), false);
-  g.seWindowClose = source(s, effects, "seWindowClose", sounds::windowClose(), false);
+        source(s, std::string(k < 10 ? "bgm0" : "bgm") + std::to_string(k), musicTrack(k), true);
+  g.seStageSelect = source(s, "seStageSelect", sounds::stageSelect(), false);
+  g.seWindowOpen = source(s, "seWindowOpen", sounds::windowOpen(), false);
+  g.seWindowClose = source(s, "seWindowClose", sounds::windowClose(), false);
   g.se_gong = sounds::gong();
   g.se_gameclear = sounds::gameClear();
   g.se_highscore1 = sounds::highScore1();
@@ -202,7 +214,8 @@ void buildAudio(Scene& s, game::GameScript& g) {
 GameObject* tapPanel(const Ui& ui, GameObject* canvas, const std::string& name, game::GameScript& g) {
   GameObject* go = ui.node(canvas, name, {0, 0}, kCover);
   ui.picture(go, nullptr, kClear, true);
-  go->addComponent<platform::PointerHooks>()->add(platform::PointerEventType::Down, [&g] { g.gameStartEffects(); });
+  go->addComponent<platform::PointerHooks>()->add(platform::PointerEventType::Down,
+                                                  [&g] { g.gameStartEffects(); });
   return go;
 }
 
@@ -214,7 +227,8 @@ void buildTarget(const Ui& ui, GameObject* canvas, game::GameScript& g) {
   g.UIobj = ui.image(target, "UIobj", {0, 0}, {250, 250}, sprites::dial(), {1, 0.92f, 0.35f, 0.95f});
   g.UIobj->fillMethod = platform::FillMethod::Radial360;
   g.UIobj->fillClockwise = false;
-  g.UIobjClockwise = ui.image(target, "UIobjClockwise", {0, 0}, {250, 250}, sprites::dial(), {1, 0.25f, 0.2f, 1});
+  g.UIobjClockwise =
+      ui.image(target, "UIobjClockwise", {0, 0}, {250, 250}, sprites::dial(), {1, 0.25f, 0.2f, 1});
   g.UIobjClockwise->fillMethod = platform::FillMethod::Radial360;
   g.UIobjClockwise->fillClockwise = true;
   g.UIobjClockwise->setFillAmount(0);
@@ -222,8 +236,10 @@ void buildTarget(const Ui& ui, GameObject* canvas, game::GameScript& g) {
   for (int k = 3; k >= 0; --k)
     g.UIobjCount[static_cast<std::size_t>(k)] =
         ui.image(target, "UIobjCount" + std::to_string(k), {0, 0}, {100, 130}, sprites::numeral(k), tints[k]);
-  g.UIobjCountMiss = ui.image(target, "UIobjCountMiss", {0, 0}, {250, 94}, sprites::missMark(), {1, 0.35f, 0.3f, 1});
-  g.UIobjCountRing = ui.image(target, "UIobjCountRing", {0, 0}, {kRingSize, kRingSize}, sprites::ring(), {1, 1, 1, 0.9f});
+  g.UIobjCountMiss =
+      ui.image(target, "UIobjCountMiss", {0, 0}, {250, 94}, sprites::missMark(), {1, 0.35f, 0.3f, 1});
+  g.UIobjCountRing =
+      ui.image(target, "UIobjCountRing", {0, 0}, {kRingSize, kRingSize}, sprites::ring(), {1, 1, 1, 0.9f});
 }
 
 void buildJudgement(const Ui& ui, GameObject* canvas, game::GameScript& g) {
@@ -234,21 +250,24 @@ void buildJudgement(const Ui& ui, GameObject* canvas, game::GameScript& g) {
     const char* text;
     Color color;
   };
-  const Grade grades[] = {{&game::GameScript::ui_tooArly, "ui_tooArly", "TOO EARLY", {0.6f, 0.75f, 1, 1}},
-                          {&game::GameScript::ui_tooLate, "ui_tooLate", "TOO LATE", {0.75f, 0.75f, 0.8f, 1}},
-                          {&game::GameScript::ui_good, "ui_good", "GOOD", {0.45f, 0.95f, 0.45f, 1}},
-                          {&game::GameScript::ui_great, "ui_great", "GREAT!", {0.3f, 0.72f, 1, 1}},
-                          {&game::GameScript::ui_amageing, "ui_amageing", "AMAZING!!", {1, 0.6f, 0.15f, 1}},
-                          {&game::GameScript::ui_fantastic, "ui_fantastic", "FANTASTIC!!!", {1, 0.35f, 0.85f, 1}}};
-  for (const Grade& gr : grades) (g.*gr.field) = ui.text(canvas, gr.name, {0, 460}, {1040, 160}, gr.text, 120, gr.color);
-  g.newRecordObjectIngame = ui.text(canvas, "newRecordObjectIngame", {0, 780}, {900, 110}, "NEW RECORD!", 84, kGold);
-  for (GameObject* shownLater : {g.scoreTextObject, g.ui_tooArly, g.ui_tooLate, g.ui_good, g.ui_great, g.ui_amageing,
-                                 g.ui_fantastic, g.newRecordObjectIngame})
+  const Grade grades[] = {
+      {&game::GameScript::ui_tooArly, "ui_tooArly", "TOO EARLY", {0.6f, 0.75f, 1, 1}},
+      {&game::GameScript::ui_tooLate, "ui_tooLate", "TOO LATE", {0.75f, 0.75f, 0.8f, 1}},
+      {&game::GameScript::ui_good, "ui_good", "GOOD", {0.45f, 0.95f, 0.45f, 1}},
+      {&game::GameScript::ui_great, "ui_great", "GREAT!", {0.3f, 0.72f, 1, 1}},
+      {&game::GameScript::ui_amageing, "ui_amageing", "AMAZING!!", {1, 0.6f, 0.15f, 1}},
+      {&game::GameScript::ui_fantastic, "ui_fantastic", "FANTASTIC!!!", {1, 0.35f, 0.85f, 1}}};
+  for (const Grade& gr : grades)
+    (g.*gr.field) = ui.text(canvas, gr.name, {0, 460}, {1040, 160}, gr.text, 120, gr.color);
+  g.newRecordObjectIngame =
+      ui.text(canvas, "newRecordObjectIngame", {0, 780}, {900, 110}, "NEW RECORD!", 84, kGold);
+  for (GameObject* shownLater : {g.scoreTextObject, g.ui_tooArly, g.ui_tooLate, g.ui_good, g.ui_great,
+                                 g.ui_amageing, g.ui_fantastic, g.newRecordObjectIngame})
     shownLater->setActive(false);
 }
 
-GameObject* caption(const Ui& ui, GameObject* parent, const std::string& name, Vec2 at, Vec2 size, const std::string& text,
-                    float fontSize, Color c) {
+GameObject* caption(const Ui& ui, GameObject* parent, const std::string& name, Vec2 at, Vec2 size,
+                    const std::string& text, float fontSize, Color c) {
   GameObject* go = ui.node(parent, name, at, size);
   ui.picture(go, sprites::panel(Ui::quarter(size.x), Ui::quarter(size.y)), kShade);
   ui.label(go, text, fontSize, c);
@@ -256,22 +275,28 @@ GameObject* caption(const Ui& ui, GameObject* parent, const std::string& name, V
 }
 
 void buildCaptions(const Ui& ui, GameObject* canvas, game::GameScript& g) {
-  g.readyTextObject = caption(ui, canvas, "readyTextObject", {0, -540}, {760, 140}, "TAP TO START", 92, kWhite);
-  g.readyTextObject2 =
-      caption(ui, canvas, "readyTextObject2", {0, -660}, {900, 90}, "Punch when the count hits 0!", 46, kWhite);
-  g.startTextObject = ui.text(canvas, "startTextObject", {0, 430}, {1000, 170}, "GET READY!", 124, {1, 0.9f, 0.25f, 1});
+  g.readyTextObject =
+      caption(ui, canvas, "readyTextObject", {0, -540}, {760, 140}, "TAP TO START", 92, kWhite);
+  g.readyTextObject2 = caption(ui, canvas, "readyTextObject2", {0, -660}, {900, 90},
+                               "Punch when the count hits 0!", 46, kWhite);
+  g.startTextObject =
+      ui.text(canvas, "startTextObject", {0, 430}, {1000, 170}, "GET READY!", 124, {1, 0.9f, 0.25f, 1});
   g.startTextObject->setActive(false);
 }
 
-// An arrow: a dark picture with the usable white one on top. Its object is the one that grows
-// while pressed, and rests at the scale a release gives it (the right one's negative: images
-// are drawn by their rectangle's size, whatever the sign, so each arrow has its own picture).
+// An arrow: a dark picture with the usable white one on top. Its object carries the pointer
+// hooks (its name tells the arrow's handler which way to step) and is the one that grows while
+// pressed; it rests at the scale a release gives it (the right one's negative: images are drawn
+// by their rectangle's size, whatever the sign, so each arrow has its own picture).
 GameObject* arrow(const Ui& ui, GameObject* parent, const std::string& name, float x, Image*& white) {
   const bool right = x > 0;
   GameObject* go = ui.node(parent, name, {x, -150}, {50, 40});
   go->transform().setLocalScale({right ? -2.f : 2.f, 4.5f, 1});
   ui.image(go, name + "Dark", {0, 0}, {50, 40}, sprites::arrow(false, right), kWhite, true);
   white = ui.image(go, name + "White", {0, 0}, {50, 40}, sprites::arrow(true, right), kWhite, true);
+  auto* ctr = ui.s.createObject(right ? "EventCtrRight" : "EventCtrLeft")->addComponent<progress::EventCtr>();
+  ctr->_PointerHooks = go->addComponent<platform::PointerHooks>();
+  ctr->yajirushiObject = go;
   return go;
 }
 
@@ -279,7 +304,8 @@ void buildRecords(const Ui& ui, GameObject* all, game::GameScript& g) {
   ui.panel(all, "recordPanel", {0, 540}, {960, 270}, kShade);
   const Color soft{0.85f, 0.85f, 0.9f, 1};
   ui.text(all, "bestAverageLabel", {-240, 625}, {440, 60}, "BEST AVERAGE", 40, soft);
-  g.bestAverageScoreObject = ui.text(all, "bestAverageScoreObject", {-240, 555}, {440, 90}, "9.99999", 76, kWhite);
+  g.bestAverageScoreObject =
+      ui.text(all, "bestAverageScoreObject", {-240, 555}, {440, 90}, "9.99999", 76, kWhite);
   GameObject* avg = ui.node(all, "averageStarObjectAll_title", {-240, 470}, {300, 90});
   ui.stars(avg, "averageStar", "_title", 90, 78, g.averageStarObject_title);
   ui.text(all, "bestHighLabel", {240, 625}, {440, 60}, "BEST SINGLE", 40, soft);
@@ -291,8 +317,8 @@ void buildRecords(const Ui& ui, GameObject* all, game::GameScript& g) {
 void buildStageSelect(const Ui& ui, GameObject* canvas, game::GameScript& g) {
   GameObject* all = ui.node(canvas, "startUIObjectAll", {0, 0}, {kScreenW, kScreenH});
   g.startUIObjectAll = all;
-  ui.panel(all, "stageTitlePanel", {0, 800}, {620, 150}, kShade);
-  g.stageNumObject = ui.text(all, "stageNumObject", {0, 800}, {600, 140}, "STAGE 1", 100, kWhite);
+  ui.panel(all, "stageTitlePanel", {0, 800}, {720, 150}, kShade);
+  g.stageNumObject = ui.text(all, "stageNumObject", {0, 800}, {900, 140}, "STAGE 1", 96, kWhite);
   g.ui_hard = ui.text(all, "ui_hard", {0, 705}, {400, 80}, "HARD", 70, {1, 0.6f, 0.1f, 1});
   g.ui_crazy = ui.text(all, "ui_crazy", {0, 705}, {400, 80}, "CRAZY", 70, {1, 0.2f, 0.25f, 1});
   g.ui_hard->setActive(false);
@@ -301,14 +327,17 @@ void buildStageSelect(const Ui& ui, GameObject* canvas, game::GameScript& g) {
   g.totalStarNumObject = ui.text(all, "totalStarNumObject", {-320, 905}, {220, 90}, "0", 64, kWhite);
   g.totalStarNumObject->getComponent<Text>()->align = platform::TextAlign::Left;
   buildRecords(ui, all, g);
-  GameObject* lock = &ui.panel(all, "unlockStageNumObjectAll", {0, 340}, {660, 110}, {0.15f, 0.05f, 0.12f, 0.6f})->gameObject();
+  GameObject* lock =
+      &ui.panel(all, "unlockStageNumObjectAll", {0, 340}, {720, 110}, {0.15f, 0.05f, 0.12f, 0.6f})
+           ->gameObject();
   g.unlockStageNumObjectAll = lock;
-  ui.text(lock, "unlockLabel", {-90, 0}, {480, 80}, "NEXT STAGE NEEDS", 40, kWhite);
-  ui.image(lock, "unlockStarIcon", {185, 0}, {60, 60}, sprites::star(), kGold);
-  g.unlockStarNumObject = ui.text(lock, "unlockStarNumObject", {270, 0}, {110, 80}, "3", 56, kWhite);
+  ui.text(lock, "unlockLabel", {-110, 0}, {480, 80}, "NEXT STAGE NEEDS", 40, kWhite);
+  ui.image(lock, "unlockStarIcon", {165, 0}, {60, 60}, sprites::star(), kGold);
+  g.unlockStarNumObject = ui.text(lock, "unlockStarNumObject", {265, 0}, {150, 80}, "3", 56, kWhite);
   arrow(ui, all, "yajirushiLeft", -430, g.yajirushiLeftWhite);
   arrow(ui, all, "yajirushiRight", 430, g.yajirushiRightWhite);
-  g.bestScoreButton = ui.button(all, "bestScoreButton", {-330, -800}, {260, 120}, "RECORDS", {0.98f, 0.78f, 0.25f, 1});
+  g.bestScoreButton =
+      ui.button(all, "bestScoreButton", {-330, -800}, {260, 120}, "RECORDS", {0.98f, 0.78f, 0.25f, 1});
   const Color ending{0.7f, 0.6f, 1, 1};
   g.endrollButton = ui.button(all, "endrollButton", {-40, -800}, {200, 120}, "END 1", ending);
   g.endrollButton2 = ui.button(all, "endrollButton2", {190, -800}, {200, 120}, "END 2", ending);
@@ -318,9 +347,14 @@ void buildStageSelect(const Ui& ui, GameObject* canvas, game::GameScript& g) {
 void buildPreviews(const Ui& ui, GameObject* canvas, game::GameScript& g) {
   GameObject* all = ui.node(canvas, "gpreviewAll", {0, -60}, {390, 670});
   ui.picture(all, sprites::panel(98, 168), {0.95f, 0.95f, 0.98f, 1});
-  for (int k = 1; k <= 100; ++k)
-    g.preview[static_cast<std::size_t>(k)] =
+  // The previews start hidden: each step shows the selected stage's picture and hides the one
+  // shown before it, so only the stages passed in a hold are ever shown.
+  for (int k = 1; k <= 100; ++k) {
+    GameObject* pv =
         &ui.image(all, "preview" + std::to_string(k), {0, 0}, {360, 640}, sprites::preview(k), kWhite)->gameObject();
+    pv->setActive(false);
+    g.preview[static_cast<std::size_t>(k)] = pv;
+  }
   all->setActive(false);
   g.gpreviewAll = all;
 }
@@ -334,8 +368,9 @@ void buildTapArea(const Ui& ui, GameObject* canvas, game::GameScript& g) {
   g.targetClickHanteiObject = go;
 }
 
-GameObject* resultBlock(const Ui& ui, GameObject* canvas, const std::string& title, const std::string& titleText, float y,
-                        GameObject*& score, const std::string& scoreName, GameObject*& starsAll, const std::string& starsName,
+GameObject* resultBlock(const Ui& ui, GameObject* canvas, const std::string& title,
+                        const std::string& titleText, float y, GameObject*& score,
+                        const std::string& scoreName, GameObject*& starsAll, const std::string& starsName,
                         std::array<Image*, 3>& stars, const std::string& starPrefix) {
   GameObject* head = &ui.panel(canvas, title, {0, y}, {900, 330}, {0.05f, 0.05f, 0.15f, 0.72f})->gameObject();
   ui.text(head, title + "Text", {0, 120}, {600, 70}, titleText, 52, {0.85f, 0.85f, 0.95f, 1});
@@ -346,25 +381,39 @@ GameObject* resultBlock(const Ui& ui, GameObject* canvas, const std::string& tit
 }
 
 void buildResults(const Ui& ui, GameObject* canvas, game::GameScript& g) {
-  g.averageTitleBordObject = &ui.panel(canvas, "averageTitleBordObject", {0, 240}, {960, 1100}, {0, 0, 0, 0.55f})->gameObject();
-  g.defeatTextObject = ui.text(canvas, "defeatTextObject", {0, 420}, {1000, 180}, "YOU LOSE...", 130, {1, 0.25f, 0.25f, 1});
-  g.averageTitleObject = resultBlock(ui, canvas, "averageTitleObject", "AVERAGE", 570, g.averageKirokuScoreObject,
-                                     "averageKirokuScoreObject", g.averageStarObjectAll, "averageStarObjectAll",
-                                     g.averageStarObject, "averageStar");
-  g.newRecordObjectResulAverage = ui.text(canvas, "newRecordObjectResulAverage", {270, 700}, {360, 70}, "NEW RECORD!", 48, kGold);
-  g.bestTitleObject = resultBlock(ui, canvas, "bestTitleObject", "BEST", 200, g.bestKirokuScoreObject, "bestKirokuScoreObject",
-                                  g.bestStarObjectAll, "bestStarObjectAll", g.bestStarObject, "bestStar");
-  g.newRecordObjectResultBest = ui.text(canvas, "newRecordObjectResultBest", {270, 330}, {360, 70}, "NEW RECORD!", 48, kGold);
+  g.averageTitleBordObject =
+      &ui.panel(canvas, "averageTitleBordObject", {0, 240}, {960, 1100}, {0, 0, 0, 0.55f})->gameObject();
+  g.defeatTextObject =
+      ui.text(canvas, "defeatTextObject", {0, 420}, {1000, 180}, "YOU LOSE...", 130, {1, 0.25f, 0.25f, 1});
+  g.averageTitleObject =
+      resultBlock(ui, canvas, "averageTitleObject", "AVERAGE", 570, g.averageKirokuScoreObject,
+                  "averageKirokuScoreObject", g.averageStarObjectAll, "averageStarObjectAll",
+                  g.averageStarObject, "averageStar");
+  g.newRecordObjectResulAverage =
+      ui.text(canvas, "newRecordObjectResulAverage", {250, 700}, {460, 70}, "NEW RECORD!", 44, kGold);
+  g.bestTitleObject = resultBlock(ui, canvas, "bestTitleObject", "BEST", 200, g.bestKirokuScoreObject,
+                                  "bestKirokuScoreObject", g.bestStarObjectAll, "bestStarObjectAll",
+                                  g.bestStarObject, "bestStar");
+  g.newRecordObjectResultBest =
+      ui.text(canvas, "newRecordObjectResultBest", {250, 330}, {460, 70}, "NEW RECORD!", 44, kGold);
   for (int k = 0; k < 5; ++k)
-    g.kirokuScoreObject[static_cast<std::size_t>(k)] = ui.text(canvas, "kirokuScoreObject" + std::to_string(k),
-                                                               {0, -20 - 56 * static_cast<float>(k)}, {500, 56}, "", 44, kWhite);
-  g.restartHanteiObject[1] = ui.button(canvas, "restartHanteiObject1", {-220, -560}, {380, 140}, "RETRY", {0.45f, 0.9f, 0.45f, 1});
-  g.restartHanteiObject[2] = ui.button(canvas, "restartHanteiObject2", {220, -560}, {380, 140}, "STAGES", {0.45f, 0.7f, 1, 1});
-  g.restartHanteiObject[3] = ui.button(canvas, "restartHanteiObject3", {0, -560}, {460, 150}, "TRY AGAIN", {1, 0.6f, 0.3f, 1});
+    g.kirokuScoreObject[static_cast<std::size_t>(k)] =
+        ui.text(canvas, "kirokuScoreObject" + std::to_string(k), {0, -20 - 56 * static_cast<float>(k)},
+                {500, 56}, "", 44, kWhite);
+  g.restartHanteiObject[1] =
+      ui.button(canvas, "restartHanteiObject1", {-220, -560}, {380, 140}, "RETRY", {0.45f, 0.9f, 0.45f, 1});
+  g.restartHanteiObject[2] =
+      ui.button(canvas, "restartHanteiObject2", {220, -560}, {380, 140}, "STAGES", {0.45f, 0.7f, 1, 1});
+  g.restartHanteiObject[3] =
+      ui.button(canvas, "restartHanteiObject3", {0, -560}, {460, 150}, "TRY AGAIN", {1, 0.6f, 0.3f, 1});
+  // Every restart control starts the scene afresh.
+  for (std::size_t k = 1; k <= 3; ++k)
+    g.restartHanteiObject[k]->getComponent<platform::Button>()->onClick = [&g] { g.gameReset(); };
   for (GameObject* hidden :
-       {g.averageTitleBordObject, g.defeatTextObject, g.averageTitleObject, g.averageKirokuScoreObject, g.averageStarObjectAll,
-        g.newRecordObjectResulAverage, g.bestTitleObject, g.bestKirokuScoreObject, g.bestStarObjectAll,
-        g.newRecordObjectResultBest, g.restartHanteiObject[1], g.restartHanteiObject[2], g.restartHanteiObject[3]})
+       {g.averageTitleBordObject, g.defeatTextObject, g.averageTitleObject, g.averageKirokuScoreObject,
+        g.averageStarObjectAll, g.newRecordObjectResulAverage, g.bestTitleObject, g.bestKirokuScoreObject,
+        g.bestStarObjectAll, g.newRecordObjectResultBest, g.restartHanteiObject[1], g.restartHanteiObject[2],
+        g.restartHanteiObject[3]})
     hidden->setActive(false);
   for (GameObject* line : g.kirokuScoreObject) line->setActive(false);
   GameObject* share = ui.node(canvas, "shareButtonObject", {0, -760}, {240, 144});
@@ -372,19 +421,60 @@ void buildResults(const Ui& ui, GameObject* canvas, game::GameScript& g) {
   share->addComponent<platform::Button>();
 }
 
-// The records window of the start screen; it carries the star total of the score board.
+// One line of the records window: a caption, a value and three stars that the window switches.
+GameObject* recordLine(const Ui& ui, GameObject* window, const std::string& name, const std::string& caption,
+                       float y, progress::bestScoreScript::Stars& stars) {
+  ui.text(window, name + "Label", {-300, y}, {280, 80}, caption, 40, {0.85f, 0.85f, 0.95f, 1});
+  GameObject* value = ui.text(window, name + "Text", {10, y}, {320, 90}, "10.00000", 64, kWhite);
+  GameObject* row = ui.node(window, name + "Stars", {320, y}, {220, 70});
+  std::array<Image*, 3> images{};
+  ui.stars(row, name + "Star", "", 70, 62, images);
+  for (std::size_t k = 0; k < 3; ++k) stars[k] = &images[k]->gameObject();
+  return value;
+}
+
+// The best-score window of the start screen: the mean average record of each tier and the
+// best attempt of all, recomputed by its behaviour whenever it opens; it also carries the star
+// total of the score board.
 void buildScoreBoard(const Ui& ui, GameObject* canvas, game::GameScript& g) {
-  GameObject* window = &ui.panel(canvas, "bestScoreWindowObject", {0, 100}, {940, 1200}, {0.1f, 0.1f, 0.2f, 0.94f}, true)->gameObject();
-  ui.text(window, "bestScoreWindowTitle", {0, 500}, {800, 110}, "RECORDS", 90, kWhite);
-  ui.image(window, "scoreBordStarIcon", {-90, 360}, {80, 80}, sprites::star(), kGold);
-  g.totalStarNumObjectScoreBord = ui.text(window, "totalStarNumObjectScoreBord", {60, 360}, {240, 90}, "0", 72, kWhite);
-  ui.button(window, "bestScoreCloseButton", {0, -480}, {320, 120}, "CLOSE", {0.8f, 0.8f, 0.85f, 1});
+  GameObject* window =
+      &ui.panel(canvas, "bestScoreWindowObject", {0, 60}, {960, 1300}, {0.1f, 0.1f, 0.2f, 0.98f}, true)
+           ->gameObject();
+  auto* bs = ui.s.createObject("bestScore")->addComponent<progress::bestScoreScript>();
+  bs->windowObject = window;
+  ui.text(window, "bestScoreWindowTitle", {0, 560}, {800, 110}, "RECORDS", 90, kWhite);
+  ui.image(window, "scoreBordStarIcon", {-90, 440}, {80, 80}, sprites::star(), kGold);
+  g.totalStarNumObjectScoreBord =
+      ui.text(window, "totalStarNumObjectScoreBord", {60, 440}, {240, 90}, "0", 72, kWhite);
+  bs->averageNormalText = recordLine(ui, window, "averageNormal", "NORMAL", 290, bs->averageStarObjectNormal);
+  bs->averageHardText = recordLine(ui, window, "averageHard", "HARD", 140, bs->averageStarObjectHard);
+  bs->averageCrazyText = recordLine(ui, window, "averageCrazy", "CRAZY", -10, bs->averageStarObjectCrazy);
+  bs->bestScoreText = recordLine(ui, window, "bestScore", "BEST", -190, bs->averageStarObjectBest);
+  ui.text(window, "bestScoreStageLabel", {-300, -300}, {280, 70}, "ON STAGE", 40, {0.85f, 0.85f, 0.95f, 1});
+  bs->bestScoreStageText = ui.text(window, "bestScoreStageText", {-80, -300}, {180, 80}, "0", 60, kWhite);
+  bs->hardObject = ui.text(window, "bestScoreHard", {150, -300}, {240, 80}, "HARD", 56, {1, 0.6f, 0.1f, 1});
+  bs->crazyObject =
+      ui.text(window, "bestScoreCrazy", {150, -300}, {240, 80}, "CRAZY", 56, {1, 0.2f, 0.25f, 1});
+  bs->hardObject->setActive(false);
+  bs->crazyObject->setActive(false);
+  // One set of thresholds for the three tier means and one for the best attempt: the normal
+  // tier's, so that every tier's progress reads on the same scale.
+  bs->averageScore1Star = 0.9f, bs->averageScore2Star = 0.7f, bs->averageScore3Star = 0.5f;
+  bs->bestScore1Star = 0.5f, bs->bestScore2Star = 0.3f, bs->bestScore3Star = 0.1f;
+  bs->seWindowOpen = g.seWindowOpen;
+  bs->seWindowClose = g.seWindowClose;
+  GameObject* close =
+      ui.button(window, "bestScoreCloseButton", {0, -520}, {320, 120}, "CLOSE", {0.8f, 0.8f, 0.85f, 1});
+  close->getComponent<platform::Button>()->onClick = [bs] { bs->thisCloseWindow(); };
+  g.bestScoreButton->getComponent<platform::Button>()->onClick = [bs] { bs->thisOpenWindow(); };
   window->setActive(false);
 }
 
-GameObject* dialog(const Ui& ui, GameObject* canvas, const std::string& name, const std::string& title, const std::string& message,
-                   const std::string& yes, const std::string& no, const std::string& buttonPrefix) {
-  GameObject* window = &ui.panel(canvas, name, {0, 100}, {900, 640}, {0.12f, 0.12f, 0.22f, 0.96f}, true)->gameObject();
+GameObject* dialog(const Ui& ui, GameObject* canvas, const std::string& name, const std::string& title,
+                   const std::string& message, const std::string& yes, const std::string& no,
+                   const std::string& buttonPrefix) {
+  GameObject* window =
+      &ui.panel(canvas, name, {0, 100}, {900, 640}, {0.12f, 0.12f, 0.22f, 0.96f}, true)->gameObject();
   ui.text(window, name + "Title", {0, 200}, {820, 100}, title, 64, kWhite);
   ui.text(window, name + "Message", {0, 70}, {820, 120}, message, 42, {0.9f, 0.9f, 0.95f, 1}, false);
   ui.button(window, buttonPrefix + "YesButton", {-200, -170}, {320, 130}, yes, {0.45f, 0.9f, 0.45f, 1});
@@ -394,10 +484,11 @@ GameObject* dialog(const Ui& ui, GameObject* canvas, const std::string& name, co
 }
 
 void buildWindows(const Ui& ui, GameObject* canvas, game::GameScript& g) {
-  g.reviewWindowObject = dialog(ui, canvas, "reviewWindowObject", "ENJOYING BRAKKON?", "Would you rate it in the store?", "RATE",
-                                "LATER", "review");
-  g.tutorialWindowObject = dialog(ui, canvas, "tutorialWindowObject", "TIP", "Hold an arrow to flip through the stages fast!",
-                                  "OK", "CLOSE", "tutorial");
+  g.reviewWindowObject = dialog(ui, canvas, "reviewWindowObject", "ENJOYING BRAKKON?",
+                                "Would you rate it in the store?", "RATE", "LATER", "review");
+  g.tutorialWindowObject =
+      dialog(ui, canvas, "tutorialWindowObject", "TIP", "Hold an arrow to flip through the stages fast!",
+             "OK", "CLOSE", "tutorial");
 }
 
 void buildLoading(const Ui& ui, GameObject* canvas, game::GameScript& g) {

@@ -1,7 +1,6 @@
 #include "content/game_sounds.h"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <cstdint>
 #include <functional>
@@ -25,7 +24,7 @@ float wrap(float cycles) {
 }
 
 // Sine of a phase in cycles, by a corrected parabola: close enough for tones, far cheaper than
-// the library's, which matters for the music.
+// the library's, which matters for long clips.
 float fastSin(float cycles) {
   float f = wrap(cycles);
   float x = (2 * f - 1) * kPi;  // sin(x) = -sin(2 pi f)
@@ -67,12 +66,6 @@ class BandPass {
   float b0_ = 0, a1_ = 0, a2_ = 0, x1_ = 0, x2_ = 0, y1_ = 0, y2_ = 0;
 };
 
-// A one-pole low-pass, for softening bass and noise.
-struct LowPass {
-  float k, y = 0;
-  float run(float x) { return y += k * (x - y); }
-};
-
 ClipRef finish(std::vector<float>& pcm, const std::string& name, const std::string& description, float peak) {
   float top = 0;
   for (float v : pcm) top = std::max(top, std::abs(v));
@@ -88,7 +81,9 @@ ClipRef finish(std::vector<float>& pcm, const std::string& name, const std::stri
   return clip;
 }
 
-std::vector<float> silence(float seconds) { return std::vector<float>(static_cast<std::size_t>(seconds * kRate), 0.f); }
+std::vector<float> silence(float seconds) {
+  return std::vector<float>(static_cast<std::size_t>(seconds * kRate), 0.f);
+}
 
 // Fades the first and last few milliseconds so that no clip starts or ends with a click.
 void softEdges(std::vector<float>& pcm, float seconds = 0.004f) {
@@ -111,9 +106,9 @@ struct Line {
   float seconds;
   float pitchStart, pitchPeak, pitchEnd;  // times the style's pitch; the peak comes at a quarter
   Vowel from, to;
-  float breathIn;   // seconds of pure breath first (an "h")
-  float vibrato;    // depth, as a share of the pitch
-  float extraNoise; // added to the style's breath
+  float breathIn;    // seconds of pure breath first (an "h")
+  float vibrato;     // depth, as a share of the pitch
+  float extraNoise;  // added to the style's breath
 };
 
 float contour(const Line& l, float u) {
@@ -136,7 +131,8 @@ std::vector<float> voice(const VoiceStyle& st, const Line& l, std::uint32_t seed
       b2.tune(v.f2 * st.formants, 8);
       b3.tune(v.f3 * st.formants, 10);
       if (i % 512 == 0) jitterTarget = noise.next();
-      pitch = st.pitch * contour(l, u) * (1 + st.rough * 0.12f * jitter) * (1 + l.vibrato * std::sin(2 * kPi * 6 * t));
+      pitch = st.pitch * contour(l, u) * (1 + st.rough * 0.12f * jitter) *
+              (1 + l.vibrato * std::sin(2 * kPi * 6 * t));
       env = std::min(1.f, t / 0.015f) * (u < 0.6f ? 1.f : std::exp(-6 * (u - 0.6f) / 0.4f));
       env *= 1 - st.rough * 0.35f * std::abs(jitter);
       breath = std::min(1.f, st.breath + l.extraNoise + (t < l.breathIn ? 1.f : 0.f));
@@ -178,9 +174,11 @@ ClipRef once(const std::string& name, const std::function<ClipRef()>& make) {
 // Partials of a struck metal plate: frequency ratios, loudness and decay rates.
 ClipRef makeGong() {
   std::vector<float> pcm = silence(1.8f);
-  const float base = 98, ratios[] = {1, 1.47f, 2.09f, 2.76f, 3.9f, 5.4f}, gains[] = {1, 0.6f, 0.55f, 0.4f, 0.25f, 0.15f};
+  const float base = 98, ratios[] = {1, 1.47f, 2.09f, 2.76f, 3.9f, 5.4f},
+              gains[] = {1, 0.6f, 0.55f, 0.4f, 0.25f, 0.15f};
   float level[6], fall[6];
-  for (int k = 0; k < 6; ++k) level[k] = gains[k], fall[k] = std::exp(-(1.2f + 0.9f * static_cast<float>(k)) / kRate);
+  for (int k = 0; k < 6; ++k)
+    level[k] = gains[k], fall[k] = std::exp(-(1.2f + 0.9f * static_cast<float>(k)) / kRate);
   float strike = 0.3f;
   const float strikeFall = std::exp(-60.f / kRate);
   Noise noise(7);
@@ -262,97 +260,6 @@ ClipRef glide(const std::string& name, const std::string& description, float sec
   return finish(pcm, name, description, 0.6f);
 }
 
-// ---- music: two bars of drums, bass and an arpeggio, looped by the source ----
-
-struct Track {
-  float bpm;
-  int root;                  // MIDI note of the key
-  std::array<int, 4> chords; // chord roots, in semitones above the key, two beats each
-  bool minor;
-  float leadGain, bassCut;
-  int arpeggio;  // 0 up, 1 up-down, 2 broken
-};
-
-const Track kTracks[13] = {
-    {128, 60, {0, 0, 0, 0}, false, 0.5f, 0.06f, 0},   // unused
-    {128, 60, {0, 7, 9, 5}, false, 0.5f, 0.06f, 0},   // the city by day
-    {108, 57, {0, 8, 3, 10}, true, 0.35f, 0.04f, 2},  // a heist at night
-    {118, 62, {0, 5, 9, 7}, false, 0.45f, 0.05f, 1},  // the city at sundown
-    {100, 65, {0, 5, 7, 0}, false, 0.5f, 0.07f, 1},   // the farm
-    {92, 55, {0, 3, 10, 8}, true, 0.4f, 0.04f, 2},    // the gang's yard
-    {100, 52, {0, 1, 0, 8}, true, 0.35f, 0.04f, 2},   // zombie town
-    {106, 53, {0, 8, 1, 7}, true, 0.35f, 0.04f, 0},
-    {114, 50, {0, 3, 1, 0}, true, 0.4f, 0.05f, 2},
-    {124, 51, {0, 10, 8, 7}, true, 0.4f, 0.05f, 1},
-    {134, 49, {0, 1, 3, 1}, true, 0.45f, 0.05f, 0},
-    {142, 48, {0, 6, 0, 6}, true, 0.45f, 0.06f, 2},   // the closing stages and the alien
-    {150, 64, {0, 9, 5, 7}, false, 0.5f, 0.06f, 0},   // a spare track
-};
-
-constexpr int kMajorTones[4] = {0, 4, 7, 12}, kMinorTones[4] = {0, 3, 7, 12};
-constexpr int kUp[4] = {0, 1, 2, 3}, kUpDown[6] = {0, 1, 2, 3, 2, 1}, kBroken[8] = {0, 2, 1, 3, 2, 0, 3, 1};
-
-int chordTone(bool minor, int step) {
-  const std::size_t i = static_cast<std::size_t>(step) % 4;
-  return minor ? kMinorTones[i] : kMajorTones[i];
-}
-
-// Which of the chord's four tones a sixteenth plays.
-int arpStep(int style, int sixteenth) {
-  const auto n = static_cast<std::size_t>(sixteenth);
-  if (style == 1) return kUpDown[n % 6];
-  if (style == 2) return kBroken[n % 8];
-  return kUp[n % 4];
-}
-
-// Envelopes restart on their step and fall by a constant factor per sample, which keeps the
-// inner loop free of library calls.
-float decayPerSample(float ratePerSecond) { return std::exp(-ratePerSecond / kRate); }
-
-ClipRef makeMusic(int number) {
-  const Track& tr = kTracks[number];
-  const float beat = 60.f / tr.bpm;
-  const int sixteenthSamples = static_cast<int>(beat * kRate / 4);
-  std::vector<float> pcm(static_cast<std::size_t>(sixteenthSamples * 32), 0.f);
-  Noise noise(static_cast<std::uint32_t>(number) * 31u + 5u);
-  LowPass bassTone{tr.bassCut}, hatBody{0.6f};
-  const float kickFall = decayPerSample(14), sweepFall = decayPerSample(30), hatFall = decayPerSample(90),
-              leadFall = decayPerSample(18);
-  float bassPhase = 0, leadPhase = 0, kickPhase = 0, kick = 0, sweep = 0, hat = 0, lead = 0;
-  std::size_t i = 0;
-  for (int step = 0; step < 32; ++step) {
-    const int beatIndex = step / 4;
-    const int chord = tr.chords[static_cast<std::size_t>((beatIndex / 2) % 4)];
-    const float bassStep = midi(static_cast<float>(tr.root + chord - 24)) / kRate;
-    const float leadStep = midi(static_cast<float>(tr.root + chord + chordTone(tr.minor, arpStep(tr.arpeggio, step)))) / kRate;
-    const float hatLevel = step % 2 == 1 ? 1.f : 0.4f, bassLevel = step % 4 >= 2 ? 3.f : 1.5f;
-    if (step % 4 == 0) kick = 1, sweep = 1, kickPhase = 0;  // a kick on every beat
-    hat = hatLevel;
-    lead = tr.leadGain;
-    for (int k = 0; k < sixteenthSamples; ++k, ++i) {
-      // Kick: a sine falling from 135 Hz to 45 Hz.
-      kickPhase += (45 + 90 * sweep) / kRate;
-      float kickS = fastSin(kickPhase) * kick;
-      kick *= kickFall, sweep *= sweepFall;
-      // Hats: a click of high-passed noise.
-      float n = noise.next(), hatS = (n - hatBody.run(n)) * hat;
-      hat *= hatFall;
-      // Bass: a soft saw on the chord's root, louder on the off-beats.
-      bassPhase += bassStep;
-      bassPhase = wrap(bassPhase);
-      float bassS = bassTone.run(2 * bassPhase - 1) * bassLevel;
-      // Lead: the chord's tones in sixteenths, a plucked pulse.
-      leadPhase += leadStep;
-      leadPhase = wrap(leadPhase);
-      float leadS = (leadPhase < 0.3f ? 1.f : -0.45f) * lead;
-      lead *= leadFall;
-      pcm[i] = 0.9f * kickS + 0.25f * hatS + 0.55f * bassS + 0.35f * leadS;
-    }
-  }
-  return finish(pcm, "bgm" + std::string(number < 10 ? "0" : "") + std::to_string(number),
-                "stage music track " + std::to_string(number), 0.5f);
-}
-
 }  // namespace
 
 const EnemyVoices& enemyVoices(const std::string& setName, const VoiceStyle& style) {
@@ -369,7 +276,8 @@ const EnemyVoices& enemyVoices(const std::string& setName, const VoiceStyle& sty
       std::vector<float> pcm = voice(style, line, seed + salt);
       return finish(pcm, setName + "_" + what, setName + " " + what + " voice", 0.8f);
     };
-    slot = std::make_unique<EnemyVoices>(EnemyVoices{make(shout, "shout", 1), make(scream, "scream", 2), make(attack, "attack", 3)});
+    slot = std::make_unique<EnemyVoices>(
+        EnemyVoices{make(shout, "shout", 1), make(scream, "scream", 2), make(attack, "attack", 3)});
   }
   return *slot;
 }
@@ -379,18 +287,14 @@ ClipRef gameClear() { return once("se_gameclear", makeGameClear); }
 ClipRef highScore1() { return once("se_highscore1", makeHighScore1); }
 ClipRef highScore2() { return once("se_highscore2", makeHighScore2); }
 ClipRef stageSelect() {
-  return once("se_stageselect", [] { return glide("se_stageselect", "a blip for a stage step", 0.07f, 1250, 1650); });
+  return once("se_stageselect",
+              [] { return glide("se_stageselect", "a blip for a stage step", 0.07f, 1250, 1650); });
 }
 ClipRef windowOpen() {
   return once("se_windowopen", [] { return glide("se_windowopen", "a window opening", 0.16f, 620, 1040); });
 }
 ClipRef windowClose() {
   return once("se_windowclose", [] { return glide("se_windowclose", "a window closing", 0.16f, 1040, 560); });
-}
-
-ClipRef music(int track) {
-  if (track < 1 || track > 12) track = 1;
-  return once("bgm" + std::to_string(track), [track] { return makeMusic(track); });
 }
 
 }  // namespace content::sounds

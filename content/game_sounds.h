@@ -1,5 +1,6 @@
-// The game's sounds, made by code: enemy voices, the one-shot effects of the controller and the
-// stage music. Each clip is rendered once per process, on first use, and then shared.
+// The game's sounds, made by code: enemy voices and the one-shot effects of the controller (the
+// music has its own composer). Each clip is rendered once per process, on first use, and then
+// shared.
 #pragma once
 
 #include <string>
@@ -13,12 +14,12 @@ using platform::ClipRef;
 // How an enemy set sounds: a throat (pitch) and a mouth (formant scale), how rough and how
 // breathy the voice is, and a ring modulation for voices that are not quite human.
 struct VoiceStyle {
-  float pitch = 130;      // Hz of the voice's fundamental
-  float formants = 1;     // scales the vowel resonances: small bodies sound brighter
-  float rough = 0;        // 0..1, a growl: random jitter of pitch and loudness
-  float breath = 0.15f;   // 0..1, noise mixed into the voice
-  float ring = 0;         // Hz of a ring modulator; 0 for none
-  float length = 1;       // stretches every line
+  float pitch = 130;     // Hz of the voice's fundamental
+  float formants = 1;    // scales the vowel resonances: small bodies sound brighter
+  float rough = 0;       // 0..1, a growl: random jitter of pitch and loudness
+  float breath = 0.15f;  // 0..1, noise mixed into the voice
+  float ring = 0;        // Hz of a ring modulator; 0 for none
+  float length = 1;      // stretches every line
 };
 
 struct EnemyVoices {
@@ -37,8 +38,5 @@ ClipRef highScore2();   // se_highscore2: a cheer that follows it
 ClipRef stageSelect();  // a short blip for each stage step
 ClipRef windowOpen();
 ClipRef windowClose();
-
-// A looping music track 1..12 (other numbers give track 1).
-ClipRef music(int track);
 
 }  // namespace content::sounds

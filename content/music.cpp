@@ -85,29 +85,39 @@ struct OnePole {
   float high(float x) { return x - low(x); }
 };
 
-// Zavalishin's state-variable filter: stays stable at any cutoff, so envelopes may sweep it.
-class Svf {
+// A biquad (the audio cookbook's low- and band-pass) in direct form I: its one feedback path is
+// short, which matters when a filter runs over every sample of a track's notes.
+class Biquad {
  public:
-  void tune(float hz, float resonance) {
-    float g = std::tan(kPi * std::clamp(hz, 20.f, kRate * 0.45f) / kRate);
-    float k = 2 - 2 * std::clamp(resonance, 0.f, 0.95f);
-    a1_ = 1 / (1 + g * (g + k));
-    a2_ = g * a1_;
-    a3_ = g * a2_;
+  void lowPass(float hz, float q) {
+    const auto [w, alpha] = shape(hz, q);
+    const float c = std::cos(w);
+    set((1 - c) / 2, 1 - c, (1 - c) / 2, 1 + alpha, -2 * c, 1 - alpha);
   }
-  void run(float x) {
-    float v3 = x - ic2_, v1 = a1_ * ic1_ + a2_ * v3, v2 = ic2_ + a2_ * ic1_ + a3_ * v3;
-    ic1_ = 2 * v1 - ic1_;
-    ic2_ = 2 * v2 - ic2_;
-    low_ = v2;
-    band_ = v1;
+  void bandPass(float hz, float q) {  // 0 dB at the centre
+    const auto [w, alpha] = shape(hz, q);
+    set(alpha, 0, -alpha, 1 + alpha, -2 * std::cos(w), 1 - alpha);
   }
-  float low() const { return low_; }
-  float band() const { return band_; }
+  float run(float x) {
+    const float y = b0_ * x + b1_ * x1_ + b2_ * x2_ - a1_ * y1_ - a2_ * y2_;
+    x2_ = x1_, x1_ = x, y2_ = y1_, y1_ = y;
+    return y;
+  }
 
  private:
-  float a1_ = 0, a2_ = 0, a3_ = 0, ic1_ = 0, ic2_ = 0, low_ = 0, band_ = 0;
+  static std::pair<float, float> shape(float hz, float q) {
+    const float w = 2 * kPi * std::clamp(hz, 20.f, kRate * 0.45f) / kRate;
+    return {w, std::sin(w) / (2 * q)};
+  }
+  void set(float b0, float b1, float b2, float a0, float a1, float a2) {
+    b0_ = b0 / a0, b1_ = b1 / a0, b2_ = b2 / a0, a1_ = a1 / a0, a2_ = a2 / a0;
+  }
+
+  float b0_ = 0, b1_ = 0, b2_ = 0, a1_ = 0, a2_ = 0, x1_ = 0, x2_ = 0, y1_ = 0, y2_ = 0;
 };
+
+// The filter's Q for a patch's resonance (0 gives a gentle slope, 0.95 a sharp peak).
+float qOf(float resonance) { return 1 / (2 - 2 * std::clamp(resonance, 0.f, 0.95f)); }
 
 // Fades a one-shot in over a millisecond and out over its last tenth, so no hit starts or ends
 // with a step.
@@ -156,7 +166,7 @@ float blep(float t, float dt) {
 template <Wave W>
 class Oscillator {
  public:
-  Oscillator(const Patch& p, float phase) : p_(p), sin_(sine()), phase_(phase) {}
+  Oscillator(const Patch& p, float phase) : sin_(sine()), width_(p.width), ratio_(p.fmRatio), phase_(phase) {}
   // `inc` is the frequency in cycles per sample; `fm` the modulation depth in cycles.
   float next(float inc, float fm) {
     phase_ += inc;
@@ -168,11 +178,11 @@ class Oscillator {
     } else if constexpr (W == Wave::Saw) {
       return 2 * phase_ - 1 - blep(phase_, inc);
     } else if constexpr (W == Wave::Pulse) {
-      const float other = phase_ < p_.width ? phase_ + 1 - p_.width : phase_ - p_.width;
-      const float v = phase_ < p_.width ? 1.f : -1.f;
-      return v + blep(phase_, inc) - blep(other, inc) - (2 * p_.width - 1);
+      const float other = phase_ < width_ ? phase_ + 1 - width_ : phase_ - width_;
+      const float v = phase_ < width_ ? 1.f : -1.f;
+      return v + blep(phase_, inc) - blep(other, inc) - (2 * width_ - 1);
     } else if constexpr (W == Wave::Fm) {
-      mod_ += inc * p_.fmRatio;
+      mod_ += inc * ratio_;
       if (mod_ >= 1) mod_ -= std::floor(mod_);
       return sin_(phase_ + fm * sin_(mod_));
     } else {
@@ -181,75 +191,124 @@ class Oscillator {
   }
 
  private:
-  const Patch& p_;
+  // Copies, not a reference to the patch: the compiler then knows the note's samples being
+  // written cannot change them, and keeps them in registers.
   const SineTable& sin_;
+  const float width_, ratio_;
   float phase_, mod_ = 0;
-};
-
-// Attack, decay to the sustain level while the gate is held, then a release that ends at zero.
-// Voices read it every few samples and draw straight lines between.
-class Envelope {
- public:
-  Envelope(const Patch& p, int gate, int release)
-      : attack_(std::max(framesOf(p.attack), kRate / 500)), gate_(gate), release_(release), sustain_(p.sustain),
-        decay_(std::max(p.decay, 1e-3f) * kRate), held_(held(gate)) {}
-  float at(int i) const {
-    if (i < gate_) return held(i);
-    const float u = std::max(0.f, 1 - static_cast<float>(i - gate_) / static_cast<float>(release_));
-    return held_ * u * u;
-  }
-
- private:
-  float held(int i) const {
-    if (i < attack_) return static_cast<float>(i) / static_cast<float>(attack_);
-    return sustain_ + (1 - sustain_) * std::exp(-static_cast<float>(i - attack_) / decay_);
-  }
-
-  int attack_, gate_, release_;
-  float sustain_, decay_, held_;
 };
 
 // The slow parts of a voice (envelope, vibrato, glide, tremolo, the filter's sweep) move every
 // this many samples rather than every one: a thirteen-hundredth of a second is finer than the ear
-// follows.
+// follows, and the work per sample is what a track's build time is made of.
 constexpr int kControl = 16;
+
+// Attack, decay to the sustain level while the gate is held, then a release that ends at zero.
+// Read once per control block; voices draw straight lines between the readings.
+class Envelope {
+ public:
+  Envelope(const Patch& p, int gate, int release)
+      : attack_(std::max(framesOf(p.attack), kRate / 500)), gate_(gate), release_(release), sustain_(p.sustain),
+        decayFrames_(std::max(p.decay, 1e-3f) * kRate), blockFall_(std::exp(-kControl / decayFrames_)),
+        held_(gate < attack_ ? static_cast<float>(gate) / static_cast<float>(attack_) : decayed(gate)) {}
+  // The level at frame 0 on the first call, and kControl frames later on each call after that.
+  float next() {
+    const int i = i_;
+    i_ += kControl;
+    if (i >= gate_) {
+      const float u = std::max(0.f, 1 - static_cast<float>(i - gate_) / static_cast<float>(release_));
+      return held_ * u * u;
+    }
+    if (i < attack_) return static_cast<float>(i) / static_cast<float>(attack_);
+    fall_ = fall_ < 0 ? std::exp(-static_cast<float>(i - attack_) / decayFrames_) : fall_ * blockFall_;
+    return sustain_ + (1 - sustain_) * fall_;
+  }
+
+ private:
+  float decayed(int i) const {
+    return sustain_ + (1 - sustain_) * std::exp(-static_cast<float>(i - attack_) / decayFrames_);
+  }
+
+  int attack_, gate_, release_, i_ = 0;
+  float sustain_, decayFrames_, blockFall_, held_, fall_ = -1;
+};
+
+// What a voice does in each control block: its pitch (in cycles per sample), its FM depth, its
+// filter's cutoff, and its loudness at the block's start.
+struct Block {
+  float step, fm, cutoff, level;
+};
+
+std::vector<Block> controlBlocks(const Patch& p, float pitch, int gate, int frames) {
+  const SineTable& sin = sine();
+  const float inc = midiHz(pitch) / kRate, lfo = kControl / static_cast<float>(kRate);
+  const float shape = std::pow(fall(p.decay), kControl), glide = std::pow(fall(0.04f), kControl);
+  Envelope env(p, gate, frames - gate);
+  std::vector<Block> blocks(static_cast<std::size_t>(frames / kControl + 2));
+  float sweep = 1, slide = p.slide, vib = 0, trem = 0;
+  for (Block& b : blocks) {
+    b.step = p.vibrato > 0 ? inc * (1 + 0.0578f * p.vibrato * sin(vib)) : inc;
+    if (slide != 0) {
+      b.step *= std::exp2(slide / 12);
+      slide = std::abs(slide) > 1e-3f ? slide * glide : 0;
+    }
+    b.fm = p.fmIndex * sweep * 0.16f;
+    b.cutoff = p.cutoff + p.envCutoff * sweep;
+    b.level = p.gain * env.next() * (p.tremolo > 0 ? 1 - p.tremolo * 0.5f * (1 + sin(trem)) : 1);
+    sweep *= shape;
+    vib += p.vibratoHz * lfo, trem += p.tremoloHz * lfo;
+    vib -= std::floor(vib), trem -= std::floor(trem);
+  }
+  return blocks;
+}
+
+// The passes of a voice, each a tight loop over the whole note.
+template <Wave W>
+void oscillate(Mono& out, const Patch& p, const std::vector<Block>& blocks, float phase, float ratio, float gain) {
+  Oscillator<W> osc(p, phase);
+  const int n = static_cast<int>(out.size());
+  for (int i0 = 0, b = 0; i0 < n; i0 += kControl, ++b) {
+    const float step = blocks[static_cast<std::size_t>(b)].step * ratio, fm = blocks[static_cast<std::size_t>(b)].fm;
+    for (int i = i0; i < std::min(n, i0 + kControl); ++i) out[static_cast<std::size_t>(i)] += gain * osc.next(step, fm);
+  }
+}
+
+void lowPass(Mono& out, const Patch& p, const std::vector<Block>& blocks) {
+  Biquad filter;
+  filter.lowPass(p.cutoff, qOf(p.resonance));
+  const int n = static_cast<int>(out.size());
+  for (int i0 = 0, b = 0; i0 < n; i0 += kControl, ++b) {
+    if (p.envCutoff > 0) filter.lowPass(blocks[static_cast<std::size_t>(b)].cutoff, qOf(p.resonance));
+    for (int i = i0; i < std::min(n, i0 + kControl); ++i) out[static_cast<std::size_t>(i)] = filter.run(out[static_cast<std::size_t>(i)]);
+  }
+}
+
+void shapeLoudness(Mono& out, const std::vector<Block>& blocks) {
+  const int n = static_cast<int>(out.size());
+  for (int i0 = 0, b = 0; i0 < n; i0 += kControl, ++b) {
+    float level = blocks[static_cast<std::size_t>(b)].level;
+    const float slope = (blocks[static_cast<std::size_t>(b) + 1].level - level) / kControl;
+    for (int i = i0; i < std::min(n, i0 + kControl); ++i, level += slope) out[static_cast<std::size_t>(i)] *= level;
+  }
+}
 
 template <Wave W>
 Mono renderToneAs(const Patch& p, float pitch, int gate) {
-  const int release = framesOf(p.release), n = gate + release;
-  Mono out(static_cast<std::size_t>(n));
-  const SineTable& sin = sine();
-  const float inc = midiHz(pitch) / kRate, spread = std::exp2(p.detune / 1200.f);
-  const bool twin = p.detune != 0, filtered = p.cutoff < 8000 || p.envCutoff > 0;
-  Oscillator<W> a(p, 0), b(p, 0.37f);
-  const Envelope env(p, gate, release);
-  Svf filter;
-  Noise noise(static_cast<std::uint32_t>(pitch * 97));
-  const float shape = std::pow(fall(p.decay), kControl), glide = std::pow(fall(0.04f), kControl);
-  const float drive = 1 + 3 * p.drive, lfo = kControl / static_cast<float>(kRate);
-  float sweep = 1, slide = p.slide, vib = 0, trem = 0;
-  for (int i0 = 0; i0 < n; i0 += kControl) {
-    const int end = std::min(n, i0 + kControl);
-    const float step = inc * (1 + 0.0578f * p.vibrato * sin(vib)) * std::exp2(slide / 12);
-    const float fm = p.fmIndex * sweep * 0.16f, tremolo = p.gain * (1 - p.tremolo * 0.5f * (1 + sin(trem)));
-    float level = env.at(i0) * tremolo;
-    const float slope = (env.at(i0 + kControl) * tremolo - level) / kControl;
-    if (filtered) filter.tune(p.cutoff + p.envCutoff * sweep, p.resonance);
-    sweep *= shape, slide *= glide;
-    vib += p.vibratoHz * lfo, trem += p.tremoloHz * lfo;
-    vib -= std::floor(vib), trem -= std::floor(trem);
-    for (int i = i0; i < end; ++i, level += slope) {
-      float v = a.next(step, fm);
-      if (twin) v = 0.5f * (v + b.next(step * spread, fm));
-      if (p.breath > 0) v += p.breath * noise.next();
-      if (filtered) {
-        filter.run(v);
-        v = filter.low();
-      }
-      if (p.drive > 0) v = softClip(v * drive);
-      out[static_cast<std::size_t>(i)] = v * level;
-    }
+  Mono out(static_cast<std::size_t>(gate + framesOf(p.release)));
+  const std::vector<Block> blocks = controlBlocks(p, pitch, gate, static_cast<int>(out.size()));
+  const bool twin = p.detune != 0;
+  oscillate<W>(out, p, blocks, 0, 1, twin ? 0.5f : 1.f);
+  if (twin) oscillate<W>(out, p, blocks, 0.37f, std::exp2(p.detune / 1200.f), 0.5f);
+  if (p.breath > 0) {
+    Noise noise(static_cast<std::uint32_t>(pitch * 97));
+    for (float& v : out) v += p.breath * noise.next();
   }
+  if (p.cutoff < 8000 || p.envCutoff > 0) lowPass(out, p, blocks);
+  if (p.drive > 0) {
+    const float drive = 1 + 3 * p.drive;
+    for (float& v : out) v = softClip(v * drive);
+  }
+  shapeLoudness(out, blocks);
   return out;
 }
 
@@ -278,7 +337,7 @@ Mono renderPluck(const Patch& p, float pitch, int gate) {
   Noise noise(static_cast<std::uint32_t>(pitch * 131));
   OnePole pick{onePole(p.cutoff)};
   for (float& v : line) v = pick.low(noise.next());
-  const Envelope env(p, gate, release);
+  Envelope env(p, gate, release);
   float x1 = 0, y1 = 0;
   for (int i = 0, at = 0; i < n; ++i) {
     const int next = at + 1 == len ? 0 : at + 1;
@@ -290,11 +349,9 @@ Mono renderPluck(const Patch& p, float pitch, int gate) {
     out[static_cast<std::size_t>(i)] = y;
     at = next;
   }
-  for (int i0 = 0; i0 < n; i0 += kControl) {
-    float level = env.at(i0) * p.gain * 1.8f;
-    const float slope = (env.at(i0 + kControl) * p.gain * 1.8f - level) / kControl;
-    for (int i = i0; i < std::min(n, i0 + kControl); ++i, level += slope) out[static_cast<std::size_t>(i)] *= level;
-  }
+  std::vector<Block> blocks(static_cast<std::size_t>(n / kControl + 2));
+  for (Block& b : blocks) b.level = env.next() * p.gain * 1.8f;
+  shapeLoudness(out, blocks);
   return out;
 }
 
@@ -341,7 +398,7 @@ constexpr Patch kChoir{.wave = Wave::Triangle, .gain = 0.55f, .attack = 0.6f, .d
                        .release = 0.8f, .cutoff = 1500, .detune = 12, .vibrato = 0.08f, .vibratoHz = 4,
                        .breath = 0.12f};
 constexpr Patch kMusicBox{.wave = Wave::Fm, .gain = 0.45f, .attack = 0.001f, .decay = 0.6f, .sustain = 0,
-                          .release = 0.3f, .fmRatio = 3.5f, .fmIndex = 2};
+                          .release = 0.3f, .fmRatio = 3.5f, .fmIndex = 1.1f};
 constexpr Patch kStrings{.wave = Wave::Saw, .gain = 0.4f, .attack = 0.15f, .decay = 1.0f, .sustain = 0.85f,
                          .release = 0.4f, .cutoff = 1800, .detune = 9, .tremolo = 0.5f, .tremoloHz = 7};
 constexpr Patch kOrgan{.wave = Wave::Organ, .gain = 0.45f, .attack = 0.01f, .sustain = 1, .release = 0.1f,
@@ -371,7 +428,7 @@ constexpr Patch kWhistle{.wave = Wave::Sine, .gain = 0.75f, .attack = 0.02f, .su
 constexpr Patch kTheremin{.wave = Wave::Sine, .gain = 0.75f, .attack = 0.08f, .sustain = 1, .release = 0.2f,
                           .vibrato = 0.35f, .vibratoHz = 6.5f, .tremolo = 0.1f};
 constexpr Patch kBell{.wave = Wave::Fm, .gain = 0.6f, .attack = 0.002f, .decay = 0.9f, .sustain = 0.05f,
-                      .release = 0.4f, .fmRatio = 3.5f, .fmIndex = 2.5f};
+                      .release = 0.4f, .fmRatio = 3.5f, .fmIndex = 1.2f};
 constexpr Patch kReed{.wave = Wave::Pulse, .gain = 0.5f, .attack = 0.03f, .cutoff = 1800, .resonance = 0.2f,
                       .width = 0.15f, .vibrato = 0.15f, .drive = 0.3f};
 constexpr Patch kDistLead{.wave = Wave::Saw, .gain = 0.4f, .cutoff = 2500, .envCutoff = 2000, .detune = 12,
@@ -379,7 +436,7 @@ constexpr Patch kDistLead{.wave = Wave::Saw, .gain = 0.4f, .cutoff = 2500, .envC
 constexpr Patch kScream{.wave = Wave::Pulse, .gain = 0.35f, .cutoff = 3200, .detune = 18, .vibrato = 0.4f,
                         .vibratoHz = 7, .drive = 2};
 constexpr Patch kAlienLead{.wave = Wave::Fm, .gain = 0.6f, .decay = 0.25f, .sustain = 0.5f, .fmRatio = 2.71f,
-                           .fmIndex = 3, .vibrato = 0.2f, .vibratoHz = 8, .drive = 0.4f};
+                           .fmIndex = 2, .vibrato = 0.2f, .vibratoHz = 8, .drive = 0.4f};
 constexpr Patch kFlute{.wave = Wave::Sine, .gain = 0.7f, .attack = 0.06f, .sustain = 0.8f, .release = 0.25f,
                        .cutoff = 3000, .vibrato = 0.12f, .vibratoHz = 4.5f, .breath = 0.06f};
 
@@ -472,8 +529,8 @@ Mono drumTone(float hz, float decay, float fallRatio) {
 Mono clapSound() {
   Mono out(static_cast<std::size_t>(framesOf(0.45f)));
   Noise noise(37);
-  Svf band;
-  band.tune(1300, 0.5f);
+  Biquad band;
+  band.bandPass(1300, qOf(0.5f));
   const float tail = fall(0.09f), burst = fall(0.006f);
   const int gap = framesOf(0.011f);
   float amp = 1;
@@ -481,8 +538,7 @@ Mono clapSound() {
     const int at = static_cast<int>(i);
     if (at < 3 * gap && at % gap == 0) amp = 1;
     amp *= at < 3 * gap ? burst : tail;
-    band.run(noise.next());
-    out[i] = band.band() * 2.5f * (at < 3 * gap ? amp : std::max(amp, 0.f));
+    out[i] = band.run(noise.next()) * 2.5f * (at < 3 * gap ? amp : std::max(amp, 0.f));
   }
   taper(out);
   return out;
@@ -549,7 +605,7 @@ struct Part {
   const Patch* patch = nullptr;  // none: the track does without this part
   const char* pattern = "";
   int octave = 0;
-  float gain = 1, pan = 0, gate = 0.9f;  // gate: how much of each note's steps it sounds
+  float gain = 1, gate = 0.9f;  // gate: how much of each note's steps it sounds
 };
 
 struct Drums {
@@ -594,134 +650,105 @@ const std::array<Style, kTracks>& styles() {
        .verse = {0, 3, 0, 3}, .bridge = {2, 3, 4, 3}, .form = "AABA", .swing = 0.12f, .sevenths = true,
        .drums = {&kFunkKit, "X..x..x...x..x..", "....X..o.o..X..o", "xoxoxoxoxoxoxo.o", "..............x.",
                  "............x...", 1},
-       .bass = {&kSlapBass, "R..O..R.5..R.O7.", 0, 1, 0, 0.6f},
-       .comp = {&kClav, "..x...x-..x..x.x", 0, 0.8f, 0.25f, 0.5f},
+       .bass = {&kSlapBass, "R..O..R.5..R.O7.", 0, 1, 0.6f},
+       .comp = {&kClav, "..x...x-..x..x.x", 0, 1.1f, 0.5f},
        .lead = {&kSquareLead, 3, 0.55f, 1, 0.8f, 1, 0.25f, 3}, .seed = 101},
       {.mood = "sneaky night heist", .bpm = 102, .beats = 4, .tonic = 36, .scale = &kMelodicMinor,
        .verse = {0, 0, 3, 4}, .bridge = {3, 1, 4, 0}, .form = "AABA", .swing = 0.66f, .swingUnit = 2,
        .sevenths = true,
        .drums = {&kJazzKit, "X.........x.....", "....o.......o...", "x...x.x.x...x.x.", "", "..............o.",
-                 0.7f},
-       .bass = {&kUpright, "R---3---5---a---", 0, 1, 0, 0.85f},
-       .pad = {&kRhodes, "x-------....x---", 0, 0.7f, 0, 0.9f},
+                 1},
+       .bass = {&kUpright, "R---3---5---a---", 0, 0.55f, 0.85f},
+       .pad = {&kRhodes, "x-------....x---", 0, 0.7f, 0.9f},
        .lead = {&kVibes, 3, 0.35f, 2, 0.9f, 1, 0.3f, 6}, .seed = 202},
       {.mood = "bright city pop drive", .bpm = 128, .beats = 4, .tonic = 43, .scale = &kLydian,
        .verse = {0, 1, 5, 4}, .bridge = {5, 1, 0, 4}, .form = "ABAB",
-       .drums = {&kClubKit, "X...X...X...X...", "", "oo.ooo.ooo.ooo.o", "..x...x...x...x.", "....X.......X...", 1},
-       .bass = {&kSynthBass, "R.O.R.O.R.O.R.O.", 0, 0.9f, 0, 0.5f},
-       .pad = {&kSuperSaw, "x---------------", 0, 0.8f, 0, 0.95f},
-       .comp = {&kAlienArp, "0213021302130213", 1, 0.35f, -0.3f, 0.6f},
-       .lead = {&kSawLead, 2, 0.5f, 2, 0.9f, 1, 0.3f, 3}, .pump = 0.6f, .seed = 303},
+       .drums = {&kClubKit, "X...X...X...X...", "", "oo.ooo.ooo.ooo.o", "..x...x...x...x.", "....X.......X...", 0.6f},
+       .bass = {&kSynthBass, "R.O.R.O.R.O.R.O.", 0, 2, 0.5f},
+       .pad = {&kSuperSaw, "x---------------", 0, 1, 0.95f},
+       .comp = {&kAlienArp, "0213021302130213", 1, 0.6f, 0.6f},
+       .lead = {&kSawLead, 2, 0.5f, 2, 0.9f, 2, 0.3f, 3}, .pump = 0.6f, .seed = 303},
       {.mood = "farmyard hoedown", .bpm = 146, .beats = 4, .tonic = 41, .scale = &kMajor, .verse = {0, 3, 4, 0},
        .bridge = {5, 3, 0, 4}, .form = "AABB", .swing = 0.2f, .swingUnit = 2,
-       .drums = {&kCountryKit, "X.......X.......", "....X.......X...", "", "", "xoxoxoxoxoxoxoxo", 0.8f},
-       .bass = {&kTuba, "R...5...R...5...", 0, 1, 0, 0.5f},
-       .comp = {&kBanjo, "0.1.2.0.1.2.0.1.", 1, 0.8f, 0.3f, 0.95f},
+       .drums = {&kCountryKit, "X.......X.......", "....X.......X...", "", "", "xoxoxoxoxoxoxoxo", 1.1f},
+       .bass = {&kTuba, "R...5...R...5...", 0, 1, 0.5f},
+       .comp = {&kBanjo, "0.1.2.0.1.2.0.1.", 1, 0.8f, 0.95f},
        .lead = {&kFiddle, 3, 0.6f, 2, 0.95f, 0.9f, 0.1f, 3}, .seed = 404},
       {.mood = "heavy half-time gang groove", .bpm = 134, .beats = 4, .tonic = 42, .scale = &kPhrygian,
        .verse = {0, 1, 0, 6}, .bridge = {5, 6, 1, 0}, .form = "AABA",
-       .drums = {&kTrapKit, "X.....x...x.....", "........X.......", "xxxxxxxxxxxxxxxx", "", "........X.......", 1},
-       .bass = {&k808, "R-----R---R-----", -1, 1, 0, 0.95f},
-       .pad = {&kDarkPad, "x---------------", 0, 0.8f, 0, 0.95f},
+       .drums = {&kTrapKit, "X.....x...x.....", "........X.......", "xxxxxxxxxxxxxxxx", "", "........X.......", 0.7f},
+       .bass = {&k808, "R-----R---R-----", -1, 0.35f, 0.95f},
+       .pad = {&kDarkPad, "x---------------", 0, 1.2f, 0.95f},
        .lead = {&kWhistle, 3, 0.3f, 2, 1, 0.8f, 0.35f, 3}, .seed = 505},
       {.mood = "creeping zombie town", .bpm = 108, .beats = 4, .tonic = 35, .scale = &kMinor,
        .verse = {0, 5, 0, 6}, .bridge = {3, 5, 4, 0}, .form = "AABA",
        .drums = {&kHorrorKit, "X..x............", "........x.......", "..o...o...o...o.", "", "..............o.",
                  0.8f},
-       .bass = {&kDarkBass, "R---------------", 0, 1, 0, 0.95f},
-       .pad = {&kChoir, "x---------------", 0, 0.8f, 0, 0.95f},
-       .comp = {&kMusicBox, "0..2..1..3..2...", 2, 0.4f, 0.4f, 0.9f},
-       .lead = {&kTheremin, 3, 0.25f, 2, 1, 0.8f, 0.35f, 6}, .tension = 0.2f, .seed = 606},
+       .bass = {&kDarkBass, "R---------------", 0, 1, 0.95f},
+       .pad = {&kChoir, "x---------------", 0, 0.8f, 0.95f},
+       .comp = {&kMusicBox, "0..2..1..3..2...", 1, 0.6f, 0.9f},
+       .lead = {&kTheremin, 3, 0.25f, 2, 1, 0.6f, 0.35f, 6}, .tension = 0.2f, .seed = 606},
       {.mood = "zombie town, rising dread", .bpm = 114, .beats = 4, .tonic = 38, .scale = &kHarmonicMinor,
        .verse = {0, 0, 5, 4}, .bridge = {3, 0, 5, 4}, .form = "AABA",
        .drums = {&kHorrorKit, "X..x....X..x....", "....x.......x...", "o.o.o.o.o.o.o.o.", "", "...............o",
                  0.85f},
-       .bass = {&kDarkBass, "R..R..R.R..R..R.", 0, 1, 0, 0.4f},
-       .pad = {&kStrings, "x-------x-------", 0, 0.8f, 0, 0.95f},
-       .lead = {&kBell, 3, 0.35f, 2, 0.9f, 1, 0.3f, 3}, .tension = 0.4f, .seed = 707},
+       .bass = {&kDarkBass, "R..R..R.R..R..R.", 0, 2.5f, 0.4f},
+       .pad = {&kStrings, "x-------x-------", 0, 1.1f, 0.95f},
+       .lead = {&kBell, 2, 0.35f, 2, 0.9f, 1, 0.3f, 3}, .tension = 0.4f, .seed = 707},
       {.mood = "zombie horde, tribal drums", .bpm = 124, .beats = 4, .tonic = 37, .scale = &kPhrygianDominant,
        .verse = {0, 1, 0, 1}, .bridge = {3, 1, 5, 0}, .form = "AABA",
        .drums = {&kHorrorKit, "X.....x.X.....x.", "....X.......X...", "x.xxx.xxx.xxx.xx", "", "..x....x..x....x",
                  0.9f},
-       .bass = {&kGrowl, "R.RR.RR.R.RR.R5.", 0, 1, 0, 0.45f},
-       .pad = {&kOrgan, "x-------x-------", 0, 0.7f, 0, 0.95f},
+       .bass = {&kGrowl, "R.RR.RR.R.RR.R5.", 0, 1, 0.45f},
+       .pad = {&kOrgan, "x-------x-------", 0, 0.7f, 0.95f},
        .lead = {&kReed, 3, 0.5f, 1, 0.85f, 1, 0.25f, 3}, .tension = 0.6f, .seed = 808},
       {.mood = "zombie siege, relentless", .bpm = 138, .beats = 4, .tonic = 33, .scale = &kOctatonic,
        .verse = {0, 1, 0, 1}, .bridge = {2, 3, 4, 1}, .form = "AABA",
        .drums = {&kIronKit, "X..xX..xX..xX.x.", "....X.......X...", "xxxxxxxxxxxxxxxx", "..x...x...x...x.",
-                 "...............x", 0.95f},
-       .bass = {&kGrowl, "R.RRR.RRR.RRR.RO", 1, 1, 0, 0.5f},
-       .comp = {&kStab, "x..x..x...x..x..", 0, 0.7f, -0.2f, 0.6f},
-       .lead = {&kDistLead, 3, 0.6f, 1, 0.85f, 0.9f, 0.2f, 3}, .tension = 0.8f, .seed = 909},
+                 "...............x", 0.5f},
+       .bass = {&kGrowl, "R.RRR.RRR.RRR.RO", 1, 1, 0.5f},
+       .comp = {&kStab, "x..x..x...x..x..", 0, 1.4f, 0.6f},
+       .lead = {&kDistLead, 3, 0.6f, 1, 0.85f, 1.1f, 0.2f, 3}, .tension = 0.8f, .seed = 909},
       {.mood = "zombie apocalypse, all-out panic", .bpm = 154, .beats = 4, .tonic = 39, .scale = &kLocrian,
        .verse = {0, 1, 0, 1}, .bridge = {5, 6, 1, 0}, .form = "AABAAB",
        .drums = {&kIronKit, "X.xxX.x.X.xxX.x.", "....X.......X.o.", "xxxxxxxxxxxxxxxx", "..............x.",
-                 "x..x..x..x..x.x.", 1},
-       .bass = {&kFuzz, "R.RRR.RRR.RRO.RR", 0, 1, 0, 0.55f},
-       .pad = {&kDissonance, "x---------------", 0, 0.7f, 0, 0.95f},
-       .lead = {&kScream, 3, 0.65f, 1, 0.85f, 0.9f, 0.2f, 3}, .tension = 1, .seed = 1010},
+                 "x..x..x..x..x.x.", 0.4f},
+       .bass = {&kFuzz, "R.RRR.RRR.RRO.RR", 0, 1, 0.55f},
+       .pad = {&kDissonance, "x---------------", 0, 1.2f, 0.95f},
+       .lead = {&kScream, 3, 0.65f, 1, 0.85f, 1.1f, 0.2f, 3}, .tension = 1, .seed = 1010},
       {.mood = "alien invasion drum and bass", .bpm = 172, .beats = 4, .tonic = 34, .scale = &kWholeTone,
        .verse = {0, 1, 0, 1}, .bridge = {2, 1, 3, 0}, .form = "AABAAB",
        .drums = {&kBreaksKit, "X.........X.....", "..o.X..o.o..X..o", "xoxoxoxoxoxoxoxo", "......x.......x.",
                  "...x.......x....", 1},
-       .bass = {&kReese, "R-------R---5---", 0, 1, 0, 0.95f},
-       .pad = {&kAlienPad, "x---------------", 0, 0.7f, 0, 0.95f},
-       .comp = {&kAlienArp, "0120312031203120", 1, 0.45f, 0.3f, 0.6f},
+       .bass = {&kReese, "R-------R---5---", 0, 0.7f, 0.95f},
+       .pad = {&kAlienPad, "x---------------", 0, 0.7f, 0.95f},
+       .comp = {&kAlienArp, "0120312031203120", 1, 0.45f, 0.6f},
        .lead = {&kAlienLead, 3, 0.55f, 1, 0.85f, 0.9f, 0.3f, 3}, .tension = 1, .seed = 1111},
       {.mood = "calm waltz for the menu", .bpm = 84, .beats = 3, .tonic = 32, .scale = &kPentatonic,
        .verse = {0, 3, 1, 2}, .bridge = {4, 3, 0, 1}, .form = "AABA",
-       .drums = {&kSoftKit, "", "", "", "", "o.o.o.o.o.o.", 0.4f},
-       .bass = {&kSoftBass, "R-------5---", 0, 1, 0, 0.95f},
-       .pad = {&kWarmPad, "x-----------", 0, 0.6f, 0, 0.95f},
-       .comp = {&kRhodes, "....x...x...", 0, 0.6f, 0.2f, 0.7f},
-       .lead = {&kFlute, 4, 0.35f, 2, 1, 0.9f, 0.35f, 6}, .seed = 1212},
+       .drums = {&kSoftKit, "", "", "", "", "x.o.o.x.o.o.", 3},
+       .bass = {&kSoftBass, "R-------5---", 0, 0.55f, 0.95f},
+       .pad = {&kWarmPad, "x-----------", 0, 0.6f, 0.95f},
+       .comp = {&kRhodes, "....x...x...", 0, 0.9f, 0.7f},
+       .lead = {&kFlute, 3, 0.35f, 2, 1, 0.7f, 0.35f, 6}, .seed = 1212},
   }};
   return table;
 }
 
 // ---- the mix ----
 
-// A stereo bus as long as the loop. Whatever runs past the end is added at the start, so every
-// note's tail rings on into the next time round and the loop has no seam.
-class Stereo {
- public:
-  explicit Stereo(int frames) : l(static_cast<std::size_t>(frames)), r(static_cast<std::size_t>(frames)) {}
-  int frames() const { return static_cast<int>(l.size()); }
-  // A mono sound placed between the sides by `pan` (-1 left .. 1 right), at constant power.
-  void add(const Mono& sound, long at, float gain, float pan) {
-    const float angle = (std::clamp(pan, -1.f, 1.f) + 1) * kPi / 4;
-    add(sound, sound, at, gain * std::cos(angle), gain * std::sin(angle));
-  }
-  void add(const Stereo& sound, long at, float gain) { add(sound.l, sound.r, at, gain, gain); }
+// A bus as long as the loop. Whatever runs past the end is added at the start, so every note's
+// tail rings on into the next time round and the loop has no seam.
+void addRun(float* out, const float* in, long count, float gain) {
+  for (long i = 0; i < count; ++i) out[i] += in[i] * gain;  // kept plain so it vectorises
+}
 
-  Mono l, r;
-
- private:
-  void add(const Mono& left, const Mono& right, long at, float gl, float gr) {
-    const long n = static_cast<long>(l.size()), len = std::min(static_cast<long>(left.size()), n);
-    at = ((at % n) + n) % n;
-    const long first = std::min(len, n - at);
-    run(left.data(), right.data(), first, at, gl, gr);
-    run(left.data() + first, right.data() + first, len - first, 0, gl, gr);
-  }
-  // Kept to plain runs so the compiler can vectorise them: most of a track's time is spent here.
-  void run(const float* left, const float* right, long count, long to, float gl, float gr) {
-    float* outL = l.data() + to;
-    float* outR = r.data() + to;
-    for (long i = 0; i < count; ++i) {
-      outL[i] += left[i] * gl;
-      outR[i] += right[i] * gr;
-    }
-  }
-};
-
-// Adds a sound into a mono bus from frame `at`, running on past the end at the start.
 void addWrapped(Mono& bus, const Mono& sound, long at, float gain) {
   const long n = static_cast<long>(bus.size()), len = std::min(static_cast<long>(sound.size()), n);
   at = ((at % n) + n) % n;
   const long first = std::min(len, n - at);
-  for (long i = 0; i < first; ++i) bus[static_cast<std::size_t>(at + i)] += sound[static_cast<std::size_t>(i)] * gain;
-  for (long i = first; i < len; ++i) bus[static_cast<std::size_t>(i - first)] += sound[static_cast<std::size_t>(i)] * gain;
+  addRun(bus.data() + at, sound.data(), first, gain);
+  addRun(bus.data(), sound.data() + first, len - first, gain);
 }
 
 struct Note {
@@ -735,10 +762,10 @@ class Composer {
   explicit Composer(const Style& style)
       : s_(style), steps_(style.beats * 4), bars_(4 * static_cast<int>(std::strlen(style.form))),
         stepFrames_(kRate * 60.0 / style.bpm / 4),
-        frames_(static_cast<int>(std::lround(bars_ * steps_ * stepFrames_))), rng_(style.seed), mix_(frames_),
-        pumped_(style.pump > 0 ? frames_ : 0), lead_(static_cast<std::size_t>(frames_)) {}
+        frames_(static_cast<int>(std::lround(bars_ * steps_ * stepFrames_))), rng_(style.seed),
+        mix_(static_cast<std::size_t>(frames_)), pumped_(style.pump > 0 ? mix_.size() : 0), lead_(mix_.size()) {}
 
-  Stereo compose() {
+  Mono compose() {
     if (s_.drums.kit) playDrums();
     if (s_.bass.patch) playBass();
     if (s_.pad.patch) playChords(s_.pad);
@@ -770,10 +797,10 @@ class Composer {
     if (slot.empty()) slot = renderNote(p, static_cast<float>(pitch), gate);
     return slot;
   }
-  const Stereo& chord(const Part& part, const std::vector<int>& pitches, int gate);
+  const Mono& chord(const Part& part, const std::vector<int>& pitches, int gate);
 
   void playDrums();
-  void playRow(const Mono& sound, const char* row, int bar, int until, float gain, float pan);
+  void playRow(const Mono& sound, const char* row, int bar, int until, float gain);
   void playFill(const KitSounds& kit, int bar, bool big);
   void playBass();
   int bassPitch(char tone, int bar) const;
@@ -783,19 +810,19 @@ class Composer {
   std::vector<Note> motif(int lift);
   std::vector<Note> answer(const std::vector<Note>& call);
   int nearestChordTone(int degree, int chord) const;
-  Stereo mixDown();
+  Mono mixDown();
 
   const Style& s_;
   const int steps_, bars_;
   const double stepFrames_;
   const int frames_;
   platform::Random rng_;
-  Stereo mix_;     // drums, bass and the chords
-  Stereo pumped_;  // the chords instead, when they duck under the beat
-  Mono lead_;      // mono, for the echo to repeat
-  Stereo& chordBus() { return s_.pump > 0 ? pumped_ : mix_; }
+  Mono mix_;     // drums, bass and the chords
+  Mono pumped_;  // the chords instead, when they duck under the beat
+  Mono lead_;    // apart, for the echo to repeat
+  Mono& chordBus() { return s_.pump > 0 ? pumped_ : mix_; }
   std::map<std::tuple<const Patch*, int, int>, Mono> notes_;
-  std::map<std::tuple<const Part*, std::vector<int>, int>, Stereo> voicings_;
+  std::map<std::tuple<const Part*, std::vector<int>, int>, Mono> voicings_;
 };
 
 float velocity(char c) { return c == 'X' ? 1.f : c == 'x' ? 0.75f : c == 'o' ? 0.4f : 0.f; }
@@ -808,23 +835,23 @@ void Composer::playDrums() {
   for (int bar = 0; bar < bars_; ++bar) {
     const bool phraseEnd = bar % 4 == 3, big = bar % 8 == 7 || bar == bars_ - 1;
     const int fillFrom = !phraseEnd || !*d.snare ? steps_ : steps_ - (big ? 4 : 2);
-    playRow(kit.kick, d.kick, bar, steps_, g, 0);
-    playRow(kit.snare, d.snare, bar, fillFrom, g * 0.7f, 0.05f);
-    playRow(kit.hat, d.hat, bar, steps_, g * 0.28f, 0.3f);
-    playRow(kit.open, d.open, bar, steps_, g * 0.22f, 0.3f);
-    playRow(kit.perc, d.perc, bar, steps_, g * 0.45f, -0.3f);
+    playRow(kit.kick, d.kick, bar, steps_, g);
+    playRow(kit.snare, d.snare, bar, fillFrom, g * 0.7f);
+    playRow(kit.hat, d.hat, bar, steps_, g * 0.25f);
+    playRow(kit.open, d.open, bar, steps_, g * 0.2f);
+    playRow(kit.perc, d.perc, bar, steps_, g * 0.4f);
     if (fillFrom < steps_) playFill(kit, bar, big);
     const bool sectionStart = bar % 4 == 0 && (bar == 0 || s_.form[bar / 4] != s_.form[bar / 4 - 1]);
-    if (sectionStart && !kit.crash.empty()) mix_.add(kit.crash, at(bar, 0), g * 0.3f, -0.25f);
+    if (sectionStart && !kit.crash.empty()) addWrapped(mix_, kit.crash, at(bar, 0), g * 0.25f);
   }
 }
 
 // One row of a drum pattern in one bar; the steps from `until` on are left to a fill.
-void Composer::playRow(const Mono& sound, const char* row, int bar, int until, float gain, float pan) {
+void Composer::playRow(const Mono& sound, const char* row, int bar, int until, float gain) {
   const int len = std::min({static_cast<int>(std::strlen(row)), steps_, until});
   for (int step = 0; step < len && !sound.empty(); ++step) {
     const float v = velocity(row[step]);
-    if (v > 0) mix_.add(sound, at(bar, static_cast<float>(step)), gain * v * rng_.range(0.9f, 1.f), pan);
+    if (v > 0) addWrapped(mix_, sound, at(bar, static_cast<float>(step)), gain * v * rng_.range(0.9f, 1.f));
   }
 }
 
@@ -838,7 +865,7 @@ void Composer::playFill(const KitSounds& kit, int bar, bool big) {
     const float rise = 0.45f + 0.55f * (step - static_cast<float>(from)) / static_cast<float>(count);
     const auto tom = static_cast<std::size_t>(std::min(2, static_cast<int>((step - from) * 3 / count)));
     const Mono& sound = toms ? kit.toms[tom] : kit.snare;
-    mix_.add(sound, at(bar, step), s_.drums.gain * 0.7f * rise, toms ? 0.4f - 0.4f * tom : 0.05f);
+    addWrapped(mix_, sound, at(bar, step), s_.drums.gain * 0.7f * rise);
   }
 }
 
@@ -877,8 +904,8 @@ void Composer::playBass() {
       if (c == '.' || c == '-') continue;
       const int gate = gateFrames(heldSteps(b.pattern, step, len), b.gate);
       const float accent = step % 4 == 0 ? 1.f : 0.85f;
-      mix_.add(note(*b.patch, bassPitch(c, bar), gate), at(bar, static_cast<float>(step)),
-                b.gain * accent * vary(), b.pan);
+      addWrapped(mix_, note(*b.patch, bassPitch(c, bar), gate), at(bar, static_cast<float>(step)),
+                 b.gain * accent * vary());
     }
   }
 }
@@ -899,18 +926,14 @@ std::vector<int> Composer::voicing(int bar, int octave) const {
   return notes;
 }
 
-// A whole chord, its voices spread across the sides, mixed once and then placed as one sound.
-const Stereo& Composer::chord(const Part& part, const std::vector<int>& pitches, int gate) {
+// A whole chord, mixed once and then placed as one sound.
+const Mono& Composer::chord(const Part& part, const std::vector<int>& pitches, int gate) {
   auto key = std::make_tuple(&part, pitches, gate);
   auto found = voicings_.find(key);
   if (found != voicings_.end()) return found->second;
-  const int size = static_cast<int>(pitches.size());
-  Stereo mix(gate + framesOf(part.patch->release));
-  for (int v = 0; v < size; ++v) {
-    const float spread = size > 1 ? 0.7f * (2.f * static_cast<float>(v) / static_cast<float>(size - 1) - 1) : 0;
-    mix.add(note(*part.patch, pitches[static_cast<std::size_t>(v)], gate), 0,
-            1 / std::sqrt(static_cast<float>(size)), part.pan + spread);
-  }
+  Mono mix(static_cast<std::size_t>(gate + framesOf(part.patch->release)));
+  const float each = 1 / std::sqrt(static_cast<float>(pitches.size()));
+  for (int pitch : pitches) addWrapped(mix, note(*part.patch, pitch, gate), 0, each);
   return voicings_.emplace(std::move(key), std::move(mix)).first->second;
 }
 
@@ -926,11 +949,11 @@ void Composer::playChords(const Part& part) {
       const long when = at(bar, static_cast<float>(step));
       const float g = part.gain * vary();
       if (c == 'x') {
-        chordBus().add(chord(part, tones, gate), when, g);
+        addWrapped(chordBus(), chord(part, tones, gate), when, g);
       } else {
         const int i = c - '0';
         const int pitch = tones[static_cast<std::size_t>(i % size)] + 12 * (i / size);
-        chordBus().add(note(*part.patch, pitch, gate), when, g, part.pan);
+        addWrapped(chordBus(), note(*part.patch, pitch, gate), when, g);
       }
     }
   }
@@ -1014,100 +1037,94 @@ float pumpGain(double inBeat, float depth) {
   return 1 - depth * static_cast<float>(std::min(1.0, inBeat * 40) * u2 * u2);
 }
 
-// A gentle low-pass round the loop (binomial weights over five frames): no memory to carry
-// across the seam, and cheap enough to run over a whole track.
-Mono loopedSoften(const Mono& in) {
-  const long n = static_cast<long>(in.size());
-  Mono out(in.size());
-  auto x = [&](long i) { return in[static_cast<std::size_t>((i % n + n) % n)]; };
-  auto blend = [](float a, float b, float c, float d, float e) { return (a + 4 * b + 6 * c + 4 * d + e) / 16; };
-  for (long i = 2; i + 2 < n; ++i) {
-    const auto j = static_cast<std::size_t>(i);
-    out[j] = blend(in[j - 2], in[j - 1], in[j], in[j + 1], in[j + 2]);
+// The dry lead and three repeats of it, fading, added in one pass over the track. The pass is cut
+// where a repeat's source runs round the loop, so each stretch reads plain runs of frames.
+void addLeadAndEcho(Mono& out, const Mono& lead, long delay, float send) {
+  const long n = static_cast<long>(out.size());
+  if (n == 0) return;
+  const std::array<long, 4> shift{0, delay % n, 2 * delay % n, 3 * delay % n};
+  const std::array<float, 4> gain{1, send, send * 0.5f, send * 0.25f};
+  std::vector<long> cuts{0, n, shift[1], shift[2], shift[3]};
+  std::sort(cuts.begin(), cuts.end());
+  cuts.erase(std::unique(cuts.begin(), cuts.end()), cuts.end());
+  for (std::size_t c = 0; c + 1 < cuts.size(); ++c) {
+    const long a = cuts[c], len = cuts[c + 1] - a;
+    std::array<const float*, 4> from{};
+    for (std::size_t k = 0; k < 4; ++k) from[k] = lead.data() + ((a - shift[k]) % n + n) % n;
+    float* to = out.data() + a;
+    for (long i = 0; i < len; ++i)
+      to[i] += gain[0] * from[0][i] + gain[1] * from[1][i] + gain[2] * from[2][i] + gain[3] * from[3][i];
   }
-  for (long i : {0L, 1L, n - 2, n - 1})
-    if (i >= 0 && i < n) out[static_cast<std::size_t>(i)] = blend(x(i - 2), x(i - 1), x(i), x(i + 1), x(i + 2));
-  return out;
 }
 
-// Three repeats of the lead, darker than the dry tune, each on one side in turn and fading.
-void addEcho(Stereo& out, const Mono& dry, long delay, float send) {
-  if (send <= 0 || delay <= 0) return;
-  const Mono wet = loopedSoften(dry);
-  float gain = send;
-  for (int tap = 1; tap <= 3; ++tap, gain *= 0.55f) addWrapped(tap % 2 == 1 ? out.r : out.l, wet, tap * delay, gain);
-}
-
-Stereo Composer::mixDown() {
-  Stereo out = std::move(mix_);
-  const float centre = std::sqrt(0.5f);
+Mono Composer::mixDown() {
+  Mono out = std::move(mix_);
   if (s_.pump > 0) {
     const double beatStep = 1 / (stepFrames_ * 4);
     double inBeat = 0;
-    for (std::size_t i = 0; i < out.l.size(); ++i) {
-      const float pump = pumpGain(inBeat, s_.pump);
-      out.l[i] += pumped_.l[i] * pump;
-      out.r[i] += pumped_.r[i] * pump;
+    for (std::size_t i = 0; i < out.size(); ++i) {
+      out[i] += pumped_[i] * pumpGain(inBeat, s_.pump);
       inBeat += beatStep;
       if (inBeat >= 1) inBeat -= 1;
     }
   }
-  for (std::size_t i = 0; i < out.l.size(); ++i) {
-    out.l[i] += lead_[i] * centre;
-    out.r[i] += lead_[i] * centre;
-  }
-  addEcho(out, lead_, std::lround(s_.lead.echoSteps * stepFrames_), s_.lead.echo);
+  addLeadAndEcho(out, lead_, std::lround(s_.lead.echoSteps * stepFrames_), s_.lead.echo);
   return out;
 }
 
-// Linear up to the knee, then bending smoothly towards 1: only the few peaks that stick out of
-// the mix are touched.
+// min and max as arithmetic: no branches, so the loops over whole tracks that use them vectorise.
+float lesser(float a, float b) { return 0.5f * (a + b - std::abs(a - b)); }
+float greater(float a, float b) { return 0.5f * (a + b + std::abs(a - b)); }
+
+// Linear up to the knee, then bending smoothly (a parabola that meets the line at the knee with
+// the same slope) to flat at full level: only the few peaks that stick out of the mix are bent.
 constexpr float kKnee = 0.6f;
 
 float knee(float x) {
-  const float a = std::abs(x);
-  if (a <= kKnee) return x;
-  return std::copysign(kKnee + (1 - kKnee) * softClip((a - kKnee) / (1 - kKnee)), x);
+  const float a = std::abs(x), over = a - kKnee;
+  const float o = lesser(0.5f * (over + std::abs(over)) / (1 - kKnee), 2);
+  return std::copysign(lesser(a, kKnee) + (1 - kKnee) * (o - 0.25f * o * o), x);
 }
 
-// The loudness (RMS) and the highest level of a mix. The loudness is read from every fourth
-// frame, which over half a minute of music is as good as all of them and a quarter of the work.
-std::pair<float, float> levels(const Stereo& mix) {
-  std::array<double, 4> energy{};
-  std::array<float, 4> top{};
-  const std::size_t n = mix.l.size() / 4 * 4;
-  for (std::size_t i = 0; i < n; i += 4) {
-    energy[0] += mix.l[i] * mix.l[i];
-    energy[1] += mix.r[i] * mix.r[i];
-    for (std::size_t k = 0; k < 4; ++k) top[k] = std::max({top[k], std::abs(mix.l[i + k]), std::abs(mix.r[i + k])});
-  }
-  for (std::size_t i = n; i < mix.l.size(); ++i) top[0] = std::max({top[0], std::abs(mix.l[i]), std::abs(mix.r[i])});
-  const double rms = n > 0 ? std::sqrt((energy[0] + energy[1]) / static_cast<double>(n / 2)) : 0;
-  return {static_cast<float>(rms), std::max(std::max(top[0], top[1]), std::max(top[2], top[3]))};
+// The highest level in a channel, kept in eight lanes the compiler can run side by side.
+float peakOf(const Mono& channel) {
+  std::array<float, 8> lanes{};
+  const std::size_t whole = channel.size() / 8 * 8;
+  for (std::size_t i = 0; i < whole; i += 8)
+    for (std::size_t k = 0; k < 8; ++k) lanes[k] = greater(lanes[k], std::abs(channel[i + k]));
+  float top = 0;
+  for (float v : lanes) top = std::max(top, v);
+  for (std::size_t i = whole; i < channel.size(); ++i) top = std::max(top, std::abs(channel[i]));
+  return top;
+}
+
+// The loudness (RMS) of a mix, read from every fourth frame: over half a minute of music that is
+// as good as all of them, for a quarter of the work.
+float loudness(const Mono& mix) {
+  double energy = 0;
+  std::size_t count = 0;
+  for (std::size_t i = 0; i < mix.size(); i += 4, ++count) energy += mix[i] * mix[i];
+  return count > 0 ? static_cast<float>(std::sqrt(energy / static_cast<double>(count))) : 0.f;
 }
 
 // Brings the loudness up to where game music sits, rounds off the peaks that stick out, sets the
-// peak to -3 dBFS and converts to interleaved 16-bit.
-platform::ClipRef master(const Stereo& mix, const std::string& name, const std::string& description) {
-  const auto [rms, top] = levels(mix);
-  const float pre = rms > 0 ? 0.2f / rms : 0.f;
+// peak to -3 dBFS and converts to 16-bit.
+platform::ClipRef master(const Mono& mix, const std::string& name, const std::string& description) {
+  const float rms = loudness(mix), pre = rms > 0 ? 0.2f / rms : 0.f;
   // The knee only ever lowers a level and keeps the order of levels, so the loudest frame after
   // it is the loudest frame before it, passed through it.
-  const float peak = knee(top * pre);
+  const float peak = knee(peakOf(mix) * pre);
   const float gain = peak > 0 ? kPeak / peak * 32767.f : 0.f;
   auto clip = std::make_shared<platform::AudioClip>();
   clip->name = name;
   clip->description = description;
   clip->sampleRate = kRate;
-  clip->channels = 2;
-  clip->samples.resize(2 * mix.l.size());
-  auto pcm = [pre, gain](float v) {  // rounded to nearest; the peak sits well inside the range
-    const float x = knee(v * pre) * gain;
-    return static_cast<std::int16_t>(static_cast<int>(x + std::copysign(0.5f, x)));
-  };
-  for (std::size_t i = 0; i < mix.l.size(); ++i) {
-    clip->samples[2 * i] = pcm(mix.l[i]);
-    clip->samples[2 * i + 1] = pcm(mix.r[i]);
+  clip->channels = 1;
+  clip->samples.resize(mix.size());
+  std::int16_t* out = clip->samples.data();
+  for (std::size_t i = 0; i < mix.size(); ++i) {  // rounded to nearest; the peak is well inside the range
+    const float x = knee(mix[i] * pre) * gain;
+    out[i] = static_cast<std::int16_t>(static_cast<int>(x + std::copysign(0.5f, x)));
   }
   return clip;
 }

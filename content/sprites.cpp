@@ -155,33 +155,51 @@ Stroke join(Stroke a, const Stroke& b) {
 
 Glyph glyphFor(char ch) {
   switch (ch) {
-    case '0': return {arc({50, 70}, 36, 58, 0, 360)};
-    case '1': return {{{30, 32}, {54, 12}, {54, 128}}, {{30, 128}, {78, 128}}};
-    case '2': return {join(arc({50, 46}, 34, 34, 165, -35), {{14, 128}, {88, 128}})};
-    case '3': return {join(arc({48, 40}, 32, 28, 150, -90), arc({48, 96}, 36, 32, 90, -150))};
-    case '4': return {{{66, 128}, {66, 12}, {12, 92}, {92, 92}}};
-    case '5': return {join({{84, 12}, {24, 12}, {20, 62}}, arc({50, 90}, 36, 36, 125, -140))};
-    case '6': return {join(arc({50, 68}, 36, 56, 70, 180), arc({50, 94}, 36, 34, 180, -180))};
-    case '7': return {{{14, 12}, {88, 12}, {40, 128}}};
-    case '8': return {arc({50, 40}, 28, 28, -90, 270), arc({50, 96}, 36, 32, 90, 450)};
-    case '9': return {join(arc({50, 46}, 36, 34, 0, 360), arc({50, 72}, 36, 56, 0, -110))};
-    case 'M': return {{{12, 128}, {12, 12}, {50, 80}, {88, 12}, {88, 128}}};
-    case 'I': return {{{50, 12}, {50, 128}}};
-    case 'S': return {join(arc({50, 41}, 32, 29, 25, 270), arc({50, 99}, 34, 29, 90, -155))};
-    default: return {};
+    case '0':
+      return {arc({50, 70}, 36, 58, 0, 360)};
+    case '1':
+      return {{{30, 32}, {54, 12}, {54, 128}}, {{30, 128}, {78, 128}}};
+    case '2':
+      return {join(arc({50, 46}, 34, 34, 165, -35), {{14, 128}, {88, 128}})};
+    case '3':
+      return {join(arc({48, 40}, 32, 28, 150, -90), arc({48, 96}, 36, 32, 90, -150))};
+    case '4':
+      return {{{66, 128}, {66, 12}, {12, 92}, {92, 92}}};
+    case '5':
+      return {join({{84, 12}, {24, 12}, {20, 62}}, arc({50, 90}, 36, 36, 125, -140))};
+    case '6':
+      return {join(arc({50, 68}, 36, 56, 70, 180), arc({50, 94}, 36, 34, 180, -180))};
+    case '7':
+      return {{{14, 12}, {88, 12}, {40, 128}}};
+    case '8':
+      return {arc({50, 40}, 28, 28, -90, 270), arc({50, 96}, 36, 32, 90, 450)};
+    case '9':
+      return {join(arc({50, 46}, 36, 34, 0, 360), arc({50, 72}, 36, 56, 0, -110))};
+    case 'M':
+      return {{{12, 128}, {12, 12}, {50, 80}, {88, 12}, {88, 128}}};
+    case 'I':
+      return {{{50, 12}, {50, 128}}};
+    case 'S':
+      return {join(arc({50, 41}, 32, 29, 25, 270), arc({50, 99}, 34, 29, 90, -155))};
+    default:
+      return {};
   }
 }
 
 // The distance from every pixel to the nearest stroke, worked out only near each stroke: far
 // pixels keep a large distance, which is all the lettering needs to know about them.
-std::vector<float> strokeDistances(int w, int h, const std::vector<std::pair<Glyph, P>>& placed, float unit, float reach) {
+std::vector<float> strokeDistances(int w, int h, const std::vector<std::pair<Glyph, P>>& placed, float unit,
+                                   float reach) {
   std::vector<float> dist(static_cast<std::size_t>(w * h), 1e9f);
   for (const auto& [g, origin] : placed)
     for (const Stroke& s : g)
       for (std::size_t i = 1; i < s.size(); ++i) {
-        P a{origin.x + s[i - 1].x * unit, origin.y + s[i - 1].y * unit}, b{origin.x + s[i].x * unit, origin.y + s[i].y * unit};
-        int x0 = std::max(0, static_cast<int>(std::min(a.x, b.x) - reach)), x1 = std::min(w, static_cast<int>(std::max(a.x, b.x) + reach) + 1);
-        int y0 = std::max(0, static_cast<int>(std::min(a.y, b.y) - reach)), y1 = std::min(h, static_cast<int>(std::max(a.y, b.y) + reach) + 1);
+        P a{origin.x + s[i - 1].x * unit, origin.y + s[i - 1].y * unit},
+            b{origin.x + s[i].x * unit, origin.y + s[i].y * unit};
+        int x0 = std::max(0, static_cast<int>(std::min(a.x, b.x) - reach)),
+            x1 = std::min(w, static_cast<int>(std::max(a.x, b.x) + reach) + 1);
+        int y0 = std::max(0, static_cast<int>(std::min(a.y, b.y) - reach)),
+            y1 = std::min(h, static_cast<int>(std::max(a.y, b.y) + reach) + 1);
         for (int y = y0; y < y1; ++y)
           for (int x = x0; x < x1; ++x) {
             float& d = dist[static_cast<std::size_t>(y * w + x)];
@@ -202,7 +220,9 @@ SpriteRef lettering(const std::string& text, const std::string& name) {
     placed.push_back({glyphFor(text[i]), {pad + advance * static_cast<float>(i), pad}});
   Raster r(w, h);
   const std::vector<float> dist = strokeDistances(w, h, placed, unit, pad);
-  auto at = [&](P p) { return dist[static_cast<std::size_t>(static_cast<int>(p.y) * w + static_cast<int>(p.x))]; };
+  auto at = [&](P p) {
+    return dist[static_cast<std::size_t>(static_cast<int>(p.y) * w + static_cast<int>(p.x))];
+  };
   fill(r, [&](P p) { return at(p) - stroke - outline; }, {0.08f, 0.06f, 0.1f, 1});
   fill(r, [&](P p) { return at(p) - stroke; }, {1, 1, 1, 1});
   return r.finish(name);
@@ -305,7 +325,8 @@ SpriteRef arrow(bool usable, bool pointsRight) {
     auto rounded = [&](P p) { return polygon(p, core) - 8; };
     Color rim = usable ? Color{0.1f, 0.1f, 0.15f, 1} : Color{0.05f, 0.05f, 0.07f, 0.7f};
     Color face = usable ? Color{1, 1, 1, 1} : Color{0.3f, 0.3f, 0.34f, 0.85f};
-    fill(r, [&](P p) { return rounded(p) - 4; }, rim);
+    fill(
+        r, [&](P p) { return rounded(p) - 4; }, rim);
     fill(r, rounded, face);
     return r.finish(name);
   });
@@ -330,8 +351,15 @@ SpriteRef button(int width, int height) {
     float radius = std::min(w, h) * 0.35f;
     auto body = [&](P p) { return roundBox(p, {w / 2, h / 2}, {w / 2 - 1, h / 2 - 1}, radius); };
     fill(r, body, {0.55f, 0.55f, 0.6f, 1});  // the shadowed lower lip
-    fill(r, [&](P p) { return roundBox(p, {w / 2, h / 2 - 3}, {w / 2 - 3, h / 2 - 4}, radius - 2); }, {1, 1, 1, 1});
-    fill(r, [&](P p) { return roundBox(p, {w / 2, h * 0.3f}, {w / 2 - radius * 0.6f, h * 0.12f}, h * 0.1f); },
+    fill(r,
+         [&](P p) {
+           return roundBox(p, {w / 2, h / 2 - 3}, {w / 2 - 3, h / 2 - 4}, radius - 2);
+         },
+         {1, 1, 1, 1});
+    fill(r,
+         [&](P p) {
+           return roundBox(p, {w / 2, h * 0.3f}, {w / 2 - radius * 0.6f, h * 0.12f}, h * 0.1f);
+         },
          {1, 1, 1, 0.35f});
     return r.finish("button" + std::to_string(width) + "x" + std::to_string(height));
   });
@@ -357,8 +385,11 @@ SpriteRef shareButton() {
     fill(r, [](P p) { return roundBox(p, {80, 46}, {76, 43}, 28); }, {0.2f, 0.6f, 0.95f, 1});
     P a{62, 48}, b{100, 28}, c{100, 68};
     Color white{1, 1, 1, 1};
-    fill(r, [&](P p) { return std::min(segment(p, a, b), segment(p, a, c)) - 3.5f; }, white);
-    for (P dot : {a, b, c}) fill(r, [dot](P p) { return circle(p, dot, 10); }, white);
+    fill(
+        r, [&](P p) { return std::min(segment(p, a, b), segment(p, a, c)) - 3.5f; }, white);
+    for (P dot : {a, b, c})
+      fill(
+          r, [dot](P p) { return circle(p, dot, 10); }, white);
     return r.finish("share");
   });
 }
@@ -392,13 +423,14 @@ void drawProp(Raster& r, const View& v, const Prop& prop) {
     if (!v.project(c, centre) || !v.project({c.x + half.x, c.y + half.y, c.z}, edge)) return;
     float rx = std::abs(edge.x - centre.x), ry = std::abs(edge.y - centre.y);
     if (rx < 0.2f || ry < 0.2f) return;
-    fillIn(r, static_cast<int>(centre.x - rx - 2), static_cast<int>(centre.y - ry - 2), static_cast<int>(centre.x + rx + 3),
-           static_cast<int>(centre.y + ry + 3),
-           [=](P p) {
-             float dx = (p.x - centre.x) / rx, dy = (p.y - centre.y) / ry;
-             return (length(dx, dy) - 1) * std::min(rx, ry);
-           },
-           col);
+    fillIn(
+        r, static_cast<int>(centre.x - rx - 2), static_cast<int>(centre.y - ry - 2),
+        static_cast<int>(centre.x + rx + 3), static_cast<int>(centre.y + ry + 3),
+        [=](P p) {
+          float dx = (p.x - centre.x) / rx, dy = (p.y - centre.y) / ry;
+          return (length(dx, dy) - 1) * std::min(rx, ry);
+        },
+        col);
     return;
   }
   // A box below the eye shows its top, then its face towards the eye.
@@ -408,21 +440,28 @@ void drawProp(Raster& r, const View& v, const Prop& prop) {
       v.project({c.x + half.x, top, zFront}, lid[1]) && v.project({c.x + half.x, top, zBack}, lid[2]) &&
       v.project({c.x - half.x, top, zBack}, lid[3])) {
     float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
-    for (P q : lid) x0 = std::min(x0, q.x), y0 = std::min(y0, q.y), x1 = std::max(x1, q.x), y1 = std::max(y1, q.y);
-    fillIn(r, static_cast<int>(x0 - 1), static_cast<int>(y0 - 1), static_cast<int>(x1 + 2), static_cast<int>(y1 + 2),
-           [&](P p) { return polygon(p, lid); }, prop.emissive ? col : shade(prop.color, 1.1f));
+    for (P q : lid)
+      x0 = std::min(x0, q.x), y0 = std::min(y0, q.y), x1 = std::max(x1, q.x), y1 = std::max(y1, q.y);
+    fillIn(
+        r, static_cast<int>(x0 - 1), static_cast<int>(y0 - 1), static_cast<int>(x1 + 2),
+        static_cast<int>(y1 + 2), [&](P p) { return polygon(p, lid); },
+        prop.emissive ? col : shade(prop.color, 1.1f));
   }
   P lo{}, hi{};
-  if (!v.project({c.x - half.x, top, zFront}, lo) || !v.project({c.x + half.x, c.y - half.y, zFront}, hi)) return;
+  if (!v.project({c.x - half.x, top, zFront}, lo) || !v.project({c.x + half.x, c.y - half.y, zFront}, hi))
+    return;
   P mid{(lo.x + hi.x) / 2, (lo.y + hi.y) / 2}, hw{(hi.x - lo.x) / 2, (hi.y - lo.y) / 2};
-  fillIn(r, static_cast<int>(lo.x - 1), static_cast<int>(lo.y - 1), static_cast<int>(hi.x + 2), static_cast<int>(hi.y + 2),
-         [=](P p) { return std::max(std::abs(p.x - mid.x) - hw.x, std::abs(p.y - mid.y) - hw.y); }, col);
+  fillIn(
+      r, static_cast<int>(lo.x - 1), static_cast<int>(lo.y - 1), static_cast<int>(hi.x + 2),
+      static_cast<int>(hi.y + 2),
+      [=](P p) { return std::max(std::abs(p.x - mid.x) - hw.x, std::abs(p.y - mid.y) - hw.y); }, col);
 }
 
 void drawSkyAndGround(Raster& r, const View& v, const PlaceLook& look) {
   P horizon{};
   v.project({0, 0, kBackdropDistance}, horizon);
-  for (int y = 0; y < r.height(); ++y) r.paintRow(y, static_cast<float>(y) + 0.5f < horizon.y ? look.sky : look.ground);
+  for (int y = 0; y < r.height(); ++y)
+    r.paintRow(y, static_cast<float>(y) + 0.5f < horizon.y ? look.sky : look.ground);
 }
 
 }  // namespace

@@ -9,14 +9,14 @@ namespace content::sprites {
 
 using platform::SpriteRef;
 
-SpriteRef disc();    // a filled circle
-SpriteRef ring();    // a circular band with a clear middle: the closing countdown ring
+SpriteRef disc();  // a filled circle
+SpriteRef ring();  // a circular band with a clear middle: the closing countdown ring
 // How far the ring's band reaches in, as a share of the sprite's half size: a ring drawn
 // at size d encloses a circle of diameter d * kRingInner.
 inline constexpr float kRingInner = 108.f / 128.f;
-SpriteRef dial();    // a thick circular band: the countdown dials that drain and fill
-SpriteRef target();  // a red and white bullseye, the marker to punch
-SpriteRef star();    // a five-pointed star with a thin dark rim
+SpriteRef dial();      // a thick circular band: the countdown dials that drain and fill
+SpriteRef target();    // a red and white bullseye, the marker to punch
+SpriteRef star();      // a five-pointed star with a thin dark rim
 SpriteRef starSlot();  // the dim outline left where a star is not earned
 SpriteRef burst();     // a spiky flash for hits and signs
 // An arrow head pointing left or right: white when usable, dark when not.

@@ -1,10 +1,36 @@
 #include "platform/window/game_window.h"
 
 #include <SDL2/SDL.h>
+#include <dlfcn.h>
 
 #include <algorithm>
+#include <fstream>
+#include <set>
+#include <string>
 
 namespace platform {
+
+namespace {
+
+// Mesa keeps memory for the life of the process, reachable from its driver's globals. SDL
+// unloads the driver with the last window, just before the program ends, and the sanitizer
+// build's leak check then counts that memory as leaked. Once a context exists, the driver
+// libraries it loaded are kept loaded to the end (nothing new is loaded here).
+void keepGlDriverLoaded() {
+  std::ifstream maps("/proc/self/maps");
+  std::set<std::string> libs;
+  for (std::string line; std::getline(maps, line);) {
+    auto slash = line.find('/');
+    if (slash == std::string::npos) continue;
+    std::string path = line.substr(slash);
+    if (path.find("_dri.so") != std::string::npos || path.find("libEGL_mesa") != std::string::npos ||
+        path.find("libGLX_mesa") != std::string::npos)
+      libs.insert(path);
+  }
+  for (const std::string& lib : libs) dlopen(lib.c_str(), RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+}
+
+}  // namespace
 
 std::unique_ptr<GameWindow> GameWindow::open(const WindowSettings& s, std::string& error) {
   // One tap is one pointer event: SDL must not turn touches into mouse clicks or back.
@@ -26,6 +52,7 @@ std::unique_ptr<GameWindow> GameWindow::open(const WindowSettings& s, std::strin
     }
   }
   w->setVsync(s.vsync);
+  keepGlDriverLoaded();
   return w;
 }
 

@@ -65,6 +65,8 @@ WindowFace::~WindowFace() {
   mixer_.reset();
   rumble_.reset();
   window_.reset();
+  // The last user of SDL ends it, which also lets go of what SDL itself holds (its D-Bus link).
+  SDL_Quit();
 }
 
 std::unique_ptr<WindowFace> WindowFace::open(const WindowFaceSettings& s, std::string& error) {

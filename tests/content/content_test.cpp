@@ -1,6 +1,8 @@
 // The game's content as the controller and the player meet it: every template the stage
 // catalogue names exists and holds what the game looks for, the game scene wires every
 // reference, taps reach the controls they are meant for, and knock-out rays always hit.
+#include "content/content.h"
+
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -16,10 +18,10 @@
 #include <vector>
 
 #include "content/backgrounds.h"
-#include "content/content.h"
 #include "content/enemy_sets.h"
 #include "content/game_scene.h"
 #include "content/game_sounds.h"
+#include "content/music.h"
 #include "content/sprites.h"
 #include "game/enemy_script.h"
 #include "game/game_script.h"
@@ -78,7 +80,9 @@ struct ContentEngine {
   void run(int frames) {
     for (int i = 0; i < frames; ++i) engine->frame(1.0 / 60);
   }
-  game::GameScript& controller() { return *engine->scene()->find("GameManeger")->getComponent<game::GameScript>(); }
+  game::GameScript& controller() {
+    return *engine->scene()->find("GameManeger")->getComponent<game::GameScript>();
+  }
   GameObject* find(const std::string& name) { return engine->scene()->findAny(name); }
   // The screen pixel of a point given in canvas reference units from the canvas centre.
   Vec2 screenOf(Vec2 reference) {
@@ -101,18 +105,20 @@ bool isAncestor(const GameObject* maybe, const GameObject* of) {
 
 // ---- enemy sets ----
 
-const char* const kEnemySets[] = {"EnemyCity1",   "EnemyCity2",   "EnemyCity3",   "EnemyCityBoss",  "EnemyHeist1",
-                                  "EnemyHeist2",  "EnemyHeist3",  "EnemyHeistBoss", "EnemyFarm1",   "EnemyFarm2",
-                                  "EnemyFarm3",   "EnemyFarmBoss", "EnemyGang1",   "EnemyGang2",    "EnemyGang3",
-                                  "EnemyGangBoss", "EnemyZonbie1", "EnemyZonbie2", "EnemyZonbie3",  "EnemyZonbie4",
-                                  "EnemyZonbie5", "EnemyZonbie6", "EnemyZonbie7", "EnemyZonbie8",   "EnemyZonbie9",
-                                  "EnemyAlien"};
+const char* const kEnemySets[] = {
+    "EnemyCity1",   "EnemyCity2",     "EnemyCity3",   "EnemyCityBoss", "EnemyHeist1",  "EnemyHeist2",
+    "EnemyHeist3",  "EnemyHeistBoss", "EnemyFarm1",   "EnemyFarm2",    "EnemyFarm3",   "EnemyFarmBoss",
+    "EnemyGang1",   "EnemyGang2",     "EnemyGang3",   "EnemyGangBoss", "EnemyZonbie1", "EnemyZonbie2",
+    "EnemyZonbie3", "EnemyZonbie4",   "EnemyZonbie5", "EnemyZonbie6",  "EnemyZonbie7", "EnemyZonbie8",
+    "EnemyZonbie9", "EnemyAlien"};
 
 TEST(ContentTemplates, EveryTemplateTheCatalogueNamesIsRegistered) {
   ContentEngine c;
   for (int stage = 1; stage <= stages::kStages; ++stage) {
-    EXPECT_NE(c.engine->templates().find(stages::enemySetName(stage)), nullptr) << stages::enemySetName(stage);
-    EXPECT_NE(c.engine->templates().find(stages::backgroundName(stage)), nullptr) << stages::backgroundName(stage);
+    EXPECT_NE(c.engine->templates().find(stages::enemySetName(stage)), nullptr)
+        << stages::enemySetName(stage);
+    EXPECT_NE(c.engine->templates().find(stages::backgroundName(stage)), nullptr)
+        << stages::backgroundName(stage);
   }
   for (const char* name : kEnemySets) EXPECT_NE(c.engine->templates().find(name), nullptr) << name;
   EXPECT_EQ(content::enemySetNames().size(), std::size(kEnemySets));
@@ -142,7 +148,8 @@ TEST(ContentEnemySets, EachHoldsFiveStandingRagdollsAndADemo) {
     GameObject* root = scene.instantiate(name);
     ASSERT_NE(root, nullptr) << name;
     EXPECT_EQ(root->name(), std::string(name) + "(Clone)");
-    for (const std::string enemyName : {"Enemy_1", "Enemy_2", "Enemy_3", "Enemy_4", "Enemy_5", "Enemy_demo"}) {
+    for (const std::string enemyName :
+         {"Enemy_1", "Enemy_2", "Enemy_3", "Enemy_4", "Enemy_5", "Enemy_demo"}) {
       GameObject* e = scene.find(enemyName);
       ASSERT_NE(e, nullptr) << name << " " << enemyName;
       EXPECT_TRUE(isAncestor(root, e) && e->activeInHierarchy()) << name << " " << enemyName;
@@ -162,7 +169,8 @@ TEST(ContentEnemySets, EachHoldsFiveStandingRagdollsAndADemo) {
       ASSERT_NE(bleed, nullptr) << where;
       EXPECT_NE(bleed->getComponent<platform::ParticleEffect>(), nullptr) << where;
       // The creation step made them stand: every body kinematic until a knock-out.
-      for (auto* rb : e->getComponentsInChildren<platform::RigidBody>()) EXPECT_TRUE(rb->isKinematic()) << where;
+      for (auto* rb : e->getComponentsInChildren<platform::RigidBody>())
+        EXPECT_TRUE(rb->isKinematic()) << where;
       checkRagdoll(*e, where);
     }
   }
@@ -173,15 +181,19 @@ std::string lookOf(platform::Scene& scene) {
   GameObject* e = scene.find("Enemy_1");
   auto colour = [&](const char* path) {
     auto* m = e->findChild(path)->getComponent<platform::MeshRenderer>();
-    return platform::formatFloat(m->color.r) + "," + platform::formatFloat(m->color.g) + "," + platform::formatFloat(m->color.b) +
-           "/" + platform::formatFloat(m->size.x);
+    return platform::formatFloat(m->color.r) + "," + platform::formatFloat(m->color.g) + "," +
+           platform::formatFloat(m->color.b) + "/" + platform::formatFloat(m->size.x);
   };
-  return colour("Root/Hips/Spine_01/Spine_02/Spine_03/Neck/Head") + " " + colour("Root/Hips/Spine_01/Spine_02/Spine_03") + " " +
-         colour("Root/Hips");
+  return colour("Root/Hips/Spine_01/Spine_02/Spine_03/Neck/Head") + " " +
+         colour("Root/Hips/Spine_01/Spine_02/Spine_03") + " " + colour("Root/Hips");
 }
 
 float headHeight(platform::Scene& scene) {
-  return scene.find("Enemy_1")->findChild("Root/Hips/Spine_01/Spine_02/Spine_03/Neck/Head")->transform().position().y;
+  return scene.find("Enemy_1")
+      ->findChild("Root/Hips/Spine_01/Spine_02/Spine_03/Neck/Head")
+      ->transform()
+      .position()
+      .y;
 }
 
 TEST(ContentEnemySets, SetsLookDifferentZombiesAreGreenAndBossesBigger) {
@@ -194,7 +206,9 @@ TEST(ContentEnemySets, SetsLookDifferentZombiesAreGreenAndBossesBigger) {
     EXPECT_TRUE(looks.insert(lookOf(scene)).second) << name << " looks like another set";
     heads[name] = headHeight(scene);
     if (std::string(name).find("Zonbie") != std::string::npos) {
-      auto* skin = scene.find("Enemy_1")->findChild("Root/Hips/Spine_01/Spine_02/Spine_03/Neck/Head")->getComponent<platform::MeshRenderer>();
+      auto* skin = scene.find("Enemy_1")
+                       ->findChild("Root/Hips/Spine_01/Spine_02/Spine_03/Neck/Head")
+                       ->getComponent<platform::MeshRenderer>();
       EXPECT_GT(skin->color.g, skin->color.r) << name;
       EXPECT_GT(skin->color.g, skin->color.b) << name;
     }
@@ -251,7 +265,8 @@ TEST(ContentBackgrounds, EveryPlaceCatchesRaysThroughTheWholeScreen) {
       for (float fx : {0.f, 0.25f, 0.5f, 0.75f, 1.f})
         for (float fy : {0.f, 0.25f, 0.5f, 0.75f, 1.f}) {
           platform::Ray ray = cam->screenPointToRay({fx * static_cast<float>(w), fy * static_cast<float>(h)});
-          EXPECT_TRUE(scene.physics().raycast(ray.origin, ray.direction, kInf, platform::Engine::kDefaultRaycastLayers))
+          EXPECT_TRUE(scene.physics().raycast(ray.origin, ray.direction, kInf,
+                                              platform::Engine::kDefaultRaycastLayers))
               << "TestStage" << place << " " << w << "x" << h << " at " << fx << "," << fy;
         }
     }
@@ -259,8 +274,10 @@ TEST(ContentBackgrounds, EveryPlaceCatchesRaysThroughTheWholeScreen) {
 }
 
 std::string layoutOf(const content::PlaceLook& look) {
-  std::string s = platform::formatFloat(look.sky.r) + platform::formatFloat(look.sky.g) + platform::formatFloat(look.sky.b);
-  for (const auto& p : look.props) s += p.name + platform::formatFloat(p.centre.x) + platform::formatFloat(p.size.y);
+  std::string s = platform::formatFloat(look.sky.r) + platform::formatFloat(look.sky.g) +
+                  platform::formatFloat(look.sky.b);
+  for (const auto& p : look.props)
+    s += p.name + platform::formatFloat(p.centre.x) + platform::formatFloat(p.size.y);
   return s;
 }
 
@@ -313,12 +330,28 @@ TEST(ContentGameScene, EveryReferenceOfTheControllerIsWired) {
   c.engine->loadScene("GameScene");
   // Built, before start-up: only what start-up finds by itself is unset, and the unused
   // entry 0 of the numbered families.
-  std::vector<std::string> expectedBefore{"EnemyModel[0]", "EnemyModel[1]", "EnemyModel[2]", "EnemyModel[3]",
-                                          "EnemyModel[4]", "EnemyModelDemo", "particles[0]",  "particles[1]",
-                                          "particles[2]",  "particles[3]",  "particles[4]",  "restartHanteiObject[0]",
-                                          "preview[0]",    "bgm[0]",        "particle",      "ringRect",
-                                          "targetRect",    "EnemyModelScript[0]", "EnemyModelScript[1]",
-                                          "EnemyModelScript[2]", "EnemyModelScript[3]", "EnemyModelScript[4]",
+  std::vector<std::string> expectedBefore{"EnemyModel[0]",
+                                          "EnemyModel[1]",
+                                          "EnemyModel[2]",
+                                          "EnemyModel[3]",
+                                          "EnemyModel[4]",
+                                          "EnemyModelDemo",
+                                          "particles[0]",
+                                          "particles[1]",
+                                          "particles[2]",
+                                          "particles[3]",
+                                          "particles[4]",
+                                          "restartHanteiObject[0]",
+                                          "preview[0]",
+                                          "bgm[0]",
+                                          "particle",
+                                          "ringRect",
+                                          "targetRect",
+                                          "EnemyModelScript[0]",
+                                          "EnemyModelScript[1]",
+                                          "EnemyModelScript[2]",
+                                          "EnemyModelScript[3]",
+                                          "EnemyModelScript[4]",
                                           "audioSource"};
   std::vector<std::string> unset = unsetReferences(c.controller());
   std::sort(unset.begin(), unset.end());
@@ -331,9 +364,12 @@ TEST(ContentGameScene, EveryReferenceOfTheControllerIsWired) {
   std::sort(unset.begin(), unset.end());
   std::sort(expectedAfter.begin(), expectedAfter.end());
   EXPECT_EQ(unset, expectedAfter);
-  // The wired sound sources carry sounds.
+  // The wired sound sources carry sounds; the music sources loop their own track.
   auto& g = c.controller();
-  for (std::size_t k = 1; k <= 12; ++k) EXPECT_NE(g.bgm[k]->clip, nullptr) << k;
+  for (std::size_t k = 1; k <= 12; ++k) {
+    EXPECT_EQ(g.bgm[k]->clip, content::musicTrack(static_cast<int>(k))) << k;
+    EXPECT_TRUE(g.bgm[k]->loop) << k;
+  }
   for (auto* src : {g.seStageSelect, g.seWindowOpen, g.seWindowClose}) EXPECT_NE(src->clip, nullptr);
 }
 
@@ -341,13 +377,15 @@ TEST(ContentGameScene, ThingsShownLaterStartHidden) {
   ContentEngine c;
   c.onStage(1);
   c.launch();
-  for (const char* name : {"reviewWindowObject", "tutorialWindowObject", "LoadingPanel", "restartHanteiObject1",
-                           "restartHanteiObject2", "restartHanteiObject3", "newRecordObjectIngame", "newRecordObjectResulAverage",
-                           "newRecordObjectResultBest", "gpreviewAll", "scoreTextObject", "ui_good", "ui_fantastic",
-                           "ui_tooArly", "startTextObject", "ui_hard", "ui_crazy"})
+  for (const char* name :
+       {"reviewWindowObject", "tutorialWindowObject", "LoadingPanel", "restartHanteiObject1",
+        "restartHanteiObject2", "restartHanteiObject3", "newRecordObjectIngame",
+        "newRecordObjectResulAverage", "newRecordObjectResultBest", "gpreviewAll", "scoreTextObject",
+        "ui_good", "ui_fantastic", "ui_tooArly", "startTextObject", "ui_hard", "ui_crazy", "preview1",
+        "preview100"})
     EXPECT_FALSE(c.find(name)->activeSelf()) << name;
-  for (const char* name : {"startUIObjectAll", "gameStartHanteiPanel", "readyTextObject", "preview1", "preview100",
-                           "stageNumObject", "shareButtonObject"})
+  for (const char* name : {"startUIObjectAll", "gameStartHanteiPanel", "readyTextObject", "stageNumObject",
+                           "shareButtonObject"})
     EXPECT_TRUE(c.find(name)->activeSelf()) << name;
 }
 
@@ -380,13 +418,14 @@ struct TapCase {
 };
 
 TEST(ContentGameScene, TapsStartTheGameExceptOnControls) {
-  const TapCase cases[] = {{"the target", {0, -150}, true},
-                           {"the records", {0, 540}, true},
-                           {"the stage title", {0, 800}, true},
-                           {"the left arrow", {-430, -150}, false},
-                           {"the right arrow", {430, -150}, false},
-                           {"the records button", {-330, -800}, false},
-                           {"the bar beside a landscape window's portrait area", {-1200, 0}, true, 1920, 1080}};
+  const TapCase cases[] = {
+      {"the target", {0, -150}, true},
+      {"the records", {0, 540}, true},
+      {"the stage title", {0, 800}, true},
+      {"the left arrow", {-430, -150}, false},
+      {"the right arrow", {430, -150}, false},
+      {"the records button", {-330, -800}, false},
+      {"the bar beside a landscape window's portrait area", {-1200, 0}, true, 1920, 1080}};
   for (const TapCase& t : cases) {
     ContentEngine c(t.screenW, t.screenH);
     c.onStage(1);
@@ -394,6 +433,27 @@ TEST(ContentGameScene, TapsStartTheGameExceptOnControls) {
     c.tap(c.screenOf(t.reference));
     EXPECT_EQ(g.gameStartFlag, t.starts) << t.what;
   }
+}
+
+TEST(ContentGameScene, ArrowsStepTheStageAndTheRecordsWindowOpensAndCloses) {
+  ContentEngine c;
+  c.engine->store().setInt("StageAverageStar1", 3);  // enough for stage 2
+  c.onStage(1);
+  game::GameScript& g = c.launch(2);
+  c.tap(c.screenOf({430, -150}));
+  c.run(2);
+  EXPECT_EQ(g.selectedStage, 2);
+  c.tap(c.screenOf({-430, -150}));
+  c.run(2);
+  EXPECT_EQ(g.selectedStage, 1);
+  EXPECT_FALSE(g.gameStartFlag);
+
+  c.tap(c.screenOf({-330, -800}));
+  ASSERT_TRUE(c.find("bestScoreWindowObject")->activeSelf());
+  EXPECT_EQ(c.find("averageNormalText")->getComponent<platform::Text>()->text, "10.00000");
+  Vec3 close = c.find("bestScoreCloseButton")->transform().position();
+  c.tap({close.x, close.y});
+  EXPECT_FALSE(c.find("bestScoreWindowObject")->activeSelf());
 }
 
 TEST(ContentGameScene, FirstRunTapStartsAndATapOnTheTargetPunchesTheEnemyInView) {
@@ -428,7 +488,8 @@ TEST(ContentGameScene, RaysThroughTheTargetAreaAlwaysHit) {
   const std::pair<int, int> screens[] = {{1080, 1920}, {1080, 2280}, {720, 1280}, {1920, 1080}};
   const int stagesToTry[] = {1, 19, 45, 100, 259};
   const Vec2 points[] = {{0, 0},
-                         {(content::kTargetAreaMin.x + content::kTargetAreaMax.x) / 2, (content::kTargetAreaMin.y + content::kTargetAreaMax.y) / 2},
+                         {(content::kTargetAreaMin.x + content::kTargetAreaMax.x) / 2,
+                          (content::kTargetAreaMin.y + content::kTargetAreaMax.y) / 2},
                          content::kTargetAreaMin,
                          content::kTargetAreaMax,
                          {content::kTargetAreaMin.x, content::kTargetAreaMax.y},
@@ -442,7 +503,8 @@ TEST(ContentGameScene, RaysThroughTheTargetAreaAlwaysHit) {
       ASSERT_NE(cam, nullptr);
       for (Vec2 p : points) {
         Vec2 s = c.screenOf(p);
-        EXPECT_TRUE(c.engine->raycast(cam->screenPointToRay(s), kInf, platform::Engine::kDefaultRaycastLayers))
+        EXPECT_TRUE(
+            c.engine->raycast(cam->screenPointToRay(s), kInf, platform::Engine::kDefaultRaycastLayers))
             << w << "x" << h << " stage " << stage << " at " << p.x << "," << p.y;
       }
     }
@@ -455,10 +517,14 @@ TEST(ContentSprites, AreWellFormedAntiAliasedAndMadeOnce) {
     const char* name;
     platform::SpriteRef (*make)();
   };
-  const Case cases[] = {{"disc", content::sprites::disc},     {"ring", content::sprites::ring},
-                        {"dial", content::sprites::dial},     {"target", content::sprites::target},
-                        {"star", content::sprites::star},     {"starSlot", content::sprites::starSlot},
-                        {"burst", content::sprites::burst},   {"miss", content::sprites::missMark},
+  const Case cases[] = {{"disc", content::sprites::disc},
+                        {"ring", content::sprites::ring},
+                        {"dial", content::sprites::dial},
+                        {"target", content::sprites::target},
+                        {"star", content::sprites::star},
+                        {"starSlot", content::sprites::starSlot},
+                        {"burst", content::sprites::burst},
+                        {"miss", content::sprites::missMark},
                         {"share", content::sprites::shareButton},
                         {"arrow", [] { return content::sprites::arrow(true, false); }},
                         {"panel", [] { return content::sprites::panel(100, 40); }},
@@ -473,7 +539,7 @@ TEST(ContentSprites, AreWellFormedAntiAliasedAndMadeOnce) {
     int clear = 0, solid = 0, edge = 0;
     for (std::size_t i = 3; i < s->rgba.size(); i += 4) {
       std::uint8_t a = s->rgba[i];
-      clear += a < 5, solid += a > 250, edge += a > 20 && a < 235;
+      clear += a<5, solid += a> 250, edge += a > 20 && a < 235;
     }
     EXPECT_GT(clear, 0) << cs.name;
     EXPECT_GT(solid, 0) << cs.name;
@@ -500,12 +566,16 @@ TEST(ContentSounds, ClipsAreShortAudibleUnclippedAndShared) {
     double maxSeconds;
   };
   const auto& city = content::sounds::enemyVoices("EnemyCity1", {});
-  const Case cases[] = {{content::sounds::gong(), 2.5},        {content::sounds::gameClear(), 2},
-                        {content::sounds::highScore1(), 1.5},  {content::sounds::highScore2(), 2},
-                        {content::sounds::stageSelect(), 0.3}, {content::sounds::windowOpen(), 0.5},
-                        {content::sounds::windowClose(), 0.5}, {city.shout, 1.5},
-                        {city.scream, 1.5},                    {city.attack, 1.5},
-                        {content::sounds::music(1), 8},        {content::sounds::music(12), 8}};
+  const Case cases[] = {{content::sounds::gong(), 2.5},
+                        {content::sounds::gameClear(), 2},
+                        {content::sounds::highScore1(), 1.5},
+                        {content::sounds::highScore2(), 2},
+                        {content::sounds::stageSelect(), 0.3},
+                        {content::sounds::windowOpen(), 0.5},
+                        {content::sounds::windowClose(), 0.5},
+                        {city.shout, 1.5},
+                        {city.scream, 1.5},
+                        {city.attack, 1.5}};
   for (const Case& cs : cases) {
     ASSERT_NE(cs.clip, nullptr);
     EXPECT_FALSE(cs.clip->description.empty()) << cs.clip->name;
@@ -519,7 +589,6 @@ TEST(ContentSounds, ClipsAreShortAudibleUnclippedAndShared) {
   EXPECT_NE(city.attack->description.find("attack"), std::string::npos);
   const auto& alien = content::sounds::enemyVoices("EnemyAlien", {230, 1.4f, 0.1f, 0.05f, 90, 1});
   EXPECT_NE(alien.scream->samples, city.scream->samples);
-  EXPECT_NE(content::sounds::music(2)->samples, content::sounds::music(3)->samples);
 }
 
 }  // namespace
