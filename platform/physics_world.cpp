@@ -211,8 +211,20 @@ std::unique_ptr<btTypedConstraint> makeConstraint(const JointDesc& desc, btRigid
 
 }  // namespace
 
+// Bullet's default pools (4096 manifolds and algorithms) are cleared on creation, which costs
+// more than a whole scene build; a scene holds about a hundred bodies, and Bullet falls back to
+// the heap when a pool runs out.
+namespace {
+btDefaultCollisionConstructionInfo poolSizes() {
+  btDefaultCollisionConstructionInfo info;
+  info.m_defaultMaxPersistentManifoldPoolSize = 512;
+  info.m_defaultMaxCollisionAlgorithmPoolSize = 512;
+  return info;
+}
+}  // namespace
+
 struct PhysicsWorld::Impl {
-  btDefaultCollisionConfiguration config;
+  btDefaultCollisionConfiguration config{poolSizes()};
   btCollisionDispatcher dispatcher{&config};
   btDbvtBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;
