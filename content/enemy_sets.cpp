@@ -449,6 +449,10 @@ void addIdle(GameObject* enemy, const std::array<GameObject*, kPartCount>& parts
 
 // ---- one enemy ----
 
+// Ragdoll parts lose most of their spin each second, as ragdolls usually do: limbs swing freely
+// but a fallen body comes to rest instead of twitching in its joint limits.
+constexpr float kRagdollAngularDrag = 0.85f;
+
 GameObject* buildEnemy(Scene& s, GameObject* set, const std::string& name, const std::string& setName,
                        const EnemyLook& l, int index, bool ragdoll) {
   const float shirtTones[] = {1, 0.82f, 1.15f, 0.92f, 1.07f}, heights[] = {1, 1.03f, 0.97f, 1.02f, 0.99f};
@@ -461,6 +465,7 @@ GameObject* buildEnemy(Scene& s, GameObject* set, const std::string& name, const
     // The body the knock-out pushes; small, so that it only touches the parts it is joined to.
     enemyBody = enemy->addComponent<platform::RigidBody>();
     enemyBody->setMass(3);
+    enemyBody->angularDrag = kRagdollAngularDrag;
     enemy->addComponent<platform::SphereCollider>()->radius = 0.04f * b.side;
   }
   std::array<GameObject*, kPartCount> parts{};
@@ -489,6 +494,7 @@ GameObject* buildEnemy(Scene& s, GameObject* set, const std::string& name, const
     // Every part weighs the same: the knock-out sets all masses alike anyway.
     auto* rb = go->addComponent<platform::RigidBody>();
     rb->setMass(1);
+    rb->angularDrag = kRagdollAngularDrag;
     addCollider(go, p.shape, size, centre);
     bodies[static_cast<std::size_t>(i)] = rb;
     auto* joint = go->addComponent<platform::Joint>();

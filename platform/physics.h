@@ -31,6 +31,11 @@ class RigidBody : public Component {
 
   void inspect(Fields& f) const override;
 
+  // Damping of the motion, 0..1 (the share of speed lost per second); read when the body first
+  // enters the world.
+  float drag = 0;
+  float angularDrag = 0.05f;
+
   std::uint32_t bodyId = 0;  // the physics world's handle while the body exists
 
  private:

@@ -69,6 +69,8 @@ BodyDesc PhysicsSystem::describe(GameObject& go, const Collider* c, const RigidB
   if (rb) {
     d.mass = rb->mass();
     d.kinematic = rb->isKinematic();
+    d.linearDamping = std::clamp(rb->drag, 0.f, 1.f);
+    d.angularDamping = std::clamp(rb->angularDrag, 0.f, 1.f);
   } else {
     d.isStatic = true;
   }

@@ -287,6 +287,9 @@ struct PhysicsWorld::Impl {
       info.m_linearDamping = body.desc.linearDamping;
       info.m_angularDamping = body.desc.angularDamping;
       body.object = std::make_unique<btRigidBody>(info);
+      // Bodies at rest sleep sooner and more readily than Bullet's defaults allow: jointed ragdoll
+      // parts keep a small jitter in their limits that would otherwise keep a resting pile awake.
+      body.rigid()->setSleepingThresholds(1.6f, 2.5f);
       if (body.desc.kinematic) {
         makeKinematic(body);
       } else {

@@ -1,0 +1,40 @@
+#include <gtest/gtest.h>
+
+#include "engine_fixture.h"
+#include "platform/physics.h"
+#include "platform/physics_system.h"
+
+namespace {
+
+// A rigid body's drag is read when its body enters the world: the same throw slows down with
+// drag and keeps its speed without.
+TEST(RigidBodyDrag, DragValuesSlowTheBody) {
+  auto run = [](float drag, float angularDrag) {
+    platform::EngineConfig cfg;
+    cfg.dataFolder = std::filesystem::temp_directory_path() / ("brakkon-drag-" + std::to_string(::getpid()));
+    cfg.echoLog = false;
+    platform::Engine e(cfg);
+    platform::RigidBody* rb = nullptr;
+    e.scenes().add("S", [&](platform::Scene& s) {
+      auto* go = s.createObject("Ball");
+      go->transform().setLocalPosition({0, 100, 0});
+      go->addComponent<platform::SphereCollider>();
+      rb = go->addComponent<platform::RigidBody>();
+      rb->drag = drag;
+      rb->angularDrag = angularDrag;
+    });
+    e.loadScene("S");
+    e.frame(1.0 / 60);
+    auto& world = e.scene()->physics().world();
+    world.setLinearVelocity(rb->bodyId, {10, 0, 0});
+    for (int i = 0; i < 30; ++i) e.frame(1.0 / 60);
+    float speed = std::abs(rb->velocity().x);
+    std::filesystem::remove_all(cfg.dataFolder);
+    return speed;
+  };
+  float plain = run(0, 0.05f), damped = run(0.5f, 0.85f);
+  EXPECT_NEAR(plain, 10.f, 0.01f);
+  EXPECT_LT(damped, plain * 0.9f);
+}
+
+}  // namespace
