@@ -373,7 +373,8 @@ GameObject* resultBlock(const Ui& ui, GameObject* canvas, const std::string& tit
                         const std::string& scoreName, GameObject*& starsAll, const std::string& starsName,
                         std::array<Image*, 3>& stars, const std::string& starPrefix) {
   GameObject* head = &ui.panel(canvas, title, {0, y}, {900, 330}, {0.05f, 0.05f, 0.15f, 0.72f})->gameObject();
-  ui.text(head, title + "Text", {0, 120}, {600, 70}, titleText, 52, {0.85f, 0.85f, 0.95f, 1});
+  // The caption sits left so that the new-record sign fits on the same row to its right.
+  ui.text(head, title + "Text", {-200, 120}, {600, 70}, titleText, 52, {0.85f, 0.85f, 0.95f, 1});
   score = ui.text(canvas, scoreName, {0, y}, {860, 150}, "0.00000", 120, kWhite);
   starsAll = ui.node(canvas, starsName, {0, y - 110}, {400, 110});
   ui.stars(starsAll, starPrefix, "", 120, 100, stars);
@@ -390,12 +391,12 @@ void buildResults(const Ui& ui, GameObject* canvas, game::GameScript& g) {
                   "averageKirokuScoreObject", g.averageStarObjectAll, "averageStarObjectAll",
                   g.averageStarObject, "averageStar");
   g.newRecordObjectResulAverage =
-      ui.text(canvas, "newRecordObjectResulAverage", {250, 700}, {460, 70}, "NEW RECORD!", 44, kGold);
+      ui.text(canvas, "newRecordObjectResulAverage", {230, 700}, {460, 70}, "NEW RECORD!", 44, kGold);
   g.bestTitleObject = resultBlock(ui, canvas, "bestTitleObject", "BEST", 200, g.bestKirokuScoreObject,
                                   "bestKirokuScoreObject", g.bestStarObjectAll, "bestStarObjectAll",
                                   g.bestStarObject, "bestStar");
   g.newRecordObjectResultBest =
-      ui.text(canvas, "newRecordObjectResultBest", {250, 330}, {460, 70}, "NEW RECORD!", 44, kGold);
+      ui.text(canvas, "newRecordObjectResultBest", {230, 330}, {460, 70}, "NEW RECORD!", 44, kGold);
   for (int k = 0; k < 5; ++k)
     g.kirokuScoreObject[static_cast<std::size_t>(k)] =
         ui.text(canvas, "kirokuScoreObject" + std::to_string(k), {0, -20 - 56 * static_cast<float>(k)},
