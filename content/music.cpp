@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <complex>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -103,6 +104,11 @@ class Biquad {
     x2_ = x1_, x1_ = x, y2_ = y1_, y1_ = y;
     return y;
   }
+  // What the filter does to a steady tone at `hz`: its gain and phase shift.
+  std::complex<float> response(float hz) const {
+    const std::complex<float> z1 = std::polar(1.f, -2 * kPi * hz / kRate), z2 = z1 * z1;
+    return (b0_ + b1_ * z1 + b2_ * z2) / (1.f + a1_ * z1 + a2_ * z2);
+  }
 
  private:
   static std::pair<float, float> shape(float hz, float q) {
@@ -123,7 +129,8 @@ float qOf(float resonance) { return 1 / (2 - 2 * std::clamp(resonance, 0.f, 0.95
 // with a step.
 void taper(Mono& s) {
   const int n = static_cast<int>(s.size()), in = std::min(n / 4, kRate / 1000), out = std::max(1, n / 10);
-  for (int i = 0; i < in; ++i) s[static_cast<std::size_t>(i)] *= static_cast<float>(i) / static_cast<float>(in);
+  for (int i = 0; i < in; ++i)
+    s[static_cast<std::size_t>(i)] *= static_cast<float>(i) / static_cast<float>(in);
   for (int i = 0; i < out; ++i) {
     float u = static_cast<float>(i) / static_cast<float>(out);
     s[static_cast<std::size_t>(n - 1 - i)] *= u * u;
@@ -139,9 +146,9 @@ struct Patch {
   float gain = 1;
   float attack = 0.005f, decay = 0.3f, sustain = 0.7f, release = 0.08f;  // s, s, level, s
   float cutoff = 9000, envCutoff = 0, resonance = 0.1f;  // low-pass Hz at rest; Hz more at the start
-  float detune = 0;                 // cents between two oscillators; 0 for one
-  float width = 0.5f;               // of a pulse
-  float fmRatio = 1, fmIndex = 0;   // modulator ratio and depth (which falls with the decay)
+  float detune = 0;                                      // cents between two oscillators; 0 for one
+  float width = 0.5f;                                    // of a pulse
+  float fmRatio = 1, fmIndex = 0;       // modulator ratio and depth (which falls with the decay)
   float vibrato = 0, vibratoHz = 5.5f;  // semitones
   float tremolo = 0, tremoloHz = 6;     // 0..1
   float slide = 0;   // semitones the note starts away from its pitch, gliding home in ~40 ms
@@ -186,7 +193,8 @@ class Oscillator {
       if (mod_ >= 1) mod_ -= std::floor(mod_);
       return sin_(phase_ + fm * sin_(mod_));
     } else {
-      return 0.6f * sin_(phase_) + 0.3f * sin_(2 * phase_) + 0.2f * sin_(3 * phase_) + 0.1f * sin_(4 * phase_);
+      return 0.6f * sin_(phase_) + 0.3f * sin_(2 * phase_) + 0.2f * sin_(3 * phase_) +
+             0.1f * sin_(4 * phase_);
     }
   }
 
@@ -208,8 +216,12 @@ constexpr int kControl = 16;
 class Envelope {
  public:
   Envelope(const Patch& p, int gate, int release)
-      : attack_(std::max(framesOf(p.attack), kRate / 500)), gate_(gate), release_(release), sustain_(p.sustain),
-        decayFrames_(std::max(p.decay, 1e-3f) * kRate), blockFall_(std::exp(-kControl / decayFrames_)),
+      : attack_(std::max(framesOf(p.attack), kRate / 500)),
+        gate_(gate),
+        release_(release),
+        sustain_(p.sustain),
+        decayFrames_(std::max(p.decay, 1e-3f) * kRate),
+        blockFall_(std::exp(-kControl / decayFrames_)),
         held_(gate < attack_ ? static_cast<float>(gate) / static_cast<float>(attack_) : decayed(gate)) {}
   // The level at frame 0 on the first call, and kControl frames later on each call after that.
   float next() {
@@ -264,12 +276,15 @@ std::vector<Block> controlBlocks(const Patch& p, float pitch, int gate, int fram
 
 // The passes of a voice, each a tight loop over the whole note.
 template <Wave W>
-void oscillate(Mono& out, const Patch& p, const std::vector<Block>& blocks, float phase, float ratio, float gain) {
+void oscillate(Mono& out, const Patch& p, const std::vector<Block>& blocks, float phase, float ratio,
+               float gain) {
   Oscillator<W> osc(p, phase);
   const int n = static_cast<int>(out.size());
   for (int i0 = 0, b = 0; i0 < n; i0 += kControl, ++b) {
-    const float step = blocks[static_cast<std::size_t>(b)].step * ratio, fm = blocks[static_cast<std::size_t>(b)].fm;
-    for (int i = i0; i < std::min(n, i0 + kControl); ++i) out[static_cast<std::size_t>(i)] += gain * osc.next(step, fm);
+    const float step = blocks[static_cast<std::size_t>(b)].step * ratio,
+                fm = blocks[static_cast<std::size_t>(b)].fm;
+    for (int i = i0; i < std::min(n, i0 + kControl); ++i)
+      out[static_cast<std::size_t>(i)] += gain * osc.next(step, fm);
   }
 }
 
@@ -279,7 +294,8 @@ void lowPass(Mono& out, const Patch& p, const std::vector<Block>& blocks) {
   const int n = static_cast<int>(out.size());
   for (int i0 = 0, b = 0; i0 < n; i0 += kControl, ++b) {
     if (p.envCutoff > 0) filter.lowPass(blocks[static_cast<std::size_t>(b)].cutoff, qOf(p.resonance));
-    for (int i = i0; i < std::min(n, i0 + kControl); ++i) out[static_cast<std::size_t>(i)] = filter.run(out[static_cast<std::size_t>(i)]);
+    for (int i = i0; i < std::min(n, i0 + kControl); ++i)
+      out[static_cast<std::size_t>(i)] = filter.run(out[static_cast<std::size_t>(i)]);
   }
 }
 
@@ -288,7 +304,19 @@ void shapeLoudness(Mono& out, const std::vector<Block>& blocks) {
   for (int i0 = 0, b = 0; i0 < n; i0 += kControl, ++b) {
     float level = blocks[static_cast<std::size_t>(b)].level;
     const float slope = (blocks[static_cast<std::size_t>(b) + 1].level - level) / kControl;
-    for (int i = i0; i < std::min(n, i0 + kControl); ++i, level += slope) out[static_cast<std::size_t>(i)] *= level;
+    for (int i = i0; i < std::min(n, i0 + kControl); ++i, level += slope)
+      out[static_cast<std::size_t>(i)] *= level;
+  }
+}
+
+// Saturating a lopsided wave (a narrow pulse) leaves it off centre; a gentle high-pass (about
+// 20 Hz) brings it back, so the bass does not push the whole mix to one side of zero.
+void blockDc(Mono& out) {
+  float x1 = 0, y1 = 0;
+  for (float& v : out) {
+    const float y = v - x1 + 0.995f * y1;
+    x1 = v, y1 = y;
+    v = y;
   }
 }
 
@@ -307,20 +335,141 @@ Mono renderToneAs(const Patch& p, float pitch, int gate) {
   if (p.drive > 0) {
     const float drive = 1 + 3 * p.drive;
     for (float& v : out) v = softClip(v * drive);
+    blockDc(out);
+  }
+  shapeLoudness(out, blocks);
+  return out;
+}
+
+// A voice whose colour holds still through a note (no filter sweep, no drive, no FM) is the same
+// waveform period after period. One period of it, built from its harmonics with the patch's
+// filter applied to each, then plays back at a table read a sample, where the oscillator pair and
+// the filter it replaces cost several times that. Pads and most leads are made this way.
+bool holdsItsColour(const Patch& p) {
+  return p.envCutoff == 0 && p.drive == 0 && p.wave != Wave::Fm && p.wave != Wave::Pluck;
+}
+
+// The harmonic h of a wave as a complex amplitude: its real part scales sin(h x), its imaginary
+// part cos(h x). These are the Fourier series of the oscillators above.
+std::complex<float> harmonic(const Patch& p, int h) {
+  const float n = static_cast<float>(h);
+  switch (p.wave) {
+    case Wave::Sine:
+      return h == 1 ? 1.f : 0.f;
+    case Wave::Triangle:
+      return {0, h % 2 == 1 ? 8 / (kPi * kPi * n * n) : 0};
+    case Wave::Saw:
+      return -2 / (kPi * n);
+    case Wave::Pulse: {
+      const float turn = 2 * kPi * n * p.width;
+      return std::complex<float>(1 - std::cos(turn), std::sin(turn)) * (2 / (kPi * n));
+    }
+    case Wave::Organ: {
+      static constexpr float kDrawbars[] = {0.6f, 0.3f, 0.2f, 0.1f};
+      return h <= 4 ? kDrawbars[h - 1] : 0.f;
+    }
+    case Wave::Fm:
+    case Wave::Pluck:
+      break;
+  }
+  return 0.f;
+}
+
+class WaveTable {
+ public:
+  WaveTable(const Patch& p, float hz) : table_(kSize + 1) {
+    Biquad filter;
+    filter.lowPass(p.cutoff, qOf(p.resonance));
+    const bool filtered = p.cutoff < 8000;
+    // sin and cos of h x at every point x of the period, carried up one harmonic at a time by
+    // the recurrence f((h + 1) x) = 2 cos(x) f(h x) - f((h - 1) x).
+    std::vector<float> s0(kSize, 0), c0(kSize, 1), s1(kSize), c1(kSize), twice(kSize);
+    for (std::size_t i = 0; i < kSize; ++i) {
+      const float x = 2 * kPi * static_cast<float>(i) / kSize;
+      s1[i] = std::sin(x), c1[i] = std::cos(x), twice[i] = 2 * std::cos(x);
+    }
+    const int top = std::max(1, static_cast<int>(kRate * 0.45f / hz));
+    for (int h = 1; h <= top; ++h) {
+      const std::complex<float> pass = filtered ? filter.response(hz * h) : 1.f, a = harmonic(p, h) * pass;
+      // Well past the cutoff the filter only closes further, and no wave's harmonic h is above
+      // 4 / (pi h): once that bound is inaudible, so is everything after it.
+      if (filtered && hz * h > 2 * p.cutoff && std::abs(pass) * 4 / (kPi * h) < 1e-4f) break;
+      if (a != 0.f) {
+        for (std::size_t i = 0; i < kSize; ++i) table_[i] += a.real() * s1[i] + a.imag() * c1[i];
+      }
+      for (std::size_t i = 0; i < kSize; ++i) {
+        const float s2 = twice[i] * s1[i] - s0[i], c2 = twice[i] * c1[i] - c0[i];
+        s0[i] = s1[i], c0[i] = c1[i], s1[i] = s2, c1[i] = c2;
+      }
+    }
+    table_[kSize] = table_[0];
+  }
+  float at(float phase) const {  // phase in [0, 1)
+    const float f = phase * kSize;
+    const int i = static_cast<int>(f);  // int, not size_t: the conversion is one instruction
+    const float* t = table_.data() + i;
+    return t[0] + (t[1] - t[0]) * (f - static_cast<float>(i));
+  }
+
+ private:
+  static constexpr std::size_t kSize = 2048;
+  std::vector<float> table_;
+};
+
+// Plays a table into a note, as one oscillator or as a detuned pair (`spread` > 1) in one pass.
+void playTable(Mono& out, const WaveTable& wave, const std::vector<Block>& blocks, float spread) {
+  const int n = static_cast<int>(out.size());
+  const bool twin = spread != 1;
+  const float gain = twin ? 0.5f : 1.f;
+  float a = 0, b = 0.37f;
+  for (int i0 = 0, k = 0; i0 < n; i0 += kControl, ++k) {
+    const float step = blocks[static_cast<std::size_t>(k)].step, other = step * spread;
+    for (int i = i0; i < std::min(n, i0 + kControl); ++i) {
+      a += step;
+      if (a >= 1) a -= 1;
+      float v = wave.at(a);
+      if (twin) {
+        b += other;
+        if (b >= 1) b -= 1;
+        v += wave.at(b);
+      }
+      out[static_cast<std::size_t>(i)] = gain * v;
+    }
+  }
+}
+
+Mono renderSteady(const Patch& p, float pitch, int gate) {
+  Mono out(static_cast<std::size_t>(gate + framesOf(p.release)));
+  const std::vector<Block> blocks = controlBlocks(p, pitch, gate, static_cast<int>(out.size()));
+  const WaveTable wave(p, midiHz(pitch));
+  playTable(out, wave, blocks, std::exp2(p.detune / 1200.f));
+  if (p.breath > 0) {  // the breath is noise, so it still needs the filter itself
+    Noise noise(static_cast<std::uint32_t>(pitch * 97));
+    Biquad filter;
+    filter.lowPass(std::min(p.cutoff, 8000.f), qOf(p.resonance));
+    for (float& v : out) v += p.breath * filter.run(noise.next());
   }
   shapeLoudness(out, blocks);
   return out;
 }
 
 Mono renderTone(const Patch& p, float pitch, int gate) {
+  if (holdsItsColour(p)) return renderSteady(p, pitch, gate);
   switch (p.wave) {
-    case Wave::Sine: return renderToneAs<Wave::Sine>(p, pitch, gate);
-    case Wave::Triangle: return renderToneAs<Wave::Triangle>(p, pitch, gate);
-    case Wave::Saw: return renderToneAs<Wave::Saw>(p, pitch, gate);
-    case Wave::Pulse: return renderToneAs<Wave::Pulse>(p, pitch, gate);
-    case Wave::Fm: return renderToneAs<Wave::Fm>(p, pitch, gate);
-    case Wave::Organ: return renderToneAs<Wave::Organ>(p, pitch, gate);
-    case Wave::Pluck: break;
+    case Wave::Sine:
+      return renderToneAs<Wave::Sine>(p, pitch, gate);
+    case Wave::Triangle:
+      return renderToneAs<Wave::Triangle>(p, pitch, gate);
+    case Wave::Saw:
+      return renderToneAs<Wave::Saw>(p, pitch, gate);
+    case Wave::Pulse:
+      return renderToneAs<Wave::Pulse>(p, pitch, gate);
+    case Wave::Fm:
+      return renderToneAs<Wave::Fm>(p, pitch, gate);
+    case Wave::Organ:
+      return renderToneAs<Wave::Organ>(p, pitch, gate);
+    case Wave::Pluck:
+      break;
   }
   return {};
 }
@@ -361,10 +510,12 @@ Mono renderNote(const Patch& p, float pitch, int gate) {
 
 // ---- the patches ----
 
+// Tables read best one patch to a line or two, so the formatter leaves them be.
+// clang-format off
 // Bass voices.
 constexpr Patch kSlapBass{.wave = Wave::Saw, .gain = 0.9f, .attack = 0.002f, .decay = 0.12f, .sustain = 0.45f,
-                          .release = 0.05f, .cutoff = 450, .envCutoff = 2600, .resonance = 0.35f, .slide = 0.5f,
-                          .drive = 0.3f};
+                          .release = 0.05f, .cutoff = 450, .envCutoff = 2600, .resonance = 0.35f,
+                          .slide = 0.5f, .drive = 0.3f};
 constexpr Patch kUpright{.wave = Wave::Fm, .gain = 1.1f, .attack = 0.004f, .decay = 0.3f, .sustain = 0.3f,
                          .release = 0.07f, .cutoff = 1400, .fmRatio = 1, .fmIndex = 1.4f, .slide = 0.3f};
 constexpr Patch kSynthBass{.wave = Wave::Saw, .gain = 0.8f, .decay = 0.15f, .sustain = 0.6f, .release = 0.05f,
@@ -381,8 +532,8 @@ constexpr Patch kFuzz{.wave = Wave::Saw, .gain = 0.55f, .decay = 0.12f, .sustain
                       .cutoff = 850, .envCutoff = 2000, .resonance = 0.4f, .detune = 15, .drive = 1.5f};
 constexpr Patch kReese{.wave = Wave::Saw, .gain = 0.8f, .decay = 0.3f, .sustain = 0.8f, .release = 0.1f,
                        .cutoff = 600, .envCutoff = 800, .resonance = 0.3f, .detune = 25, .drive = 0.5f};
-constexpr Patch kSoftBass{.wave = Wave::Triangle, .gain = 1.1f, .attack = 0.02f, .decay = 0.6f, .sustain = 0.5f,
-                          .release = 0.25f, .cutoff = 420};
+constexpr Patch kSoftBass{.wave = Wave::Triangle, .gain = 1.1f, .attack = 0.02f, .decay = 0.6f,
+                          .sustain = 0.5f, .release = 0.25f, .cutoff = 420};
 
 // Chord voices.
 constexpr Patch kClav{.wave = Wave::Pulse, .gain = 0.5f, .attack = 0.001f, .decay = 0.12f, .sustain = 0,
@@ -408,15 +559,17 @@ constexpr Patch kStab{.wave = Wave::Pulse, .gain = 0.45f, .attack = 0.002f, .dec
 constexpr Patch kDissonance{.wave = Wave::Saw, .gain = 0.35f, .attack = 0.3f, .decay = 1.0f, .sustain = 0.8f,
                             .release = 0.5f, .cutoff = 1200, .detune = 30, .tremolo = 0.3f, .tremoloHz = 11};
 constexpr Patch kAlienArp{.wave = Wave::Pulse, .gain = 0.4f, .attack = 0.001f, .decay = 0.09f, .sustain = 0,
-                          .release = 0.03f, .cutoff = 2500, .envCutoff = 4000, .resonance = 0.6f, .width = 0.2f};
+                          .release = 0.03f, .cutoff = 2500, .envCutoff = 4000, .resonance = 0.6f,
+                          .width = 0.2f};
 constexpr Patch kAlienPad{.wave = Wave::Fm, .gain = 0.4f, .attack = 0.3f, .decay = 2.0f, .sustain = 0.8f,
-                          .release = 0.5f, .fmRatio = 1.414f, .fmIndex = 1.2f, .tremolo = 0.2f, .tremoloHz = 3};
+                          .release = 0.5f, .fmRatio = 1.414f, .fmIndex = 1.2f, .tremolo = 0.2f,
+                          .tremoloHz = 3};
 constexpr Patch kWarmPad{.wave = Wave::Triangle, .gain = 0.5f, .attack = 0.8f, .decay = 1.0f, .sustain = 0.9f,
                          .release = 1.0f, .cutoff = 1400, .detune = 7};
 
 // Lead voices.
-constexpr Patch kSquareLead{.wave = Wave::Pulse, .gain = 0.45f, .decay = 0.2f, .sustain = 0.6f, .cutoff = 3000,
-                            .envCutoff = 1500, .width = 0.3f, .vibrato = 0.15f};
+constexpr Patch kSquareLead{.wave = Wave::Pulse, .gain = 0.45f, .decay = 0.2f, .sustain = 0.6f,
+                            .cutoff = 3000, .envCutoff = 1500, .width = 0.3f, .vibrato = 0.15f};
 constexpr Patch kVibes{.wave = Wave::Fm, .gain = 0.7f, .attack = 0.002f, .decay = 0.8f, .sustain = 0.1f,
                        .release = 0.3f, .fmRatio = 4, .fmIndex = 1, .tremolo = 0.35f, .tremoloHz = 5};
 constexpr Patch kSawLead{.wave = Wave::Saw, .gain = 0.45f, .cutoff = 3500, .envCutoff = 2000, .detune = 10,
@@ -439,6 +592,7 @@ constexpr Patch kAlienLead{.wave = Wave::Fm, .gain = 0.6f, .decay = 0.25f, .sust
                            .fmIndex = 2, .vibrato = 0.2f, .vibratoHz = 8, .drive = 0.4f};
 constexpr Patch kFlute{.wave = Wave::Sine, .gain = 0.7f, .attack = 0.06f, .sustain = 0.8f, .release = 0.25f,
                        .cutoff = 3000, .vibrato = 0.12f, .vibratoHz = 4.5f, .breath = 0.06f};
+// clang-format on
 
 // ---- percussion: one-shots rendered once per track and mixed in at every hit ----
 
@@ -480,7 +634,7 @@ Mono kickSound(const Kit& kit) {
 
 // Filtered noise with an exponential fall: hats, shakers and cymbals differ in colour and length.
 Mono noiseHit(float decay, float lowCut, float attack, std::uint32_t seed) {
-  Mono out(static_cast<std::size_t>(framesOf(decay * 4 + attack)));
+  Mono out(static_cast<std::size_t>(framesOf(decay * 3 + attack)));
   Noise noise(seed);
   OnePole a{onePole(lowCut)}, b{onePole(lowCut)};
   const float ka = fall(decay), rise = 1.f / static_cast<float>(framesOf(attack));
@@ -536,9 +690,10 @@ Mono clapSound() {
   float amp = 1;
   for (std::size_t i = 0; i < out.size(); ++i) {
     const int at = static_cast<int>(i);
-    if (at < 3 * gap && at % gap == 0) amp = 1;
-    amp *= at < 3 * gap ? burst : tail;
-    out[i] = band.run(noise.next()) * 2.5f * (at < 3 * gap ? amp : std::max(amp, 0.f));
+    const bool bursting = at < 3 * gap;
+    if (bursting && at % gap == 0) amp = 1;
+    amp *= bursting ? burst : tail;
+    out[i] = band.run(noise.next()) * 2.5f * amp;
   }
   taper(out);
   return out;
@@ -546,29 +701,22 @@ Mono clapSound() {
 
 Mono percSound(const Kit& kit) {
   switch (kit.perc) {
-    case Perc::Clap: return clapSound();
-    case Perc::Tom: return drumTone(kit.kickHz * 2.2f, 0.2f, 0.6f);
+    case Perc::Clap:
+      return clapSound();
+    case Perc::Tom:
+      return drumTone(kit.kickHz * 2.2f, 0.2f, 0.6f);
     case Perc::Rim: {
       Mono click = drumTone(1700, 0.012f, 0.1f), body = noiseHit(0.01f, 2000, 0.0005f, 41);
       for (std::size_t i = 0; i < click.size() && i < body.size(); ++i) click[i] += 0.5f * body[i];
       return click;
     }
-    case Perc::Shaker: return noiseHit(0.035f, 3500, 0.01f, 43);
-    case Perc::None: break;
+    case Perc::Shaker:
+      return noiseHit(0.035f, 3500, 0.01f, 43);
+    case Perc::None:
+      break;
   }
   return {};
 }
-
-struct KitSounds {
-  explicit KitSounds(const Kit& kit)
-      : kick(kickSound(kit)), snare(snareSound(kit)), hat(noiseHit(kit.hatDecay, 4500, 0.0005f, 29)),
-        open(noiseHit(kit.hatDecay * 7, 4000, 0.001f, 31)), perc(percSound(kit)),
-        crash(kit.crash ? noiseHit(0.5f, 2500, 0.002f, 47) : Mono{}),
-        toms{drumTone(kit.kickHz * 3.6f, 0.16f, 0.5f), drumTone(kit.kickHz * 2.7f, 0.2f, 0.5f),
-             drumTone(kit.kickHz * 2, 0.25f, 0.5f)} {}
-  Mono kick, snare, hat, open, perc, crash;
-  std::array<Mono, 3> toms;  // high to low, for fills
-};
 
 // ---- the tracks ----
 
@@ -614,6 +762,23 @@ struct Drums {
   float gain = 1;
 };
 
+// The sounds of a kit that a track's patterns use, rendered once for the track.
+struct KitSounds {
+  explicit KitSounds(const Drums& d)
+      : kick(*d.kick ? kickSound(*d.kit) : Mono{}),
+        snare(*d.snare ? snareSound(*d.kit) : Mono{}),
+        hat(*d.hat ? noiseHit(d.kit->hatDecay, 4500, 0.0005f, 29) : Mono{}),
+        open(*d.open ? noiseHit(d.kit->hatDecay * 7, 4000, 0.001f, 31) : Mono{}),
+        perc(*d.perc ? percSound(*d.kit) : Mono{}),
+        crash(d.kit->crash ? noiseHit(0.5f, 2500, 0.002f, 47) : Mono{}) {
+    if (d.kit->perc != Perc::Tom || !*d.snare) return;  // toms only roll the fills of tom kits
+    const float hz = d.kit->kickHz;
+    toms = {drumTone(hz * 3.6f, 0.16f, 0.5f), drumTone(hz * 2.7f, 0.2f, 0.5f), drumTone(hz * 2, 0.25f, 0.5f)};
+  }
+  Mono kick, snare, hat, open, perc, crash;
+  std::array<Mono, 3> toms;  // high to low, for fills
+};
+
 struct Lead {
   const Patch* patch = nullptr;
   int octave = 3;        // above the bass tonic
@@ -644,82 +809,86 @@ struct Style {
   std::uint32_t seed = 1;
 };
 
+// One track to a paragraph, its parts one to a line.
+// clang-format off
 const std::array<Style, kTracks>& styles() {
   static const std::array<Style, kTracks> table{{
       {.mood = "upbeat city funk", .bpm = 118, .beats = 4, .tonic = 40, .scale = &kDorian,
        .verse = {0, 3, 0, 3}, .bridge = {2, 3, 4, 3}, .form = "AABA", .swing = 0.12f, .sevenths = true,
-       .drums = {&kFunkKit, "X..x..x...x..x..", "....X..o.o..X..o", "xoxoxoxoxoxoxo.o", "..............x.",
-                 "............x...", 1},
+       .drums = {&kFunkKit, "X..x..x...x..x..", "....X..o.o..X..o", "xoxoxoxoxoxoxo.o",
+                 "..............x.", "............x...", 1},
        .bass = {&kSlapBass, "R..O..R.5..R.O7.", 0, 1, 0.6f},
        .comp = {&kClav, "..x...x-..x..x.x", 0, 1.1f, 0.5f},
        .lead = {&kSquareLead, 3, 0.55f, 1, 0.8f, 1, 0.25f, 3}, .seed = 101},
       {.mood = "sneaky night heist", .bpm = 102, .beats = 4, .tonic = 36, .scale = &kMelodicMinor,
        .verse = {0, 0, 3, 4}, .bridge = {3, 1, 4, 0}, .form = "AABA", .swing = 0.66f, .swingUnit = 2,
        .sevenths = true,
-       .drums = {&kJazzKit, "X.........x.....", "....o.......o...", "x...x.x.x...x.x.", "", "..............o.",
-                 1},
+       .drums = {&kJazzKit, "X.........x.....", "....o.......o...", "x...x.x.x...x.x.",
+                 "", "..............o.", 1},
        .bass = {&kUpright, "R---3---5---a---", 0, 0.55f, 0.85f},
        .pad = {&kRhodes, "x-------....x---", 0, 0.7f, 0.9f},
        .lead = {&kVibes, 3, 0.35f, 2, 0.9f, 1, 0.3f, 6}, .seed = 202},
       {.mood = "bright city pop drive", .bpm = 128, .beats = 4, .tonic = 43, .scale = &kLydian,
        .verse = {0, 1, 5, 4}, .bridge = {5, 1, 0, 4}, .form = "ABAB",
-       .drums = {&kClubKit, "X...X...X...X...", "", "oo.ooo.ooo.ooo.o", "..x...x...x...x.", "....X.......X...", 0.6f},
+       .drums = {&kClubKit, "X...X...X...X...", "", "oo.ooo.ooo.ooo.o",
+                 "..x...x...x...x.", "....X.......X...", 0.6f},
        .bass = {&kSynthBass, "R.O.R.O.R.O.R.O.", 0, 2, 0.5f},
        .pad = {&kSuperSaw, "x---------------", 0, 1, 0.95f},
        .comp = {&kAlienArp, "0213021302130213", 1, 0.6f, 0.6f},
        .lead = {&kSawLead, 2, 0.5f, 2, 0.9f, 2, 0.3f, 3}, .pump = 0.6f, .seed = 303},
-      {.mood = "farmyard hoedown", .bpm = 146, .beats = 4, .tonic = 41, .scale = &kMajor, .verse = {0, 3, 4, 0},
-       .bridge = {5, 3, 0, 4}, .form = "AABB", .swing = 0.2f, .swingUnit = 2,
+      {.mood = "farmyard hoedown", .bpm = 146, .beats = 4, .tonic = 41, .scale = &kMajor,
+       .verse = {0, 3, 4, 0}, .bridge = {5, 3, 0, 4}, .form = "AABB", .swing = 0.2f, .swingUnit = 2,
        .drums = {&kCountryKit, "X.......X.......", "....X.......X...", "", "", "xoxoxoxoxoxoxoxo", 1.1f},
        .bass = {&kTuba, "R...5...R...5...", 0, 1, 0.5f},
        .comp = {&kBanjo, "0.1.2.0.1.2.0.1.", 1, 0.8f, 0.95f},
        .lead = {&kFiddle, 3, 0.6f, 2, 0.95f, 0.9f, 0.1f, 3}, .seed = 404},
       {.mood = "heavy half-time gang groove", .bpm = 134, .beats = 4, .tonic = 42, .scale = &kPhrygian,
        .verse = {0, 1, 0, 6}, .bridge = {5, 6, 1, 0}, .form = "AABA",
-       .drums = {&kTrapKit, "X.....x...x.....", "........X.......", "xxxxxxxxxxxxxxxx", "", "........X.......", 0.7f},
+       .drums = {&kTrapKit, "X.....x...x.....", "........X.......", "xxxxxxxxxxxxxxxx",
+                 "", "........X.......", 0.7f},
        .bass = {&k808, "R-----R---R-----", -1, 0.35f, 0.95f},
        .pad = {&kDarkPad, "x---------------", 0, 1.2f, 0.95f},
-       .lead = {&kWhistle, 3, 0.3f, 2, 1, 0.8f, 0.35f, 3}, .seed = 505},
+       .lead = {&kWhistle, 3, 0.3f, 2, 1, 0.65f, 0.35f, 3}, .seed = 505},
       {.mood = "creeping zombie town", .bpm = 108, .beats = 4, .tonic = 35, .scale = &kMinor,
        .verse = {0, 5, 0, 6}, .bridge = {3, 5, 4, 0}, .form = "AABA",
-       .drums = {&kHorrorKit, "X..x............", "........x.......", "..o...o...o...o.", "", "..............o.",
-                 0.8f},
+       .drums = {&kHorrorKit, "X..x............", "........x.......", "..o...o...o...o.",
+                 "", "..............o.", 0.8f},
        .bass = {&kDarkBass, "R---------------", 0, 1, 0.95f},
        .pad = {&kChoir, "x---------------", 0, 0.8f, 0.95f},
        .comp = {&kMusicBox, "0..2..1..3..2...", 1, 0.6f, 0.9f},
        .lead = {&kTheremin, 3, 0.25f, 2, 1, 0.6f, 0.35f, 6}, .tension = 0.2f, .seed = 606},
       {.mood = "zombie town, rising dread", .bpm = 114, .beats = 4, .tonic = 38, .scale = &kHarmonicMinor,
        .verse = {0, 0, 5, 4}, .bridge = {3, 0, 5, 4}, .form = "AABA",
-       .drums = {&kHorrorKit, "X..x....X..x....", "....x.......x...", "o.o.o.o.o.o.o.o.", "", "...............o",
-                 0.85f},
+       .drums = {&kHorrorKit, "X..x....X..x....", "....x.......x...", "o.o.o.o.o.o.o.o.",
+                 "", "...............o", 0.85f},
        .bass = {&kDarkBass, "R..R..R.R..R..R.", 0, 2.5f, 0.4f},
        .pad = {&kStrings, "x-------x-------", 0, 1.1f, 0.95f},
        .lead = {&kBell, 2, 0.35f, 2, 0.9f, 1, 0.3f, 3}, .tension = 0.4f, .seed = 707},
       {.mood = "zombie horde, tribal drums", .bpm = 124, .beats = 4, .tonic = 37, .scale = &kPhrygianDominant,
        .verse = {0, 1, 0, 1}, .bridge = {3, 1, 5, 0}, .form = "AABA",
-       .drums = {&kHorrorKit, "X.....x.X.....x.", "....X.......X...", "x.xxx.xxx.xxx.xx", "", "..x....x..x....x",
-                 0.9f},
+       .drums = {&kHorrorKit, "X.....x.X.....x.", "....X.......X...", "x.xxx.xxx.xxx.xx",
+                 "", "..x....x..x....x", 0.9f},
        .bass = {&kGrowl, "R.RR.RR.R.RR.R5.", 0, 1, 0.45f},
        .pad = {&kOrgan, "x-------x-------", 0, 0.7f, 0.95f},
        .lead = {&kReed, 3, 0.5f, 1, 0.85f, 1, 0.25f, 3}, .tension = 0.6f, .seed = 808},
       {.mood = "zombie siege, relentless", .bpm = 138, .beats = 4, .tonic = 33, .scale = &kOctatonic,
        .verse = {0, 1, 0, 1}, .bridge = {2, 3, 4, 1}, .form = "AABA",
-       .drums = {&kIronKit, "X..xX..xX..xX.x.", "....X.......X...", "xxxxxxxxxxxxxxxx", "..x...x...x...x.",
-                 "...............x", 0.5f},
+       .drums = {&kIronKit, "X..xX..xX..xX.x.", "....X.......X...", "xxxxxxxxxxxxxxxx",
+                 "..x...x...x...x.", "...............x", 0.5f},
        .bass = {&kGrowl, "R.RRR.RRR.RRR.RO", 1, 1, 0.5f},
        .comp = {&kStab, "x..x..x...x..x..", 0, 1.4f, 0.6f},
        .lead = {&kDistLead, 3, 0.6f, 1, 0.85f, 1.1f, 0.2f, 3}, .tension = 0.8f, .seed = 909},
       {.mood = "zombie apocalypse, all-out panic", .bpm = 154, .beats = 4, .tonic = 39, .scale = &kLocrian,
        .verse = {0, 1, 0, 1}, .bridge = {5, 6, 1, 0}, .form = "AABAAB",
-       .drums = {&kIronKit, "X.xxX.x.X.xxX.x.", "....X.......X.o.", "xxxxxxxxxxxxxxxx", "..............x.",
-                 "x..x..x..x..x.x.", 0.4f},
+       .drums = {&kIronKit, "X.xxX.x.X.xxX.x.", "....X.......X.o.", "xxxxxxxxxxxxxxxx",
+                 "..............x.", "x..x..x..x..x.x.", 0.4f},
        .bass = {&kFuzz, "R.RRR.RRR.RRO.RR", 0, 1, 0.55f},
        .pad = {&kDissonance, "x---------------", 0, 1.2f, 0.95f},
        .lead = {&kScream, 3, 0.65f, 1, 0.85f, 1.1f, 0.2f, 3}, .tension = 1, .seed = 1010},
       {.mood = "alien invasion drum and bass", .bpm = 172, .beats = 4, .tonic = 34, .scale = &kWholeTone,
        .verse = {0, 1, 0, 1}, .bridge = {2, 1, 3, 0}, .form = "AABAAB",
-       .drums = {&kBreaksKit, "X.........X.....", "..o.X..o.o..X..o", "xoxoxoxoxoxoxoxo", "......x.......x.",
-                 "...x.......x....", 1},
+       .drums = {&kBreaksKit, "X.........X.....", "..o.X..o.o..X..o", "xoxoxoxoxoxoxoxo",
+                 "......x.......x.", "...x.......x....", 1},
        .bass = {&kReese, "R-------R---5---", 0, 0.7f, 0.95f},
        .pad = {&kAlienPad, "x---------------", 0, 0.7f, 0.95f},
        .comp = {&kAlienArp, "0120312031203120", 1, 0.45f, 0.6f},
@@ -734,6 +903,7 @@ const std::array<Style, kTracks>& styles() {
   }};
   return table;
 }
+// clang-format on
 
 // ---- the mix ----
 
@@ -760,10 +930,16 @@ struct Note {
 class Composer {
  public:
   explicit Composer(const Style& style)
-      : s_(style), steps_(style.beats * 4), bars_(4 * static_cast<int>(std::strlen(style.form))),
+      : s_(style),
+        d_(style.drums),
+        steps_(style.beats * 4),
+        bars_(4 * static_cast<int>(std::strlen(style.form))),
         stepFrames_(kRate * 60.0 / style.bpm / 4),
-        frames_(static_cast<int>(std::lround(bars_ * steps_ * stepFrames_))), rng_(style.seed),
-        mix_(static_cast<std::size_t>(frames_)), pumped_(style.pump > 0 ? mix_.size() : 0), lead_(mix_.size()) {}
+        frames_(static_cast<int>(std::lround(bars_ * steps_ * stepFrames_))),
+        rng_(style.seed),
+        mix_(static_cast<std::size_t>(frames_)),
+        pumped_(style.pump > 0 ? mix_.size() : 0),
+        lead_(mix_.size()) {}
 
   Mono compose() {
     if (s_.drums.kit) playDrums();
@@ -800,8 +976,9 @@ class Composer {
   const Mono& chord(const Part& part, const std::vector<int>& pitches, int gate);
 
   void playDrums();
-  void playRow(const Mono& sound, const char* row, int bar, int until, float gain);
-  void playFill(const KitSounds& kit, int bar, bool big);
+  Mono drumBar(const KitSounds& kit, int fill);
+  void playRow(Mono& bar, const Mono& sound, const char* row, int until, float gain);
+  void playFill(Mono& bar, const KitSounds& kit, int count);
   void playBass();
   int bassPitch(char tone, int bar) const;
   void playChords(const Part& part);
@@ -813,6 +990,7 @@ class Composer {
   Mono mixDown();
 
   const Style& s_;
+  const Drums& d_;
   const int steps_, bars_;
   const double stepFrames_;
   const int frames_;
@@ -827,45 +1005,61 @@ class Composer {
 
 float velocity(char c) { return c == 'X' ? 1.f : c == 'x' ? 0.75f : c == 'o' ? 0.4f : 0.f; }
 
-
+// The drums come in a few kinds of bar: plain ones (two takes, played in turn, so the hits do not
+// repeat exactly), ones that close a phrase with a short fill and ones that close eight bars with
+// a long one. Each kind is played once into a bar of its own and then laid down wherever it falls,
+// which is far less work than placing every hit of every bar.
 void Composer::playDrums() {
-  const Drums& d = s_.drums;
-  const KitSounds kit(*d.kit);
-  const float g = d.gain;
+  const KitSounds kit(d_);
+  std::array<Mono, 4> takes;
   for (int bar = 0; bar < bars_; ++bar) {
     const bool phraseEnd = bar % 4 == 3, big = bar % 8 == 7 || bar == bars_ - 1;
-    const int fillFrom = !phraseEnd || !*d.snare ? steps_ : steps_ - (big ? 4 : 2);
-    playRow(kit.kick, d.kick, bar, steps_, g);
-    playRow(kit.snare, d.snare, bar, fillFrom, g * 0.7f);
-    playRow(kit.hat, d.hat, bar, steps_, g * 0.25f);
-    playRow(kit.open, d.open, bar, steps_, g * 0.2f);
-    playRow(kit.perc, d.perc, bar, steps_, g * 0.4f);
-    if (fillFrom < steps_) playFill(kit, bar, big);
+    const std::size_t kind = !phraseEnd ? static_cast<std::size_t>(bar % 2) : big ? 3 : 2;
+    if (takes[kind].empty()) takes[kind] = drumBar(kit, phraseEnd ? (big ? 4 : 2) : 0);
+    addWrapped(mix_, takes[kind], at(bar, 0), 1);
     const bool sectionStart = bar % 4 == 0 && (bar == 0 || s_.form[bar / 4] != s_.form[bar / 4 - 1]);
-    if (sectionStart && !kit.crash.empty()) addWrapped(mix_, kit.crash, at(bar, 0), g * 0.25f);
+    if (sectionStart && !kit.crash.empty()) addWrapped(mix_, kit.crash, at(bar, 0), d_.gain * 0.25f);
   }
 }
 
-// One row of a drum pattern in one bar; the steps from `until` on are left to a fill.
-void Composer::playRow(const Mono& sound, const char* row, int bar, int until, float gain) {
+// One bar of the pattern, its last `fill` steps (if any) given to a fill, from the bar's start
+// and long enough for the last hit to ring out.
+Mono Composer::drumBar(const KitSounds& kit, int fill) {
+  std::size_t longest = 0;
+  for (const Mono* m : {&kit.kick, &kit.snare, &kit.hat, &kit.open, &kit.perc, &kit.toms[2]})
+    longest = std::max(longest, m->size());
+  Mono bar(static_cast<std::size_t>(at(1, 0)) + longest);
+  const float g = d_.gain;
+  const int snareUntil = fill > 0 && *d_.snare ? steps_ - fill : steps_;
+  playRow(bar, kit.kick, d_.kick, steps_, g);
+  playRow(bar, kit.snare, d_.snare, snareUntil, g * 0.7f);
+  playRow(bar, kit.hat, d_.hat, steps_, g * 0.25f);
+  playRow(bar, kit.open, d_.open, steps_, g * 0.2f);
+  playRow(bar, kit.perc, d_.perc, steps_, g * 0.4f);
+  if (snareUntil < steps_) playFill(bar, kit, fill);
+  return bar;
+}
+
+// One row of a drum pattern; the steps from `until` on are left to a fill.
+void Composer::playRow(Mono& bar, const Mono& sound, const char* row, int until, float gain) {
   const int len = std::min({static_cast<int>(std::strlen(row)), steps_, until});
   for (int step = 0; step < len && !sound.empty(); ++step) {
     const float v = velocity(row[step]);
-    if (v > 0) addWrapped(mix_, sound, at(bar, static_cast<float>(step)), gain * v * rng_.range(0.9f, 1.f));
+    if (v > 0) addWrapped(bar, sound, at(0, static_cast<float>(step)), gain * v * rng_.range(0.9f, 1.f));
   }
 }
 
-// The last beat or two of a phrase: a roll on the snare, or down the toms, louder as it goes;
+// The last `count` steps of a bar as a roll on the snare, or down the toms, louder as it goes;
 // tense tracks double it up.
-void Composer::playFill(const KitSounds& kit, int bar, bool big) {
-  const int from = steps_ - (big ? 4 : 2), count = steps_ - from;
-  const bool toms = s_.drums.kit->perc == Perc::Tom;
-  const float halves = s_.tension > 0.7f && big ? 0.5f : 1.f;
+void Composer::playFill(Mono& bar, const KitSounds& kit, int count) {
+  const int from = steps_ - count;
+  const bool toms = d_.kit->perc == Perc::Tom;
+  const float halves = s_.tension > 0.7f && count > 2 ? 0.5f : 1.f;
   for (float step = static_cast<float>(from); step < static_cast<float>(steps_); step += halves) {
     const float rise = 0.45f + 0.55f * (step - static_cast<float>(from)) / static_cast<float>(count);
     const auto tom = static_cast<std::size_t>(std::min(2, static_cast<int>((step - from) * 3 / count)));
     const Mono& sound = toms ? kit.toms[tom] : kit.snare;
-    addWrapped(mix_, sound, at(bar, step), s_.drums.gain * 0.7f * rise);
+    addWrapped(bar, sound, at(0, step), d_.gain * 0.7f * rise);
   }
 }
 
@@ -874,17 +1068,24 @@ int Composer::bassPitch(char tone, int bar) const {
   int root = base + semitone(*s_.scale, chord);
   while (root >= base + 8) root -= 12;
   while (root < base - 4) root += 12;
-  auto above = [&](int degrees) { return root + semitone(*s_.scale, chord + degrees) - semitone(*s_.scale, chord); };
+  auto above = [&](int degrees) {
+    return root + semitone(*s_.scale, chord + degrees) - semitone(*s_.scale, chord);
+  };
   switch (tone) {
-    case 'O': return root + 12;
-    case '3': return above(2);
-    case '5': return above(4);
-    case '7': return above(6);
+    case 'O':
+      return root + 12;
+    case '3':
+      return above(2);
+    case '5':
+      return above(4);
+    case '7':
+      return above(6);
     case 'a': {
       const int next = bassPitch('R', bar + 1);
       return next == root ? root + 2 : next - 1;
     }
-    default: return root;
+    default:
+      return root;
   }
 }
 
@@ -971,14 +1172,17 @@ std::vector<Note> Composer::motif(int lift) {
   }
   if (onsets.size() < 3) onsets = {0, steps_ / 2, steps_};
   static constexpr int kMoves[] = {-1, 1, -1, 1, -2, 2, -1, 1, 3, -3, 4, -4};
-  const int moves = s_.tension > 0.5f ? 12 : 8, top = lift + s_.scale->size + 2;
+  // Calm tunes move by steps; tense ones also leap.
+  const int moves = s_.tension > 0.5f ? 12 : 8, low = lift - 2, top = lift + s_.scale->size + 2;
   int degree = lift + 2 * rng_.range(0, 3);
   std::vector<Note> notes;
   for (std::size_t i = 0; i < onsets.size(); ++i) {
     const int next = i + 1 < onsets.size() ? onsets[i + 1] : span;
     notes.push_back({onsets[i], std::min(next - onsets[i], 8), degree});
     degree += kMoves[rng_.range(0, moves)];
-    if (degree > top || degree < lift - 2) degree = std::clamp(2 * lift + s_.scale->size - degree, lift - 2, top);
+    if (degree > top) degree = 2 * top - degree;  // turn back at the edges of the range
+    if (degree < low) degree = 2 * low - degree;
+    degree = std::clamp(degree, low, top);
   }
   return notes;
 }
@@ -1082,7 +1286,7 @@ constexpr float kKnee = 0.6f;
 
 float knee(float x) {
   const float a = std::abs(x), over = a - kKnee;
-  const float o = lesser(0.5f * (over + std::abs(over)) / (1 - kKnee), 2);
+  const float o = lesser(0.5f * (over + std::abs(over)) * (1 / (1 - kKnee)), 2);
   return std::copysign(lesser(a, kKnee) + (1 - kKnee) * (o - 0.25f * o * o), x);
 }
 

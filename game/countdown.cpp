@@ -137,7 +137,7 @@ void GameScript::showGrade(Grade g) {
 void GameScript::atackEnemy() {
   const float t = totalTime;
   if (!(t > -1 && t < 1) || rendaBoushi != 0) return;
-  setText(scoreTextObject, (t >= 0 ? "+" : "") + f5(t));
+  setText(scoreTextObject, f5(t >= 0 ? "+" : "", t));
   if (punchEffectObjectAll && targetObject)
     if (platform::Camera* cam = engine().mainCamera()) {
       platform::Vec3 p = targetObject->transform().position();

@@ -25,7 +25,7 @@ void GameScript::gameRestart() {
     kirokuScore[i] = score;
     if (k == 1 || std::abs(bestScore) > std::abs(score)) bestScore = score;
     std::string prefix = std::to_string(k) + (score > 0 ? ":+" : ":");
-    setText(kirokuScoreObject[i], prefix + f5(score));
+    setText(kirokuScoreObject[i], f5(prefix, score));
   }
   if (k >= 1 && k <= 4) {
     const auto next = static_cast<std::size_t>(k);
@@ -70,7 +70,7 @@ void GameScript::gameClear() {
   for (float s : kirokuScore) sum += std::abs(s);
   const float average = sum / 5;
   setText(averageKirokuScoreObject, f5(average));
-  setText(bestKirokuScoreObject, (bestScore > 0 ? "+" : "") + f5(bestScore));
+  setText(bestKirokuScoreObject, f5(bestScore > 0 ? "+" : "", bestScore));
 
   rateResult(average);
   const int averageStars = getStarNum;

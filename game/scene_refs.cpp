@@ -10,4 +10,10 @@ std::string f5(float v) {
   return buf;
 }
 
+std::string f5(const std::string& prefix, float v) {
+  std::string s = prefix;
+  s += f5(v);
+  return s;
+}
+
 }  // namespace game

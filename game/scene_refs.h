@@ -34,5 +34,7 @@ inline void setText(platform::GameObject* go, const std::string& s) {
 
 // A float in fixed-point notation with five decimals ("f5").
 std::string f5(float v);
+// The same after a prefix ("+", "3:+").
+std::string f5(const std::string& prefix, float v);
 
 }  // namespace game

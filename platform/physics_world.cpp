@@ -236,9 +236,51 @@ struct PhysicsWorld::Impl {
   BodyId nextBody = 1;
   JointId nextJoint = 1;
   std::unordered_set<std::uint64_t> touching;  // pairs in contact after the last step
+  std::vector<JointId> order;                  // scratch for the joint projection
   std::vector<ContactPair> begun;
 
-  Impl() { world.setGravity(btVector3(0, -9.81f, 0)); }
+  Impl() {
+    world.setGravity(btVector3(0, -9.81f, 0));
+    world.setInternalTickCallback(&Impl::afterSubstep, this, false);
+  }
+
+  static void afterSubstep(btDynamicsWorld* w, btScalar) { static_cast<Impl*>(w->getWorldUserInfo())->projectJoints(); }
+
+  // A body pushed far faster than its joints can follow (a knock-out gives one part thousands
+  // of units a second) would leave its limbs behind. After every substep a part that has drifted
+  // off its joint is put back onto it, as joint projection does in other engines; velocities are
+  // left to the solver, which then drags the limbs along. Joints are visited in creation order,
+  // so a part is placed after the part it hangs from.
+  void projectJoints() {
+    constexpr btScalar kTolerance = 0.5f;
+    order.clear();
+    for (auto& [id, joint] : joints)
+      if (joint.inWorld) order.push_back(id);
+    std::sort(order.begin(), order.end());
+    for (JointId id : order) {
+      Joint& joint = joints.at(id);
+      Body* a = find(joint.a);
+      Body* b = find(joint.b);
+      if (!a || !b || !a->isDynamic() || !a->enabled) continue;
+      btVector3 pivotA, pivotB;
+      if (auto* cone = dynamic_cast<btConeTwistConstraint*>(joint.constraint.get())) {
+        pivotA = cone->getAFrame().getOrigin();
+        pivotB = cone->getBFrame().getOrigin();
+      } else if (auto* ball = dynamic_cast<btPoint2PointConstraint*>(joint.constraint.get())) {
+        pivotA = ball->getPivotInA();
+        pivotB = ball->getPivotInB();
+      } else {
+        continue;
+      }
+      btRigidBody& ra = *a->rigid();
+      const btVector3 gap = b->object->getWorldTransform() * pivotB - ra.getWorldTransform() * pivotA;
+      if (gap.length2() <= kTolerance * kTolerance) continue;
+      btTransform moved = ra.getWorldTransform();
+      moved.setOrigin(moved.getOrigin() + gap);
+      ra.setWorldTransform(moved);
+      ra.setInterpolationWorldTransform(moved);
+    }
+  }
 
   ~Impl() {
     for (auto& [id, joint] : joints) detach(joint);

@@ -19,6 +19,11 @@ Rect placed(int w, int h, float cx, float cy, float rw, float rh) {
 }  // namespace
 
 void AdvertOverlay::start(std::function<void(ShowResult)> done, ShowResult outcome) {
+  // One video at a time: a second one asked for meanwhile fails at once, the first plays on.
+  if (active()) {
+    if (done) done(ShowResult::Failed);
+    return;
+  }
   done_ = std::move(done);
   outcome_ = outcome;
   elapsed_ = 0;

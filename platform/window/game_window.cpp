@@ -4,6 +4,7 @@
 #include <dlfcn.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <fstream>
 #include <set>
 #include <string>
@@ -38,6 +39,15 @@ std::unique_ptr<GameWindow> GameWindow::open(const WindowSettings& s, std::strin
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     error = std::string("SDL video did not start: ") + SDL_GetError();
+    return nullptr;
+  }
+  // Without a display SDL settles for a driver that shows nothing; that counts as no display
+  // unless it was asked for (tests and benchmarks draw off screen on purpose).
+  std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+  const char* asked = std::getenv("SDL_VIDEODRIVER");
+  if ((driver == "offscreen" || driver == "dummy") && !(asked && driver == asked)) {
+    error = "no display to show a window on";
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
     return nullptr;
   }
   std::unique_ptr<GameWindow> w(new GameWindow());

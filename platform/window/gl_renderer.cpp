@@ -121,19 +121,19 @@ void GlRenderer::draw(const FrameScene& frame) {
   const PixelRect& vp = frame.viewport;
   gl_.BindFramebuffer(GL_FRAMEBUFFER, 0);
   gl_.Disable(GL_SCISSOR_TEST);
-  gl_.Viewport(0, 0, frame.drawableW, frame.drawableH);
   gl_.DepthMask(GL_TRUE);
-  gl_.ClearColor(0, 0, 0, 1);
-  gl_.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  // Everything of the game stays inside its viewport; the bars stay black.
+  if (vp != PixelRect{0, 0, frame.drawableW, frame.drawableH}) {
+    gl_.Viewport(0, 0, frame.drawableW, frame.drawableH);
+    gl_.ClearColor(0, 0, 0, 1);
+    gl_.Clear(GL_COLOR_BUFFER_BIT);  // the bars
+  }
+  // Everything of the game stays inside its viewport.
   gl_.Viewport(vp.x, vp.y, vp.w, vp.h);
   gl_.Scissor(vp.x, vp.y, vp.w, vp.h);
   gl_.Enable(GL_SCISSOR_TEST);
-  if (frame.camera) {
-    Color bg = frame.camera->background;
-    gl_.ClearColor(bg.r, bg.g, bg.b, 1);
-    gl_.Clear(GL_COLOR_BUFFER_BIT);
-  }
+  Color bg = frame.camera ? frame.camera->background : Color{0, 0, 0, 1};
+  gl_.ClearColor(bg.r, bg.g, bg.b, 1);
+  gl_.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   if (frame.scene && frame.camera) drawWorld(frame);
   drawInterface(frame);
   gl_.Disable(GL_SCISSOR_TEST);

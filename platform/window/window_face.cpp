@@ -65,7 +65,7 @@ WindowFace::~WindowFace() {
   mixer_.reset();
   rumble_.reset();
   window_.reset();
-  // The last user of SDL ends it, which also lets go of what SDL itself holds (its D-Bus link).
+  // The face is the one user of SDL in the program: SDL ends with it.
   SDL_Quit();
 }
 

@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <climits>
 #include <cmath>
 #include <complex>
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -30,7 +32,8 @@ std::string nameOf(int k) {
 // One channel of a clip as -1..1.
 std::vector<double> channel(const platform::AudioClip& c, int ch) {
   std::vector<double> x;
-  for (std::size_t i = static_cast<std::size_t>(ch); i < c.samples.size(); i += static_cast<std::size_t>(c.channels))
+  for (std::size_t i = static_cast<std::size_t>(ch); i < c.samples.size();
+       i += static_cast<std::size_t>(c.channels))
     x.push_back(c.samples[i] / 32768.0);
   return x;
 }
@@ -54,8 +57,9 @@ double rms(const std::vector<double>& x, std::size_t from, std::size_t count) {
 }
 
 double percentile(std::vector<double> v, double p) {
-  std::sort(v.begin(), v.end());
-  return v[static_cast<std::size_t>(p * static_cast<double>(v.size() - 1))];
+  const auto at = v.begin() + static_cast<std::ptrdiff_t>(p * static_cast<double>(v.size() - 1));
+  std::nth_element(v.begin(), at, v.end());
+  return *at;
 }
 
 // The number in the description just before `unit` ("120 bpm", "4/4"), or -1.
@@ -63,7 +67,8 @@ double numberBefore(const std::string& text, const std::string& unit) {
   const std::size_t at = text.find(unit);
   if (at == std::string::npos || at == 0) return -1;
   std::size_t start = at;
-  while (start > 0 && (std::isdigit(static_cast<unsigned char>(text[start - 1])) || text[start - 1] == '.')) --start;
+  while (start > 0 && (std::isdigit(static_cast<unsigned char>(text[start - 1])) || text[start - 1] == '.'))
+    --start;
   return start == at ? -1 : std::stod(text.substr(start, at - start));
 }
 
@@ -210,8 +215,12 @@ TEST(MusicTrack, EveryPairOfTracksSoundsDifferent) {
 TEST(MusicTrack, TempoFollowsTheStagesTension) {
   for (int k = 7; k <= 10; ++k) EXPECT_GT(bpmOf(k), bpmOf(k - 1)) << nameOf(k);
   for (int k = 1; k <= kTracks; ++k) {
-    if (k != 11) EXPECT_GT(bpmOf(11), bpmOf(k)) << nameOf(k);
-    if (k != 12) EXPECT_LT(bpmOf(12), bpmOf(k)) << nameOf(k);
+    if (k != 11) {
+      EXPECT_GT(bpmOf(11), bpmOf(k)) << nameOf(k);
+    }
+    if (k != 12) {
+      EXPECT_LT(bpmOf(12), bpmOf(k)) << nameOf(k);
+    }
   }
 }
 
@@ -223,7 +232,9 @@ TEST(MusicTrack, IsBuiltOnceAndSharedAfterwards) {
   for (int k = 1; k <= kTracks; ++k) {
     const platform::ClipRef first = content::musicTrack(k);
     EXPECT_EQ(content::musicTrack(k).get(), first.get()) << nameOf(k);
-    if (k > 1) EXPECT_NE(content::musicTrack(k - 1).get(), first.get()) << nameOf(k);
+    if (k > 1) {
+      EXPECT_NE(content::musicTrack(k - 1).get(), first.get()) << nameOf(k);
+    }
   }
 }
 

@@ -256,6 +256,19 @@ TEST_F(HouseAdverts, SkipWorksOnlyAfterTwoSecondsAndTheGameHearsNoTaps) {
   EXPECT_EQ(results[0], ShowResult::Skipped);
 }
 
+TEST_F(HouseAdverts, ASecondVideoWhileOneShowsFailsAndTheFirstPlaysOn) {
+  showVideo();
+  frames(1, 0.3);
+  engine().video().show("rewardedVideo", [this](ShowResult r) { results.push_back(r); });
+  frames(1, 0.3);
+  ASSERT_EQ(results.size(), 1u);
+  EXPECT_EQ(results[0], ShowResult::Failed);
+  EXPECT_TRUE(WindowTest::face().advert().active());
+  frames(16, 0.3);
+  ASSERT_EQ(results.size(), 2u);
+  EXPECT_EQ(results[1], ShowResult::Finished);
+}
+
 TEST_F(HouseAdverts, TheConsolesOutcomeEndsAVideoThatRunsOut) {
   engine().video().outcome = ShowResult::Failed;
   showVideo();
@@ -313,7 +326,8 @@ TEST_P(Contexts, DrawShapesImagesAndTextAlike) {
   EXPECT_GT(c.r, 110);
   EXPECT_GT(c.r, c.g + 40);
   EXPECT_TRUE(windowtest::near(p.at(270, 180), {0, 255, 128}, 2));
-  EXPECT_GT(p.count({0, 300, 540, 60}, [](const Rgb& x) { return x.r > 200 && x.g > 200 && x.b > 200; }), 300);
+  EXPECT_GT(p.count({0, 300, 540, 60}, [](const Rgb& x) { return x.r > 200 && x.g > 200 && x.b > 200; }),
+            300);
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, Contexts, ::testing::Values(false, true),
