@@ -15,25 +15,31 @@ void GameScript::changeEnemy(const std::string& newEnemyName) {
   newEnemySetup();
 }
 
-void GameScript::destroyOldEnemyObject() {
+void GameScript::destroyInstanceOf(const std::string& templateName) {
   auto& scene = gameObject().scene();
-  platform::GameObject* old = scene.find(enemyName + "(Clone)");
+  platform::GameObject* old = scene.find(templateName + "(Clone)");
   if (!old) {
-    engine().log("no enemy set " + enemyName + "(Clone) to replace");
+    engine().log("no instance " + templateName + "(Clone) to replace");
     return;
   }
-  // Hidden first: the look-ups of the new set's enemies in this same frame must not find the
-  // old ones, which stay in the scene until the end of the frame.
+  // Hidden first: look-ups by name in this same frame must find only the new instance, while
+  // the old one stays in the scene until the end of the frame.
   old->setActive(false);
   scene.destroy(old);
 }
 
+void GameScript::instantiateAndStore(const std::string& templateName, const char* key) {
+  gameObject().scene().instantiate(templateName);
+  progress::SavedProgress saved(engine().store());
+  saved.writeString(key, templateName);
+  saved.save();
+}
+
+void GameScript::destroyOldEnemyObject() { destroyInstanceOf(enemyName); }
+
 void GameScript::loadNewEnemy(const std::string& newEnemyName) {
   enemyName = newEnemyName;
-  gameObject().scene().instantiate(enemyName);
-  progress::SavedProgress saved(engine().store());
-  saved.writeString(progress::keys::kEnemyName, enemyName);
-  saved.save();
+  instantiateAndStore(enemyName, progress::keys::kEnemyName);
 }
 
 void GameScript::newEnemySetup() {

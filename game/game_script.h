@@ -140,6 +140,8 @@ class GameScript : public platform::Behaviour {
   void beginSlowMotion();
   void showGrade(Grade g);
   void showTitleStars();
+  void destroyInstanceOf(const std::string& templateName);
+  void instantiateAndStore(const std::string& templateName, const char* key);
   void rateResult(float average);
 };
 

@@ -64,23 +64,11 @@ void GameScript::changeBG(const std::string& stageNameString) {
   loadNewBG(stageNameString);
 }
 
-void GameScript::destroyOldBGObject() {
-  auto& scene = gameObject().scene();
-  platform::GameObject* old = scene.find(stageName + "(Clone)");
-  if (!old) {
-    engine().log("no background " + stageName + "(Clone) to replace");
-    return;
-  }
-  old->setActive(false);
-  scene.destroy(old);
-}
+void GameScript::destroyOldBGObject() { destroyInstanceOf(stageName); }
 
 void GameScript::loadNewBG(const std::string& newStageName) {
   stageName = newStageName;
-  gameObject().scene().instantiate(stageName);
-  progress::SavedProgress saved(engine().store());
-  saved.writeString(progress::keys::kStageName, stageName);
-  saved.save();
+  instantiateAndStore(stageName, progress::keys::kStageName);
 }
 
 void GameScript::SetStageNumTitle(int stage) { setText(stageNumObject, "STAGE " + std::to_string(stage)); }
