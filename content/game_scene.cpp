@@ -195,11 +195,14 @@ platform::AudioSource* source(Scene& s, const std::string& name, platform::ClipR
   return src;
 }
 
-// Every sound source is a root object named as its field, so that logs name the track.
+// Every sound source is a root object named as its field, so that logs name the track. A track
+// is composed the first time its source plays, so a start-up pays for one track, not twelve.
 void buildAudio(Scene& s, game::GameScript& g) {
-  for (int k = 1; k <= 12; ++k)
-    g.bgm[static_cast<std::size_t>(k)] =
-        source(s, std::string(k < 10 ? "bgm0" : "bgm") + std::to_string(k), musicTrack(k), true);
+  for (int k = 1; k <= 12; ++k) {
+    auto* src = source(s, std::string(k < 10 ? "bgm0" : "bgm") + std::to_string(k), nullptr, true);
+    src->load = [k] { return musicTrack(k); };
+    g.bgm[static_cast<std::size_t>(k)] = src;
+  }
   g.seStageSelect = source(s, "seStageSelect", sounds::stageSelect(), false);
   g.seWindowOpen = source(s, "seWindowOpen", sounds::windowOpen(), false);
   g.seWindowClose = source(s, "seWindowClose", sounds::windowClose(), false);

@@ -7,7 +7,10 @@ namespace platform {
 
 AudioSource::~AudioSource() { engine().audio().forget(*this); }
 
-void AudioSource::play() { engine().audio().play(*this, clip, loop, volume_); }
+void AudioSource::play() {
+  if (!clip && load) clip = load();
+  engine().audio().play(*this, clip, loop, volume_);
+}
 
 void AudioSource::stop() { engine().audio().stop(*this); }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -46,6 +47,9 @@ class AudioSource : public Component {
   ~AudioSource() override;
 
   ClipRef clip;
+  // Makes the clip when the source first plays without one: for clips too costly to make before
+  // anyone hears them (a scene holds twelve music tracks and plays one).
+  std::function<ClipRef()> load;
   bool loop = false;
   bool playOnAwake = false;
 
