@@ -17,7 +17,9 @@
 #include <string>
 #include <vector>
 
+#include "content/content.h"
 #include "content/demo_scene.h"
+#include "game/game_script.h"
 #include "platform/engine.h"
 #include "platform/window/game_window.h"
 #include "platform/window/gl_renderer.h"
@@ -84,6 +86,60 @@ void BM_DrawDemoFrame(benchmark::State& state) {
   state.counters["drawCalls"] = r.face->renderer().drawCalls();
 }
 BENCHMARK(BM_DrawDemoFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The game scene with its countdown running: ring, dials, numerals, target, the enemy and the
+// stage's background.
+// It borrows the demo rig's window: one process keeps one window.
+struct CountdownRig {
+  fs::path data = tempFolder();
+  platform::WindowFace* face = nullptr;
+  std::unique_ptr<platform::Engine> engine;
+  std::string error;
+
+  CountdownRig() {
+    DemoRig& demo = rig();
+    if (!demo.face) {
+      error = demo.error;
+      return;
+    }
+    face = demo.face.get();
+    face->detach();
+    platform::EngineConfig cfg;
+    cfg.dataFolder = data;
+    cfg.echoLog = false;
+    engine = std::make_unique<platform::Engine>(cfg);
+    face->attach(*engine);
+    content::registerAll(*engine);
+    engine->store().setInt("FastPlayFlag", 0);
+    engine->loadScene("GameScene");
+    engine->frame(1.0 / 60.0);
+    auto* g = engine->scene()->find("GameManeger")->getComponent<game::GameScript>();
+    g->TimeSpeed = 0.05f;  // a slow count, so that every measured frame shows it running
+    platform::Vec3 p = engine->scene()->find("gameStartHanteiPanel")->transform().position();
+    engine->input().push({platform::PointerEvent::Kind::Down, {p.x, p.y}});
+    engine->frame(1.0 / 60.0);
+    engine->input().push({platform::PointerEvent::Kind::Up, {p.x, p.y}});
+    for (int i = 0; i < 170; ++i) engine->frame(1.0 / 60.0);  // past the ready delay
+    if (!g->gameReadyFlag) error = "the countdown did not start";
+  }
+  ~CountdownRig() {
+    if (face) face->detach();
+    engine.reset();
+    std::error_code ec;
+    fs::remove_all(data, ec);
+  }
+};
+
+void BM_DrawCountdownFrame(benchmark::State& state) {
+  static CountdownRig r;
+  if (!r.face || !r.error.empty()) return state.SkipWithError(r.error.c_str());
+  for (auto _ : state) {
+    r.face->drawFrame();
+    r.face->renderer().finish();
+  }
+  state.counters["drawCalls"] = r.face->renderer().drawCalls();
+}
+BENCHMARK(BM_DrawCountdownFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_ClearAndPresent(benchmark::State& state) {
   DemoRig& r = rig();

@@ -37,7 +37,9 @@ void paintText(const GameObject& go, const Text& t, const UIRect* rect, UiPen& p
 void paintWidgets(const GameObject& go, UiPen& pen) {
   const UIRect* rect = go.getComponent<UIRect>();
   if (rect) {
-    if (const Image* img = go.getComponent<Image>(); img && img->enabled())
+    // A fully transparent image (a tap area) still takes the pointer but leaves no pixel: it is
+    // not drawn, which saves filling the whole screen for nothing.
+    if (const Image* img = go.getComponent<Image>(); img && img->enabled() && img->color.a > 0)
       pen.image(rect->screenRect(), img->sprite, img->color, img->fillMethod, img->fillAmount(),
                 img->fillClockwise);
     if (const Slider* s = go.getComponent<Slider>(); s && s->enabled())
