@@ -22,30 +22,14 @@
 #include "platform/png_writer.h"
 #include "platform/scene.h"
 #include "platform/ui.h"
+#include "platform/engine_fixture.h"
 #include "platform/window/window_face.h"
 
 namespace windowtest {
 
 inline constexpr double kFrame = 1.0 / 60.0;
 
-class TempFolder {
- public:
-  TempFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "brakkon-window-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot make a temporary folder");
-    path_ = pattern;
-  }
-  ~TempFolder() {
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-  }
-  TempFolder(const TempFolder&) = delete;
-  TempFolder& operator=(const TempFolder&) = delete;
-  const std::filesystem::path& path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-};
+using enginetest::TempFolder;
 
 // Where drawn-frame tests leave their pictures: the build folder's artifacts/.
 inline std::filesystem::path artifactsFolder() {
