@@ -368,7 +368,9 @@ TEST(ContentGameScene, EveryReferenceOfTheControllerIsWired) {
   // it first plays: the stage's own track has been made by start-up, the others not yet.
   auto& g = c.controller();
   for (std::size_t k = 1; k <= 12; ++k) {
-    if (k != 1) EXPECT_EQ(g.bgm[k]->clip, nullptr) << k;
+    if (k != 1) {
+      EXPECT_EQ(g.bgm[k]->clip, nullptr) << k;
+    }
     g.bgm[k]->play();
     EXPECT_EQ(g.bgm[k]->clip, content::musicTrack(static_cast<int>(k))) << k;
     EXPECT_TRUE(g.bgm[k]->loop) << k;
