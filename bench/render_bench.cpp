@@ -94,6 +94,7 @@ struct CountdownRig {
   fs::path data = tempFolder();
   platform::WindowFace* face = nullptr;
   std::unique_ptr<platform::Engine> engine;
+  game::GameScript* g = nullptr;
   std::string error;
 
   CountdownRig() {
@@ -113,8 +114,7 @@ struct CountdownRig {
     engine->store().setInt("FastPlayFlag", 0);
     engine->loadScene("GameScene");
     engine->frame(1.0 / 60.0);
-    auto* g = engine->scene()->find("GameManeger")->getComponent<game::GameScript>();
-    g->TimeSpeed = 0.05f;  // a slow count, so that every measured frame shows it running
+    g = engine->scene()->find("GameManeger")->getComponent<game::GameScript>();
     platform::Vec3 p = engine->scene()->find("gameStartHanteiPanel")->transform().position();
     engine->input().push({platform::PointerEvent::Kind::Down, {p.x, p.y}});
     engine->frame(1.0 / 60.0);
@@ -130,10 +130,18 @@ struct CountdownRig {
   }
 };
 
+// Frames sampled over whole countdowns: the ring closes from far beyond the screen (a 15.8-fold
+// scale) to the target, and starts again from 3 before the count reaches zero.
 void BM_DrawCountdownFrame(benchmark::State& state) {
   static CountdownRig r;
   if (!r.face || !r.error.empty()) return state.SkipWithError(r.error.c_str());
   for (auto _ : state) {
+    state.PauseTiming();
+    if (r.g->totalTime < 0.1f) r.g->totalTime = 3;
+    r.face->detach();
+    r.engine->frame(1.0 / 60.0);
+    r.face->attach(*r.engine);
+    state.ResumeTiming();
     r.face->drawFrame();
     r.face->renderer().finish();
   }
