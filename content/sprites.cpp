@@ -52,9 +52,10 @@ class Raster {
     }
   }
 
-  SpriteRef finish(std::string name) const {
+  SpriteRef finish(std::string name, float hollow = 0) const {
     auto s = std::make_shared<platform::Sprite>();
     s->name = std::move(name);
+    s->hollow = hollow;
     s->width = w_;
     s->height = h_;
     s->rgba.resize(px_.size());
@@ -259,7 +260,8 @@ SpriteRef ring() {
     Raster r(256, 256);
     // A thin band reads as a ring at every scale the countdown drives it through.
     fill(r, [](P p) { return std::abs(circle(p, {128, 128}, 117)) - 9; }, {1, 1, 1, 1});
-    return r.finish("ring");
+    // The band's inner edge is at 108 of 128, its soft edge a pixel or two further in.
+    return r.finish("ring", 105.f / 128.f);
   });
 }
 

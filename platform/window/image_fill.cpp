@@ -72,4 +72,27 @@ std::vector<FillPoint> fillTriangles(FillMethod method, float amount, bool clock
   return out;
 }
 
+std::vector<FillPoint> hollowTriangles(const Rect& r, const UvRect& uv, float hollow) {
+  std::vector<FillPoint> out;
+  const float inner = std::clamp(hollow, 0.f, 1.f) * 0.5f * std::min(r.w, r.h);
+  // Angles from the top, clockwise: even steps, and the four corners so that every outer edge lies
+  // on the rectangle.
+  constexpr int kSteps = 48;
+  float corner = std::atan2(r.w * 0.5f, r.h * 0.5f);
+  std::vector<float> angles;
+  for (int i = 0; i <= kSteps; ++i) angles.push_back(kTwoPi * static_cast<float>(i) / kSteps);
+  for (float c : {corner, kTwoPi * 0.5f - corner, kTwoPi * 0.5f + corner, kTwoPi - corner}) angles.push_back(c);
+  std::sort(angles.begin(), angles.end());
+  const float cx = r.x + r.w * 0.5f, cy = r.y + r.h * 0.5f;
+  auto innerPoint = [&](float a) { return at(r, uv, cx + std::sin(a) * inner, cy + std::cos(a) * inner); };
+  for (std::size_t i = 0; i + 1 < angles.size(); ++i) {
+    float a0 = angles[i], a1 = angles[i + 1];
+    if (a1 - a0 < 1e-6f) continue;
+    FillPoint e0 = edgePoint(r, uv, a0, true), e1 = edgePoint(r, uv, a1, true);
+    FillPoint p0 = innerPoint(a0), p1 = innerPoint(a1);
+    out.insert(out.end(), {p0, e0, e1, p0, e1, p1});
+  }
+  return out;
+}
+
 }  // namespace platform

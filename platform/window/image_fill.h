@@ -19,4 +19,8 @@ struct FillPoint {
 std::vector<FillPoint> fillTriangles(FillMethod method, float amount, bool clockwise, const Rect& rect,
                                      const UvRect& uv);
 
+// Triangles covering `rect` except a polygon round its centre that stays inside the circle of
+// `hollow` times the rectangle's smaller half size, for pictures clear in the middle.
+std::vector<FillPoint> hollowTriangles(const Rect& rect, const UvRect& uv, float hollow);
+
 }  // namespace platform

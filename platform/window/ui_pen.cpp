@@ -19,7 +19,9 @@ void UiPen::image(const Rect& r, const SpriteRef& sprite, const Color& color, Fi
   if (color.a <= 0) return;
   const AtlasSlot* slot = sprite ? sprites_.find(sprite) : nullptr;
   AtlasSlot use = slot ? *slot : atlas_.white();
-  std::vector<FillPoint> points = fillTriangles(method, amount, clockwise, r, use.uv);
+  std::vector<FillPoint> points = sprite && sprite->hollow > 0 && method == FillMethod::None
+                                      ? hollowTriangles(r, use.uv, sprite->hollow)
+                                      : fillTriangles(method, amount, clockwise, r, use.uv);
   Rgba8 c = toRgba8(color);
   std::vector<UiVertex> v;
   v.reserve(points.size());
