@@ -1,6 +1,8 @@
 #include "app/demo_player.h"
 
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
 #include <cstdio>
 #include <random>
 
@@ -111,8 +113,21 @@ class DemoPlayer {
 int runDemo(const Options& options, std::ostream& out) {
   Options o = options;
   o.headless = true;
-  DemoPlayer player(o, out);
-  return player.play();
+  // The demo plays on a fresh installation of its own unless told where, so that it never
+  // changes a player's saved progress.
+  std::filesystem::path scratch;
+  if (!o.dataDirGiven) {
+    std::string pattern = (std::filesystem::temp_directory_path() / "brakkon-demo-XXXXXX").string();
+    if (mkdtemp(pattern.data())) scratch = o.dataDir = pattern;
+  }
+  int code;
+  {
+    DemoPlayer player(o, out);
+    code = player.play();
+  }
+  std::error_code ec;
+  if (!scratch.empty()) std::filesystem::remove_all(scratch, ec);
+  return code;
 }
 
 }  // namespace app

@@ -51,6 +51,7 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
     else if (a == "--data-dir") {
       if (!value(v)) return std::nullopt;
       o.dataDir = v;
+      o.dataDirGiven = true;
     } else if (a == "--screen") {
       if (!value(v)) return std::nullopt;
       if (!parseScreen(v, o.screenWidth, o.screenHeight)) {

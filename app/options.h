@@ -13,6 +13,7 @@ struct Options {
   bool headless = false;
   bool demo = false;
   std::filesystem::path dataDir;  // empty: $XDG_DATA_HOME/brakkon
+  bool dataDirGiven = false;
   int screenWidth = 1080, screenHeight = 1920;
   bool screenGiven = false;
   std::string lang;  // empty: from the locale
