@@ -8,7 +8,7 @@ packages=(
   libsdl2-dev libsdl2-mixer-dev libsdl2-ttf-dev
   libbullet-dev libsqlite3-dev libstb-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  libgl-dev libgl1-mesa-dri libegl1 libegl-dev
+  libgl-dev libgl1-mesa-dri libegl1 libegl-dev libegl-mesa0 libglx-mesa0
   fonts-ipaexfont-gothic fonts-dejavu-core
 )
 
