@@ -13,7 +13,7 @@
 #include "platform/window/banner_strip.h"
 #include "platform/window/letterbox.h"
 #include "platform/window/primary_pointer.h"
-#include "tests/window/window_fixture.h"
+#include "support/window_fixture.h"
 
 namespace {
 
