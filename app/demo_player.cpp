@@ -8,7 +8,7 @@
 
 #include "app/application.h"
 #include "game/game_script.h"
-#include "game/scene_refs.h"
+#include "game/safe_ui.h"
 #include "platform/scene.h"
 #include "platform/ui.h"
 

@@ -11,6 +11,8 @@
 #include "content/language_copies.h"
 #include "content/music.h"
 #include "content/sprites.h"
+#include "game/best_score_script.h"
+#include "game/event_ctr.h"
 #include "game/game_script.h"
 #include "platform/animation.h"
 #include "platform/audio.h"
@@ -19,9 +21,9 @@
 #include "platform/mesh_renderer.h"
 #include "platform/physics.h"
 #include "platform/ui.h"
-#include "progress/best_score_script.h"
-#include "progress/event_ctr.h"
+#include "progress/star_rule.h"
 #include "scenes/language_scripts.h"
+#include "stages/stage_previews.h"
 
 namespace content {
 
@@ -322,7 +324,7 @@ GameObject* arrow(const Ui& ui, GameObject* parent, const std::string& name, flo
   go->transform().setLocalScale({right ? -2.f : 2.f, 4.5f, 1});
   ui.image(go, name + "Dark", {0, 0}, {50, 40}, sprites::arrow(false, right), kWhite, true);
   white = ui.image(go, name + "White", {0, 0}, {50, 40}, sprites::arrow(true, right), kWhite, true);
-  auto* ctr = ui.s.createObject(right ? "EventCtrRight" : "EventCtrLeft")->addComponent<progress::EventCtr>();
+  auto* ctr = ui.s.createObject(right ? "EventCtrRight" : "EventCtrLeft")->addComponent<game::EventCtr>();
   ctr->_PointerHooks = go->addComponent<platform::PointerHooks>();
   ctr->yajirushiObject = go;
   return go;
@@ -378,7 +380,7 @@ void buildPreviews(const Ui& ui, GameObject* canvas, game::GameScript& g) {
   ui.picture(all, sprites::panel(98, 168), {0.95f, 0.95f, 0.98f, 1});
   // The previews start hidden: each step shows the selected stage's picture and hides the one
   // shown before it, so only the stages passed in a hold are ever shown.
-  for (int k = 1; k <= 100; ++k) {
+  for (int k = 1; k <= stages::kPreviewCount; ++k) {
     GameObject* pv =
         &ui.image(all, "preview" + std::to_string(k), {0, 0}, {360, 640}, sprites::preview(k), kWhite)->gameObject();
     pv->setActive(false);
@@ -453,7 +455,7 @@ void buildResults(const Ui& ui, GameObject* canvas, game::GameScript& g) {
 
 // One line of the records window: a caption, a value and three stars that the window switches.
 GameObject* recordLine(const Ui& ui, GameObject* window, const std::string& name, const std::string& caption,
-                       const std::string& japanese, float y, progress::bestScoreScript::Stars& stars) {
+                       const std::string& japanese, float y, game::bestScoreScript::Stars& stars) {
   ui.words(window, name + "Label", {-300, y}, {280, 80}, caption, japanese, 40, {0.85f, 0.85f, 0.95f, 1});
   GameObject* value = ui.text(window, name + "Text", {10, y}, {320, 90}, "10.00000", 64, kWhite);
   GameObject* row = ui.node(window, name + "Stars", {320, y}, {220, 70});
@@ -470,7 +472,7 @@ void buildScoreBoard(const Ui& ui, GameObject* canvas, game::GameScript& g) {
   GameObject* window =
       &ui.panel(canvas, "bestScoreWindowObject", {0, 60}, {960, 1300}, {0.1f, 0.1f, 0.2f, 0.98f}, true)
            ->gameObject();
-  auto* bs = ui.s.createObject("bestScore")->addComponent<progress::bestScoreScript>();
+  auto* bs = ui.s.createObject("bestScore")->addComponent<game::bestScoreScript>();
   bs->windowObject = window;
   ui.words(window, "bestScoreWindowTitle", {0, 560}, {800, 110}, "RECORDS", "きろく", 90, kWhite);
   ui.image(window, "scoreBordStarIcon", {-90, 440}, {80, 80}, sprites::star(), kGold);
@@ -491,8 +493,8 @@ void buildScoreBoard(const Ui& ui, GameObject* canvas, game::GameScript& g) {
   bs->crazyObject->setActive(false);
   // One set of thresholds for the three tier means and one for the best attempt: the normal
   // tier's, so that every tier's progress reads on the same scale.
-  bs->averageScore1Star = 0.9f, bs->averageScore2Star = 0.7f, bs->averageScore3Star = 0.5f;
-  bs->bestScore1Star = 0.5f, bs->bestScore2Star = 0.3f, bs->bestScore3Star = 0.1f;
+  bs->setThresholds(progress::starThresholds(progress::StarKind::Average, stages::Tier::Normal),
+                    progress::starThresholds(progress::StarKind::Best, stages::Tier::Normal));
   bs->seWindowOpen = g.seWindowOpen;
   bs->seWindowClose = g.seWindowClose;
   GameObject* close =
