@@ -71,7 +71,12 @@ void GameScript::loadNewBG(const std::string& newStageName) {
   instantiateAndStore(stageName, progress::keys::kStageName);
 }
 
-void GameScript::SetStageNumTitle(int stage) { setText(stageNumObject, "STAGE " + std::to_string(stage)); }
+void GameScript::SetStageNumTitle(int stage) {
+  setText(stageNumObject, "STAGE " + std::to_string(stage));
+  // The title's Japanese copy, a child drawn instead on a Japanese system, says the same.
+  if (stageNumObject)
+    setText(stageNumObject->findChild("stageNumObjectJapanese"), "ステージ " + std::to_string(stage));
+}
 
 void GameScript::SetUnlockStarNum() {
   const int need = GetUnlockStarNum(selectedStage + 1);
