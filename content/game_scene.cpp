@@ -20,6 +20,7 @@
 #include "platform/ui.h"
 #include "progress/best_score_script.h"
 #include "progress/event_ctr.h"
+#include "progress/save_warning.h"
 
 namespace content {
 
@@ -506,6 +507,15 @@ void buildLoading(const Ui& ui, GameObject* canvas, game::GameScript& g) {
   g.LoadingPanel = panel;
 }
 
+// Top right, beside the star count and above everything else, on every screen: the player must
+// know when a cleared game will not be kept.
+void buildSaveWarning(const Ui& ui, GameObject* canvas) {
+  GameObject* strip = &ui.panel(canvas, "saveWarningPanel", {200, 912}, {620, 68}, {0, 0, 0, 0.6f})->gameObject();
+  ui.text(strip, "saveWarningText", {0, 0}, {600, 60}, "PROGRESS CANNOT BE SAVED", 34, {1, 0.5f, 0.4f, 1});
+  strip->setActive(false);
+  ui.s.createObject("SaveWarning")->addComponent<progress::SaveWarning>()->warningObject = strip;
+}
+
 void buildCanvas(Scene& s, game::GameScript& g) {
   GameObject* canvas = s.createObject("Canvas");
   canvas->addComponent<platform::Canvas>();
@@ -522,6 +532,7 @@ void buildCanvas(Scene& s, game::GameScript& g) {
   buildScoreBoard(ui, canvas, g);
   buildWindows(ui, canvas, g);
   buildLoading(ui, canvas, g);
+  buildSaveWarning(ui, canvas);
 }
 
 void buildGameScene(Scene& s) {
