@@ -5,7 +5,7 @@
 
 #include "platform/behaviour.h"
 
-namespace progress {
+namespace game {
 
 class SaveWarning : public platform::Behaviour {
  public:
@@ -18,4 +18,4 @@ class SaveWarning : public platform::Behaviour {
   void inspect(platform::Fields& f) const override;
 };
 
-}  // namespace progress
+}  // namespace game
