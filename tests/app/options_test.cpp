@@ -195,6 +195,20 @@ TEST(Options, HelpListsEveryOptionOnOneLineAndEachListedOptionIsKnown) {
   }
 }
 
+TEST(Options, TheManualPageDescribesEveryOption) {
+  const std::string page = enginetest::readFile(std::filesystem::path(BRAKKON_SOURCE_DIR) / "dist" / "brakkon.6.in");
+  ASSERT_FALSE(page.empty());
+  for (const app::OptionInfo& o : app::optionTable()) {
+    // In roff a dash is written \-; an option's entry starts a line with .B or .BI or .BR.
+    std::string name;
+    for (char c : std::string(o.name)) name += c == '-' ? std::string("\\-") : std::string(1, c);
+    bool found = false;
+    for (const char* macro : {".B ", ".BI ", ".BR "})
+      if (page.find(std::string("\n.TP\n") + macro + name + (*o.value ? " \"" : "")) != std::string::npos) found = true;
+    EXPECT_TRUE(found) << o.name << " has no entry of its own";
+  }
+}
+
 // ---- The real program ----
 
 struct ProgramRun {
