@@ -101,10 +101,11 @@ struct Ui {
     GameObject* go = node(parent, name, at, size);
     picture(go, sprites::button(quarter(size.x), quarter(size.y)), c, true);
     go->addComponent<platform::Button>();
+    // Japanese characters are about as wide as they are tall, Latin capitals two thirds of that.
     addJapaneseCopy(text(go, name + "Label", {0, 4}, size, caption,
                          std::min(size.y * 0.4f, size.x * 1.35f / static_cast<float>(caption.size() + 1)),
                          {0.1f, 0.1f, 0.14f, 1}),
-                    japanese);
+                    japanese, std::min(size.y * 0.4f, size.x * 0.8f / static_cast<float>(utf8Length(japanese))));
     return go;
   }
   // A text in English with its Japanese copy.
@@ -455,7 +456,7 @@ void buildResults(const Ui& ui, GameObject* canvas, game::GameScript& g) {
   for (GameObject* line : g.kirokuScoreObject) line->setActive(false);
   GameObject* share = ui.node(canvas, "shareButtonObject", {0, -760}, {240, 144});
   g.shareButtonObject = ui.picture(share, sprites::shareButton(), kWhite, true);
-  share->addComponent<platform::Button>();
+  share->addComponent<platform::Button>()->onClick = [&g] { g.onClickShare(); };
 }
 
 // One line of the records window: a caption, a value and three stars that the window switches.
@@ -513,38 +514,51 @@ struct Words {
   std::string english, japanese;
 };
 
-// A window of the start screen: a title, the window's own content, and a yes and a no button.
-GameObject* dialog(const Ui& ui, GameObject* canvas, const std::string& name, const Words& title, const Words& yes,
-                   const Words& no, const std::string& buttonPrefix) {
-  GameObject* window =
-      &ui.panel(canvas, name, {0, 100}, {900, 640}, {0.12f, 0.12f, 0.22f, 0.96f}, true)->gameObject();
-  ui.words(window, name + "Title", {0, 220}, {820, 100}, title.english, title.japanese, 64, kWhite);
-  ui.button(window, buttonPrefix + "YesButton", {-200, -210}, {320, 130}, yes.english, yes.japanese,
-            {0.45f, 0.9f, 0.45f, 1});
-  ui.button(window, buttonPrefix + "NoButton", {200, -210}, {320, 130}, no.english, no.japanese,
-            {0.8f, 0.8f, 0.85f, 1});
+// A window of the start screen: a dim sheet over the whole screen that takes every tap, so
+// nothing beneath can be pressed while it is open, and on it a panel with a title, the window's
+// own content and a yes and a no button, bound to the controller's answers.
+GameObject* dialog(const Ui& ui, GameObject* canvas, game::GameScript& g, const std::string& name,
+                   const Words& title, const Words& yes, const Words& no, const std::string& buttonPrefix,
+                   float height, GameObject*& panel) {
+  GameObject* window = ui.node(canvas, name, {0, 0}, kCover);
+  ui.picture(window, nullptr, {0, 0, 0, 0.5f}, true);
+  panel = &ui.panel(window, name + "Panel", {0, 80}, {900, height}, {0.12f, 0.12f, 0.22f, 0.97f}, true)
+               ->gameObject();
+  ui.words(panel, name + "Title", {0, height / 2 - 80}, {820, 100}, title.english, title.japanese, 64, kWhite);
+  GameObject* yesButton = ui.button(panel, buttonPrefix + "YesButton", {-200, -height / 2 + 110}, {320, 130},
+                                    yes.english, yes.japanese, {0.45f, 0.9f, 0.45f, 1});
+  GameObject* noButton = ui.button(panel, buttonPrefix + "NoButton", {200, -height / 2 + 110}, {320, 130},
+                                   no.english, no.japanese, {0.8f, 0.8f, 0.85f, 1});
+  yesButton->getComponent<platform::Button>()->onClick = [&g] { g.pushYesButton(); };
+  noButton->getComponent<platform::Button>()->onClick = [&g] { g.pushNoButton(); };
   window->setActive(false);
   return window;
 }
 
 void buildWindows(const Ui& ui, GameObject* canvas, game::GameScript& g) {
   const Color message{0.9f, 0.9f, 0.95f, 1};
-  GameObject* review = dialog(ui, canvas, "reviewWindowObject", {"ENJOYING BRAKKON?", "Brakkonは楽しい？"},
-                              {"RATE", "レビュー"}, {"LATER", "あとで"}, "review");
+  GameObject* panel = nullptr;
+  GameObject* review = dialog(ui, canvas, g, "reviewWindowObject", {"ENJOYING BRAKKON?", "Brakkonは楽しい？"},
+                              {"RATE", "レビューする"}, {"LATER", "あとで"}, "review", 640, panel);
   // The store is named once per phone platform: the iOS line is hidden, the Android line stays.
   // Both wake when the window first opens, so they find their lines active.
-  ui.words(review, "AndroidTextObject", {0, 60}, {820, 120}, "Would you rate it on Google Play?",
-           "Google Playでレビューしてくれる？", 42, message, false);
-  ui.words(review, "iOSTextObject", {0, 60}, {820, 120}, "Would you rate it on the App Store?",
-           "App Storeでレビューしてくれる？", 42, message, false);
+  ui.words(panel, "AndroidTextObject", {0, 40}, {820, 120}, "Would you rate it on Google Play?",
+           "Google Playでレビューしてくれる？", 42, message, false, 38);
+  ui.words(panel, "iOSTextObject", {0, 40}, {820, 120}, "Would you rate it on the App Store?",
+           "App Storeでレビューしてくれる？", 42, message, false, 38);
   review->addComponent<scenes::iOSTextScript>();
   review->addComponent<scenes::AndroidTextScript>();
   g.reviewWindowObject = review;
-  g.tutorialWindowObject = dialog(ui, canvas, "tutorialWindowObject", {"TIP", "ヒント"}, {"OK", "わかった"},
-                                  {"CLOSE", "とじる"}, "tutorial");
-  ui.words(g.tutorialWindowObject, "tutorialMessage", {0, 100}, {820, 100},
-           "Hold an arrow to flip through the stages fast!", "矢印を長押しでステージをどんどん進める！", 40, message,
-           false);
+
+  g.tutorialWindowObject = dialog(ui, canvas, g, "tutorialWindowObject", {"TIP", "ヒント"}, {"OK", "OK"},
+                                  {"CLOSE", "とじる"}, "tutorial", 900, panel);
+  ui.image(panel, "tutorialPicture", {0, 150}, {480, 300}, sprites::longTapPicture(), kWhite);
+  // The word under the picture, in either language: an image with words, copied per language.
+  Image* hold = ui.image(panel, "tutorialHold", {0, -45}, {220, 82}, sprites::holdWord(), kWhite);
+  if (GameObject* holdJa = addJapaneseImageCopy(&hold->gameObject(), sprites::holdWordJapanese()))
+    holdJa->getComponent<platform::UIRect>()->size = {220, 72};
+  ui.words(panel, "tutorialMessage", {0, -160}, {820, 100}, "Hold an arrow to flip through the stages fast!",
+           "矢印を長押しでステージをどんどん進められるよ！", 40, message, false, 34);
 }
 
 void buildLoading(const Ui& ui, GameObject* canvas, game::GameScript& g) {
