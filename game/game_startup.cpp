@@ -39,8 +39,9 @@ void GameScript::start() {
 
 void GameScript::setupScreenShape() {
   const auto& d = engine().device();
-  // Only screens at least twice as tall as wide keep the phone collider.
-  if (d.screenHeight() / d.screenWidth() <= 1) hide(phoneCollider);
+  // Only screens at least twice as tall as wide keep the phone collider. The screen is the
+  // whole one the game is shown on (the window's drawable area), not the letterboxed picture.
+  if (d.displayHeight() / d.displayWidth() <= 1) hide(phoneCollider);
 }
 
 void GameScript::readStoredProgress() {
