@@ -13,6 +13,9 @@ using progress::SavedProgress;
 namespace keys = progress::keys;
 
 void GameScript::start() {
+  // A restart made during a slow motion leaves the clock at the schedule's last scale, and the
+  // routine that would have ended it ended with the old scene: every game begins at 1.
+  engine().time().setTimeScale(1);
   setupScreenShape();
   finalStageNum = kStageCount;
   SetStageAndEnemyName();

@@ -8,9 +8,12 @@
 #include <stb/stb_image.h>
 #pragma GCC diagnostic pop
 
+#include <SDL2/SDL.h>
+
 #include "platform/mesh_renderer.h"
 #include "platform/window/advert_overlay.h"
 #include "platform/window/banner_strip.h"
+#include "platform/window/game_window.h"
 #include "platform/window/letterbox.h"
 #include "platform/window/window_pointers.h"
 #include "tests/window/window_fixture.h"
@@ -204,6 +207,57 @@ TEST_F(WideWindow, APressInTheWindowLandsOnTheCanvasPoint) {
   frames(1);
   EXPECT_LT(engine().input().position().x, 0);
   EXPECT_NEAR(engine().input().position().y, centre.y, 1);
+}
+
+// What the desktop reports goes through the face's event pump: a press is stamped with the
+// moment SDL queued it, on the clock frames start by, and losing the focus ends every press held
+// without a click.
+TEST_F(WideWindow, APumpedPressIsStampedAndAFocusLossReleasesItWithoutAClick) {
+  int ups = 0;
+  double stamped = -1;
+  auto* hooks = engine().scene()->find("Button")->addComponent<PointerHooks>();
+  hooks->add(PointerEventType::Down, [&] { stamped = engine().input().sinceLastFrame(); });
+  hooks->add(PointerEventType::Up, [&] { ++ups; });
+  Vec2 on = windowPoint({button.x + button.w / 2, button.y + button.h / 2});
+  const double frameStart = face().now();
+  engine().frame(windowtest::kFrame, frameStart);
+  SDL_Event down{};
+  down.type = SDL_MOUSEBUTTONDOWN;
+  down.button.windowID = WindowTest::face().window().id();
+  down.button.which = 0;
+  down.button.button = SDL_BUTTON_LEFT;
+  down.button.state = SDL_PRESSED;
+  down.button.x = static_cast<int>(on.x);
+  down.button.y = static_cast<int>(on.y);
+  const double before = face().now();
+  ASSERT_EQ(SDL_PushEvent(&down), 1);
+  WindowTest::face().pumpEvents();
+  const double after = face().now();
+  engine().frame(windowtest::kFrame, after);
+  ASSERT_GE(stamped, 0);
+  // SDL's stamp is whole milliseconds: the moment is known to within one of them.
+  EXPECT_GE(stamped, before - frameStart - 0.001);
+  EXPECT_LE(stamped, after - frameStart);
+  EXPECT_TRUE(engine().input().held());
+  SDL_Event lost{};
+  lost.type = SDL_WINDOWEVENT;
+  lost.window.windowID = WindowTest::face().window().id();
+  lost.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+  ASSERT_EQ(SDL_PushEvent(&lost), 1);
+  WindowTest::face().pumpEvents();
+  frames(1);
+  EXPECT_EQ(ups, 1);
+  EXPECT_EQ(clicks, 0);
+  EXPECT_FALSE(engine().input().held());
+  // The mouse's own release, arriving later, is nothing to the game.
+  SDL_Event up = down;
+  up.type = SDL_MOUSEBUTTONUP;
+  up.button.state = SDL_RELEASED;
+  ASSERT_EQ(SDL_PushEvent(&up), 1);
+  WindowTest::face().pumpEvents();
+  frames(1);
+  EXPECT_EQ(ups, 1);
+  EXPECT_EQ(clicks, 0);
 }
 
 TEST_F(WideWindow, ACaptureWritesTheLastDrawnFrameTopRowFirst) {
