@@ -7,6 +7,7 @@
 #include "platform/engine.h"
 #include "platform/mesh_renderer.h"
 #include "platform/physics.h"
+#include "stages/stage_range.h"
 
 namespace content {
 
@@ -433,7 +434,7 @@ PlaceLook placeLook(int place) {
 }
 
 void registerBackgrounds(platform::Engine& engine) {
-  for (int place = 1; place <= 100; ++place)
+  for (int place = 1; place <= stages::kStagesPerTier; ++place)
     engine.templates().add("TestStage" + std::to_string(place),
                            [place](platform::Scene& s) { return buildBackground(s, place); });
 }

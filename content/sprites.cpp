@@ -210,15 +210,15 @@ std::vector<float> strokeDistances(int w, int h, const std::vector<std::pair<Gly
   return dist;
 }
 
-// Text in the thick lettering: white strokes with a dark outline.
-SpriteRef lettering(const std::string& text, const std::string& name) {
+// Glyphs in the thick lettering: white strokes with a dark outline.
+SpriteRef lettering(const std::vector<Glyph>& glyphs, const std::string& name) {
   const float unit = 1.f, stroke = 11 * unit, outline = 6 * unit, advance = 112 * unit;
   const float pad = stroke + outline + 2;
-  int w = static_cast<int>(std::ceil(advance * static_cast<float>(text.size()) - 12 * unit + 2 * pad));
+  int w = static_cast<int>(std::ceil(advance * static_cast<float>(glyphs.size()) - 12 * unit + 2 * pad));
   int h = static_cast<int>(std::ceil(140 * unit + 2 * pad));
   std::vector<std::pair<Glyph, P>> placed;
-  for (std::size_t i = 0; i < text.size(); ++i)
-    placed.push_back({glyphFor(text[i]), {pad + advance * static_cast<float>(i), pad}});
+  for (std::size_t i = 0; i < glyphs.size(); ++i)
+    placed.push_back({glyphs[i], {pad + advance * static_cast<float>(i), pad}});
   Raster r(w, h);
   const std::vector<float> dist = strokeDistances(w, h, placed, unit, pad);
   auto at = [&](P p) {
@@ -227,6 +227,12 @@ SpriteRef lettering(const std::string& text, const std::string& name) {
   fill(r, [&](P p) { return at(p) - stroke - outline; }, {0.08f, 0.06f, 0.1f, 1});
   fill(r, [&](P p) { return at(p) - stroke; }, {1, 1, 1, 1});
   return r.finish(name);
+}
+
+SpriteRef lettering(const std::string& text, const std::string& name) {
+  std::vector<Glyph> glyphs;
+  for (char ch : text) glyphs.push_back(glyphFor(ch));
+  return lettering(glyphs, name);
 }
 
 // One picture per key, made on first use. Pictures are asked for from the frame thread only,
@@ -376,8 +382,12 @@ SpriteRef numeral(int digit) {
   });
 }
 
+// A cross, not a word: the game switches the mark's picture itself, so it cannot also be
+// switched by language; a cross reads as a miss in either.
 SpriteRef missMark() {
-  return once("miss", [] { return lettering("MISS", "miss"); });
+  return once("miss", [] {
+    return lettering(std::vector<Glyph>{{{{14, 26}, {86, 114}}, {{86, 26}, {14, 114}}}}, "miss");
+  });
 }
 
 SpriteRef shareButton() {

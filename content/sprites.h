@@ -27,7 +27,7 @@ SpriteRef panel(int width, int height);
 SpriteRef button(int width, int height);
 // A thick numeral 0..9 (other values draw nothing), white with a dark outline.
 SpriteRef numeral(int digit);
-// The word "MISS" in the numerals' lettering.
+// The miss mark: a cross in the numerals' lettering.
 SpriteRef missMark();
 // A blue button with the share symbol: three linked dots.
 SpriteRef shareButton();

@@ -1,14 +1,18 @@
 // GameScript: the game controller on "GameManeger". It owns one game and the stage selection
 // before it; every restart reloads the scene, so a controller lives for exactly one game.
-// Its operations live in the files named after their roles: start-up (game_startup.cpp), the
-// per-frame step and judgement (countdown.cpp), the enemy line-up (enemy_lineup.cpp) and the
-// stage catalogue (stages/stage_catalogue.cpp).
+// Its operations live in game/, in files named after what they do: start-up (game_startup.cpp),
+// the per-frame step and judgement (countdown.cpp), the enemy line-up (enemy_lineup.cpp), stage
+// look-ups (stage_lookups.cpp), game end (game_end.cpp), star ratings (star_ratings.cpp), the
+// stage selection (stage_selection.cpp), previews (preview_images.cpp) and music
+// (music_player.cpp). Each applies the pure rules of stages/ and progress/ to the scene.
 #pragma once
 
 #include <string>
 
 #include "game/game_script_fields.h"
 #include "platform/behaviour.h"
+#include "progress/star_rule.h"
+#include "stages/stage_range.h"
 
 namespace game {
 
@@ -144,7 +148,14 @@ class GameScript : public platform::Behaviour {
   void showTitleStars();
   void destroyInstanceOf(const std::string& templateName);
   void instantiateAndStore(const std::string& templateName, const char* key);
-  void rateResult(float average);
+  // The one rating step behind the twelve star setters.
+  progress::StarThresholds thresholdsOf(progress::StarKind kind, stages::Tier tier) const;
+  int starsOf(progress::StarKind kind, stages::Tier tier, float value) const;
+  void showResultStars(progress::StarKind kind, stages::Tier tier, float value);
+  void showTitleStars(progress::StarKind kind, stages::Tier tier, float value);
+  void saveStageStars(IntList& stars, const char* key, int starNum);
+  // The selection may step right: the next stage exists and the stars collected meet its need.
+  bool canStepRight() const;
 };
 
 }  // namespace game

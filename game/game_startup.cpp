@@ -1,7 +1,7 @@
 // Start-up of the game controller: runs once, on the first frame after the scene is loaded.
 #include "game/enemy_script.h"
 #include "game/game_script.h"
-#include "game/scene_refs.h"
+#include "game/safe_ui.h"
 #include "platform/animation.h"
 #include "platform/audio.h"
 #include "platform/engine.h"

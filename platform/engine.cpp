@@ -10,6 +10,7 @@
 #include "platform/physics_system.h"
 #include "platform/png_writer.h"
 #include "platform/recording_audio.h"
+#include "platform/system_language.h"
 #include "platform/ui.h"
 #include "platform/ui_events.h"
 
@@ -26,8 +27,7 @@ Engine::Engine(EngineConfig cfg)
       share_(std::make_unique<DesktopShare>(events_, config_.dataFolder / "shares")) {
   if (config_.echoLog) events_.echo = [](const std::string& line) { std::fprintf(stderr, "[brakkon] %s\n", line.c_str()); };
   device_.setScreenSize(config_.screenWidth, config_.screenHeight);
-  device_.setSystemLanguage(config_.language.empty() ? Device::languageFromEnvironment()
-                                                      : Device::languageFromLocale(config_.language));
+  device_.setSystemLanguage(systemLanguage(config_.language));
   store_.open(config_.dataFolder);
 }
 

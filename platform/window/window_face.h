@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include "platform/window/camera_shake.h"
 #include "platform/window/letterbox.h"
 #include "platform/window/event_clock.h"
+#include "platform/window/window_placement.h"
 #include "platform/window/window_pointers.h"
 
 namespace platform {
@@ -33,6 +35,7 @@ struct WindowFaceSettings {
   bool vsync = true;
   bool sound = true;
   bool esOnly = false;  // OpenGL ES 3.0 even where desktop OpenGL 3.3 exists
+  std::optional<WindowPlacement> placement;  // the window as it was last time
 };
 
 class WindowFace {

@@ -35,6 +35,7 @@
 #include "platform/physics_system.h"
 #include "platform/ui.h"
 #include "stages/stage_catalogue.h"
+#include "stages/stage_range.h"
 
 namespace {
 
@@ -114,7 +115,7 @@ const char* const kEnemySets[] = {
 
 TEST(ContentTemplates, EveryTemplateTheCatalogueNamesIsRegistered) {
   ContentEngine c;
-  for (int stage = 1; stage <= stages::kStages; ++stage) {
+  for (int stage = 1; stage <= stages::kLastStage; ++stage) {
     EXPECT_NE(c.engine->templates().find(stages::enemySetName(stage)), nullptr)
         << stages::enemySetName(stage);
     EXPECT_NE(c.engine->templates().find(stages::backgroundName(stage)), nullptr)
