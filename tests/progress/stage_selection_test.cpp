@@ -38,7 +38,7 @@ struct Selection {
   // An arrow's handler state as it reports it.
   std::string arrowState(const char* side) {
     platform::Fields fl;
-    f.find(std::string("EventCtr") + side)->getComponent<progress::EventCtr>()->inspect(fl);
+    f.find(std::string("EventCtr") + side)->getComponent<game::EventCtr>()->inspect(fl);
     return "press=" + fl.json().find("press")->scalarText() + " isPressDown=" + fl.json().find("isPressDown")->scalarText();
   }
   // Counts the plays of the selection sound and the background instances made since the last call.
