@@ -21,6 +21,7 @@
 #include "platform/mesh_renderer.h"
 #include "platform/physics.h"
 #include "platform/ui.h"
+#include "game/save_warning.h"
 #include "progress/star_rule.h"
 #include "scenes/language_scripts.h"
 #include "stages/stage_previews.h"
@@ -553,6 +554,16 @@ void buildLoading(const Ui& ui, GameObject* canvas, game::GameScript& g) {
   g.LoadingPanel = panel;
 }
 
+// Top right, beside the star count and above everything else, on every screen: the player must
+// know when a cleared game will not be kept.
+void buildSaveWarning(const Ui& ui, GameObject* canvas) {
+  GameObject* strip = &ui.panel(canvas, "saveWarningPanel", {200, 912}, {620, 68}, {0, 0, 0, 0.6f})->gameObject();
+  ui.words(strip, "saveWarningText", {0, 0}, {600, 60}, "PROGRESS CANNOT BE SAVED", "進行状況を保存できません", 34,
+           {1, 0.5f, 0.4f, 1});
+  strip->setActive(false);
+  ui.s.createObject("SaveWarning")->addComponent<game::SaveWarning>()->warningObject = strip;
+}
+
 void buildCanvas(Scene& s, game::GameScript& g) {
   GameObject* canvas = s.createObject("Canvas");
   canvas->addComponent<platform::Canvas>();
@@ -569,6 +580,7 @@ void buildCanvas(Scene& s, game::GameScript& g) {
   buildScoreBoard(ui, canvas, g);
   buildWindows(ui, canvas, g);
   buildLoading(ui, canvas, g);
+  buildSaveWarning(ui, canvas);
 }
 
 void buildGameScene(Scene& s) {

@@ -101,6 +101,9 @@ void Engine::switchTo(std::unique_ptr<Scene> next) {
   if (!next) return;
   pressed_ = nullptr;
   scene_.reset();  // the old scene's objects, routines and bodies end here
+  // A store that could not be read at launch is tried again before the new scene reads from it,
+  // so its steps compare records with what is really stored once the file can be read.
+  store_.reconnect();
   scene_ = std::move(next);
   for (Canvas* c : scene_->canvases()) c->fitTo(device_.screenWidth(), device_.screenHeight());
   scene_->endBuild();
