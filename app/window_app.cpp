@@ -92,6 +92,7 @@ std::optional<int> runWindow(const Options& o) {
   // Scripts run as fast as they can; a person gets frames paced by the display.
   s.vsync = o.script.empty() && o.fps == 0;
   s.placement = rememberedPlacement(o);
+  s.fitDisplay = o.script.empty();
   std::string error;
   auto face = platform::WindowFace::open(s, error);
   if (!face) {

@@ -114,6 +114,12 @@ class GameScript : public platform::Behaviour {
   void BGMChange(int selectedStage, int oldselectedStage);
   void StopBGMAll();
 
+  // The start screen's one-time windows and the result screen's share button.
+  void onClickShare();
+  platform::Routine _Share();
+  void pushYesButton();
+  void pushNoButton();
+
   void inspect(platform::Fields& f) const override;
 
   // The knock-out force of a grade: its impact value times the coefficient.
@@ -135,6 +141,10 @@ class GameScript : public platform::Behaviour {
   void findEnemies();
   void takeParticles();
   void showFirstRunOrStartScreen();
+  void registerStartWindows();
+  platform::Routine RequestReviewStart();
+  platform::Routine LongTapTutorial();
+  std::string reviewPageUrl() const;
   void prepareRingAndTarget();
   void hideAtStartUp();
   void placeTarget();

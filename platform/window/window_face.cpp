@@ -76,6 +76,7 @@ std::unique_ptr<WindowFace> WindowFace::open(const WindowFaceSettings& s, std::s
   ws.vsync = s.vsync;
   ws.esOnly = s.esOnly;
   ws.placement = s.placement;
+  ws.fitDisplay = s.fitDisplay;
   auto window = GameWindow::open(ws, error);
   if (!window) return nullptr;
   std::unique_ptr<WindowFace> face(new WindowFace());

@@ -32,8 +32,9 @@ struct WindowFaceSettings {
   int width = 540, height = 960;  // window units
   bool vsync = true;
   bool sound = true;
-  bool esOnly = false;  // OpenGL ES 3.0 even where desktop OpenGL 3.3 exists
+  bool esOnly = false;                       // OpenGL ES 3.0 even where desktop OpenGL 3.3 exists
   std::optional<WindowPlacement> placement;  // the window as it was last time
+  bool fitDisplay = false;                   // without a placement: fitted to the display, centred
 };
 
 class WindowFace {
