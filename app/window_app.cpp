@@ -54,7 +54,10 @@ int runInteractive(const Options& o, platform::WindowFace& face) {
   game.ensureStarted();
   FramePacer pacer(o.fps, face.window().vsync());
   while (face.pumpEvents()) {
-    game.engine().frame(pacer.beginFrame());
+    // Frames start on the clock that stamps the window's input, so a tap made between two
+    // frames is judged at its own moment.
+    const double dt = pacer.beginFrame();
+    game.engine().frame(dt, face.now());
     pacer.endFrame();
   }
   face.detach();
