@@ -1,8 +1,11 @@
 #include "app/console.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <limits>
 #include <sstream>
+#include <vector>
 
 #include "platform/camera.h"
 #include "platform/fields.h"
@@ -30,16 +33,31 @@ std::pair<std::string, std::string> splitWord(const std::string& s) {
   return {t.substr(0, sp), trim(t.substr(sp + 1))};
 }
 
-bool parseNumber(const std::string& s, double& out) {
+enum class NumberWord { NotANumber, Usable, Unusable };
+
+// A word that reads as a number: usable when it is finite and fits a float, which is what every
+// number the game holds is; nan, inf and 1e39 read as numbers but are unusable.
+NumberWord readNumber(const std::string& s, double& out) {
   std::string t = trim(s);
-  if (t.empty()) return false;
-  if (t == "true") { out = 1; return true; }
-  if (t == "false") { out = 0; return true; }
+  if (t.empty()) return NumberWord::NotANumber;
+  if (t == "true") { out = 1; return NumberWord::Usable; }
+  if (t == "false") { out = 0; return NumberWord::Usable; }
   const char* b = t.data();
   const char* e = b + t.size();
   if (*b == '+') ++b;
   auto r = std::from_chars(b, e, out);
-  return r.ec == std::errc() && r.ptr == e;
+  if (r.ptr != e) return NumberWord::NotANumber;
+  if (r.ec != std::errc()) return NumberWord::Unusable;
+  const bool fits = std::isfinite(out) && std::abs(out) <= std::numeric_limits<float>::max();
+  return fits ? NumberWord::Usable : NumberWord::Unusable;
+}
+
+bool parseNumber(const std::string& s, double& out) { return readNumber(s, out) == NumberWord::Usable; }
+
+// A comparison value that is meant as a number but could never compare as one.
+bool unusableNumber(const std::string& s) {
+  double v;
+  return readNumber(s, v) == NumberWord::Unusable;
 }
 
 bool parseInt(const std::string& s, long long& out) {
@@ -221,8 +239,15 @@ std::optional<platform::Vec2> resolveTarget(Application& app, const std::string&
   std::string a, b, extra;
   in >> a >> b >> extra;
   double x, y;
-  if (!b.empty() && extra.empty() && parseNumber(a, x) && parseNumber(b, y))
-    return platform::Vec2{static_cast<float>(x), static_cast<float>(y)};
+  if (!b.empty() && extra.empty()) {
+    const NumberWord nx = readNumber(a, x), ny = readNumber(b, y);
+    if (nx == NumberWord::Usable && ny == NumberWord::Usable)
+      return platform::Vec2{static_cast<float>(x), static_cast<float>(y)};
+    if (nx != NumberWord::NotANumber && ny != NumberWord::NotANumber) {
+      error = "not a usable screen position: " + trim(target) + " (finite numbers are needed)";
+      return std::nullopt;
+    }
+  }
   if (target.empty()) {
     error = "a target is needed: X Y or an object";
     return std::nullopt;
@@ -268,6 +293,10 @@ std::optional<std::string> Console::execute(const std::string& line) {
 
 std::string Console::run(const std::string& cmd, const std::string& rest) {
   Application& a = *app_;
+  // Commands that take nothing refuse anything after them rather than ignore it.
+  if ((cmd == "relaunch" || cmd == "events" || cmd == "quit") && !rest.empty()) {
+    return "error: " + cmd + " takes nothing after it, not \"" + rest + "\"";
+  }
   if (cmd == "frames") {
     long long n;
     if (!parseInt(rest, n) || n < 0 || n > 10000000) return "error: frames takes a count";
@@ -284,6 +313,7 @@ std::string Console::run(const std::string& cmd, const std::string& rest) {
   if (cmd == "expect") {
     auto [path, r2] = splitWord(rest);
     auto [op, expected] = splitWord(r2);
+    if (unusableNumber(expected)) return "error: not a usable number: " + expected;
     std::string err;
     auto v = readPath(a, path, err);
     if (!v) return "error: " + err;
@@ -319,10 +349,16 @@ std::string Console::cmdUntil(const std::string& rest) {
   auto [op, value] = splitWord(r2);
   long long maxFrames = 100000;
   if (auto m = value.rfind(" max "); m != std::string::npos) {
-    if (!parseInt(value.substr(m + 5), maxFrames) || maxFrames < 0) return "error: max takes a count";
+    if (!parseInt(value.substr(m + 5), maxFrames) || maxFrames < 0 || maxFrames > 10000000) {
+      return "error: max takes a count";
+    }
     value = trim(value.substr(0, m));
+  } else if (value == "max" || (value.size() > 4 && value.compare(value.size() - 4, 4, " max") == 0)) {
+    return "error: max takes a count";
   }
   if (!isOp(op)) return "error: unknown comparison " + op;
+  if (value.empty()) return "error: until takes PATH OP VALUE";
+  if (unusableNumber(value)) return "error: not a usable number: " + value;
   Application& a = *app_;
   std::string last = "?";
   for (long long i = 0; i < maxFrames; ++i) {
@@ -341,26 +377,92 @@ std::string Console::cmdUntil(const std::string& rest) {
          " frames (last " + last + ")";
 }
 
+namespace {
+
+// The words after the target of a pointer command: an offset `+S` into the frame (down and tap)
+// and a pointer number `#N`, in that order, both optional.
+struct PointerWords {
+  std::string target;
+  std::optional<double> offset;
+  std::string offsetText;
+  int pointer = 0;
+};
+
+std::optional<PointerWords> pointerWords(const std::string& rest, bool offsetAllowed, std::string& error) {
+  std::vector<std::string> words;
+  {
+    std::istringstream in(rest);
+    for (std::string w; in >> w;) words.push_back(w);
+  }
+  PointerWords out;
+  if (!words.empty() && words.back()[0] == '#') {
+    long long n;
+    if (!parseInt(words.back().substr(1), n) || n < 0 || n >= platform::kKeyPointerBase) {
+      error = "a pointer number is #0 to #" + std::to_string(platform::kKeyPointerBase - 1) + ", not " + words.back();
+      return std::nullopt;
+    }
+    out.pointer = static_cast<int>(n);
+    words.pop_back();
+  }
+  // `X +S` would be the coordinates it always was: an offset follows a whole target, which is
+  // two coordinates or a name.
+  if (words.size() >= 2 && words.back()[0] == '+') {
+    double first;
+    if (words.size() > 2 || !parseNumber(words.front(), first)) {
+      if (!offsetAllowed) {
+        error = "only down and tap take an offset into the frame";
+        return std::nullopt;
+      }
+      double s;
+      if (!parseNumber(words.back(), s) || !std::isfinite(s)) {
+        error = "not an offset in seconds: " + words.back();
+        return std::nullopt;
+      }
+      out.offset = s;
+      out.offsetText = words.back().substr(1);
+      words.pop_back();
+    }
+  }
+  for (std::size_t i = 0; i < words.size(); ++i) out.target += (i ? " " : "") + words[i];
+  return out;
+}
+
+}  // namespace
+
 std::string Console::cmdPointer(const std::string& cmd, const std::string& rest) {
   Application& a = *app_;
   using K = platform::PointerEvent::Kind;
+  std::string err;
+  auto words = pointerWords(rest, cmd == "down" || cmd == "tap", err);
+  if (!words) return "error: " + err;
+  // The offset places the press that long after the last frame began; it is heard by the next
+  // frame, so it must fall within that frame's time.
+  std::optional<double> when;
+  if (words->offset) {
+    const double s = *words->offset;
+    const double frame = std::min(a.frameTime(), platform::GameTime::kMaxDelta);
+    if (!(s >= 0 && s < frame))
+      return "error: the offset " + words->offsetText +
+             " is not within one frame (0 to " + platform::formatFloat(static_cast<float>(frame)) + ")";
+    when = a.engine().frameStartTime() + s;
+  }
+  const int pointer = words->pointer;
   // A bare `up` releases where the pointer is after the commands queued so far.
-  platform::Vec2 at = a.engine().input().queuedPosition();
-  if (cmd != "up" || !rest.empty()) {
-    std::string err;
-    auto p = resolveTarget(a, rest, err);
+  platform::Vec2 at = a.engine().input().queuedPosition(pointer);
+  if (cmd != "up" || !words->target.empty()) {
+    auto p = resolveTarget(a, words->target, err);
     if (!p) return "error: " + err;
     at = *p;
   }
   auto& in = a.engine().input();
   std::string where = platform::formatFloat(at.x) + "," + platform::formatFloat(at.y);
-  if (cmd == "down") in.push({K::Down, at});
-  else if (cmd == "move") in.push({K::Move, at});
-  else if (cmd == "up") in.push({K::Up, at});
+  if (cmd == "down") in.push({K::Down, at, pointer, when});
+  else if (cmd == "move") in.push({K::Move, at, pointer});
+  else if (cmd == "up") in.push({K::Up, at, pointer});
   else {
-    in.push({K::Down, at});
+    in.push({K::Down, at, pointer, when});
     a.runFrames(1);
-    in.push({K::Up, at});
+    in.push({K::Up, at, pointer});
     a.runFrames(1);
     return "ok at=" + where + " frame=" + std::to_string(a.engine().frameCount());
   }
@@ -370,10 +472,14 @@ std::string Console::cmdPointer(const std::string& cmd, const std::string& rest)
 std::string Console::cmdStore(const std::string& rest) {
   auto [kind, r2] = splitWord(rest);
   auto& st = app_->engine().store();
-  if (kind == "save") return st.save() ? "ok" : "error: the save failed (see the log)";
+  if (kind == "save") {
+    if (!r2.empty()) return "error: store save takes nothing after it, not \"" + r2 + "\"";
+    return st.save() ? "ok" : "error: the save failed (see the log)";
+  }
   auto [key, value] = splitWord(r2);
   if (key.empty()) return "error: store " + kind + " needs a key";
   if (kind == "delete") {
+    if (!value.empty()) return "error: store delete takes one key, not \"" + r2 + "\"";
     st.deleteKey(key);
     return "ok";
   }
@@ -385,7 +491,9 @@ std::string Console::cmdStore(const std::string& rest) {
   }
   if (kind == "float") {
     double v;
-    if (!parseNumber(value, v)) return "error: not a number: " + value;
+    const NumberWord n = readNumber(value, v);
+    if (n == NumberWord::NotANumber) return "error: not a number: " + value;
+    if (n == NumberWord::Unusable) return "error: not a finite number that fits a float: " + value;
     st.setFloat(key, static_cast<float>(v));
     return "ok";
   }

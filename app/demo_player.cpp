@@ -50,8 +50,7 @@ class DemoPlayer {
         return fail("the next attempt never began");
     }
     if (!g->gameClearFlag) return fail("the game did not end");
-    report(*g);
-    return 0;
+    return report(*g) ? 0 : 1;
   }
 
  private:
@@ -101,13 +100,21 @@ class DemoPlayer {
     for (auto* img : images) n += img && img->enabled() ? 1 : 0;
     return n;
   }
-  void report(game::GameScript& g) {
+  // False when the game's records did not reach the disk.
+  bool report(game::GameScript& g) {
     bool newAverage = g.newRecordObjectResulAverage && g.newRecordObjectResulAverage->activeSelf();
     bool newBest = g.newRecordObjectResultBest && g.newRecordObjectResultBest->activeSelf();
     out_ << "average: " << text(g.averageKirokuScoreObject) << " (" << stars(g.averageStarObject) << " stars)\n";
     out_ << "best: " << text(g.bestKirokuScoreObject) << " (" << stars(g.bestStarObject) << " stars)\n";
+    const platform::SettingsStore& store = app_.engine().store();
+    if (store.savesFailing()) {
+      out_ << "records NOT stored: saving " << store.pendingCount() << " changes failed (the log says why); "
+           << "average " << (newAverage ? "new" : "kept") << ", best " << (newBest ? "new" : "kept") << "\n";
+      return false;
+    }
     out_ << "records stored: average " << (newAverage ? "new" : "kept") << ", best " << (newBest ? "new" : "kept")
          << "; total stars " << g.totalStarNum << "\n";
+    return true;
   }
 };
 

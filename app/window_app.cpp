@@ -38,7 +38,9 @@ int runInteractive(const Options& o, platform::WindowFace& face) {
   schedule.start(last);
   double dt = 1.0 / 60.0;
   while (face.pumpEvents()) {
-    game.engine().frame(dt);
+    // Frames start on the clock that stamps the window's input, so a tap made between two
+    // frames is judged at its own moment.
+    game.engine().frame(dt, face.now());
     FrameClock::time_point now = FrameClock::now();
     if (!began) {
       began = now;
@@ -106,6 +108,7 @@ std::optional<int> runWindow(const Options& o) {
   // Scripts run as fast as they can; a person gets frames paced by the display.
   s.vsync = o.script.empty() && o.fps == 0;
   s.placement = rememberedPlacement(o);
+  s.fitDisplay = o.script.empty();
   std::string error;
   auto face = platform::WindowFace::open(s, error);
   if (!face) {

@@ -20,7 +20,10 @@
 #include "platform/engine.h"
 #include "platform/mesh_renderer.h"
 #include "platform/physics.h"
+#include "platform/physics_system.h"
+#include "platform/scene.h"
 #include "platform/ui.h"
+#include "game/save_warning.h"
 #include "progress/star_rule.h"
 #include "scenes/language_scripts.h"
 #include "stages/stage_previews.h"
@@ -98,10 +101,11 @@ struct Ui {
     GameObject* go = node(parent, name, at, size);
     picture(go, sprites::button(quarter(size.x), quarter(size.y)), c, true);
     go->addComponent<platform::Button>();
+    // Japanese characters are about as wide as they are tall, Latin capitals two thirds of that.
     addJapaneseCopy(text(go, name + "Label", {0, 4}, size, caption,
                          std::min(size.y * 0.4f, size.x * 1.35f / static_cast<float>(caption.size() + 1)),
                          {0.1f, 0.1f, 0.14f, 1}),
-                    japanese);
+                    japanese, std::min(size.y * 0.4f, size.x * 0.8f / static_cast<float>(utf8Length(japanese))));
     return go;
   }
   // A text in English with its Japanese copy.
@@ -130,7 +134,7 @@ struct Ui {
 
 void buildCamera(Scene& s) {
   GameObject* go = s.createObject("Main Camera");
-  go->transform().setLocalPosition(kEyePosition);
+  go->transform().setLocalPosition(kEyePosition * kWorldScale);
   auto* cam = go->addComponent<platform::Camera>();
   cam->fieldOfView = kEyeFieldOfView;
   cam->isMain = true;
@@ -139,10 +143,12 @@ void buildCamera(Scene& s) {
 
 // Only tall phones keep it (the controller hides it elsewhere): an invisible catcher behind the
 // enemies.
+// It only catches rays: far behind the enemies and on the layer bodies pass through.
 GameObject* buildPhoneCollider(Scene& s) {
   GameObject* go = s.createObject("phoneCollider");
-  go->transform().setLocalPosition({0, 1.6f, 12});
-  go->addComponent<platform::BoxCollider>()->size = {40, 30, 0.5f};
+  go->transform().setLocalPosition(Vec3{0, kEyePosition.y, kBackdropDistance - 2} * kWorldScale);
+  go->addComponent<platform::BoxCollider>()->size = Vec3{120, 90, 0.5f} * kWorldScale;
+  go->setLayer(kRayCatcherLayer);
   return go;
 }
 
@@ -170,7 +176,7 @@ void buildPunchEffects(Scene& s, game::GameScript& g) {
                          {1, 0.6f, 0.15f, 1},
                          {1, 0.35f, 0.9f, 1}};
   GameObject* all = s.createObject("punchEffectObjectAll");
-  all->transform().setLocalPosition({0, 1.6f, -1});
+  all->transform().setLocalPosition(kEyePosition * kWorldScale + Vec3{0, 0, 3});
   for (int k = 0; k < 5; ++k) {
     GameObject* fx = s.createObject("punchEffectObject" + std::to_string(k), all);
     const float kf = static_cast<float>(k);
@@ -450,7 +456,7 @@ void buildResults(const Ui& ui, GameObject* canvas, game::GameScript& g) {
   for (GameObject* line : g.kirokuScoreObject) line->setActive(false);
   GameObject* share = ui.node(canvas, "shareButtonObject", {0, -760}, {240, 144});
   g.shareButtonObject = ui.picture(share, sprites::shareButton(), kWhite, true);
-  share->addComponent<platform::Button>();
+  share->addComponent<platform::Button>()->onClick = [&g] { g.onClickShare(); };
 }
 
 // One line of the records window: a caption, a value and three stars that the window switches.
@@ -508,38 +514,51 @@ struct Words {
   std::string english, japanese;
 };
 
-// A window of the start screen: a title, the window's own content, and a yes and a no button.
-GameObject* dialog(const Ui& ui, GameObject* canvas, const std::string& name, const Words& title, const Words& yes,
-                   const Words& no, const std::string& buttonPrefix) {
-  GameObject* window =
-      &ui.panel(canvas, name, {0, 100}, {900, 640}, {0.12f, 0.12f, 0.22f, 0.96f}, true)->gameObject();
-  ui.words(window, name + "Title", {0, 220}, {820, 100}, title.english, title.japanese, 64, kWhite);
-  ui.button(window, buttonPrefix + "YesButton", {-200, -210}, {320, 130}, yes.english, yes.japanese,
-            {0.45f, 0.9f, 0.45f, 1});
-  ui.button(window, buttonPrefix + "NoButton", {200, -210}, {320, 130}, no.english, no.japanese,
-            {0.8f, 0.8f, 0.85f, 1});
+// A window of the start screen: a dim sheet over the whole screen that takes every tap, so
+// nothing beneath can be pressed while it is open, and on it a panel with a title, the window's
+// own content and a yes and a no button, bound to the controller's answers.
+GameObject* dialog(const Ui& ui, GameObject* canvas, game::GameScript& g, const std::string& name,
+                   const Words& title, const Words& yes, const Words& no, const std::string& buttonPrefix,
+                   float height, GameObject*& panel) {
+  GameObject* window = ui.node(canvas, name, {0, 0}, kCover);
+  ui.picture(window, nullptr, {0, 0, 0, 0.5f}, true);
+  panel = &ui.panel(window, name + "Panel", {0, 80}, {900, height}, {0.12f, 0.12f, 0.22f, 0.97f}, true)
+               ->gameObject();
+  ui.words(panel, name + "Title", {0, height / 2 - 80}, {820, 100}, title.english, title.japanese, 64, kWhite);
+  GameObject* yesButton = ui.button(panel, buttonPrefix + "YesButton", {-200, -height / 2 + 110}, {320, 130},
+                                    yes.english, yes.japanese, {0.45f, 0.9f, 0.45f, 1});
+  GameObject* noButton = ui.button(panel, buttonPrefix + "NoButton", {200, -height / 2 + 110}, {320, 130},
+                                   no.english, no.japanese, {0.8f, 0.8f, 0.85f, 1});
+  yesButton->getComponent<platform::Button>()->onClick = [&g] { g.pushYesButton(); };
+  noButton->getComponent<platform::Button>()->onClick = [&g] { g.pushNoButton(); };
   window->setActive(false);
   return window;
 }
 
 void buildWindows(const Ui& ui, GameObject* canvas, game::GameScript& g) {
   const Color message{0.9f, 0.9f, 0.95f, 1};
-  GameObject* review = dialog(ui, canvas, "reviewWindowObject", {"ENJOYING BRAKKON?", "Brakkonは楽しい？"},
-                              {"RATE", "レビュー"}, {"LATER", "あとで"}, "review");
+  GameObject* panel = nullptr;
+  GameObject* review = dialog(ui, canvas, g, "reviewWindowObject", {"ENJOYING BRAKKON?", "Brakkonは楽しい？"},
+                              {"RATE", "レビューする"}, {"LATER", "あとで"}, "review", 640, panel);
   // The store is named once per phone platform: the iOS line is hidden, the Android line stays.
   // Both wake when the window first opens, so they find their lines active.
-  ui.words(review, "AndroidTextObject", {0, 60}, {820, 120}, "Would you rate it on Google Play?",
-           "Google Playでレビューしてくれる？", 42, message, false);
-  ui.words(review, "iOSTextObject", {0, 60}, {820, 120}, "Would you rate it on the App Store?",
-           "App Storeでレビューしてくれる？", 42, message, false);
+  ui.words(panel, "AndroidTextObject", {0, 40}, {820, 120}, "Would you rate it on Google Play?",
+           "Google Playでレビューしてくれる？", 42, message, false, 38);
+  ui.words(panel, "iOSTextObject", {0, 40}, {820, 120}, "Would you rate it on the App Store?",
+           "App Storeでレビューしてくれる？", 42, message, false, 38);
   review->addComponent<scenes::iOSTextScript>();
   review->addComponent<scenes::AndroidTextScript>();
   g.reviewWindowObject = review;
-  g.tutorialWindowObject = dialog(ui, canvas, "tutorialWindowObject", {"TIP", "ヒント"}, {"OK", "わかった"},
-                                  {"CLOSE", "とじる"}, "tutorial");
-  ui.words(g.tutorialWindowObject, "tutorialMessage", {0, 100}, {820, 100},
-           "Hold an arrow to flip through the stages fast!", "矢印を長押しでステージをどんどん進める！", 40, message,
-           false);
+
+  g.tutorialWindowObject = dialog(ui, canvas, g, "tutorialWindowObject", {"TIP", "ヒント"}, {"OK", "OK"},
+                                  {"CLOSE", "とじる"}, "tutorial", 900, panel);
+  ui.image(panel, "tutorialPicture", {0, 150}, {480, 300}, sprites::longTapPicture(), kWhite);
+  // The word under the picture, in either language: an image with words, copied per language.
+  Image* hold = ui.image(panel, "tutorialHold", {0, -45}, {220, 82}, sprites::holdWord(), kWhite);
+  if (GameObject* holdJa = addJapaneseImageCopy(&hold->gameObject(), sprites::holdWordJapanese()))
+    holdJa->getComponent<platform::UIRect>()->size = {220, 72};
+  ui.words(panel, "tutorialMessage", {0, -160}, {820, 100}, "Hold an arrow to flip through the stages fast!",
+           "矢印を長押しでステージをどんどん進められるよ！", 40, message, false, 34);
 }
 
 void buildLoading(const Ui& ui, GameObject* canvas, game::GameScript& g) {
@@ -551,6 +570,16 @@ void buildLoading(const Ui& ui, GameObject* canvas, game::GameScript& g) {
   g.slider->fillColor = {0.3f, 0.8f, 1, 1};
   panel->setActive(false);
   g.LoadingPanel = panel;
+}
+
+// Top right, beside the star count and above everything else, on every screen: the player must
+// know when a cleared game will not be kept.
+void buildSaveWarning(const Ui& ui, GameObject* canvas) {
+  GameObject* strip = &ui.panel(canvas, "saveWarningPanel", {200, 912}, {620, 68}, {0, 0, 0, 0.6f})->gameObject();
+  ui.words(strip, "saveWarningText", {0, 0}, {600, 60}, "PROGRESS CANNOT BE SAVED", "進行状況を保存できません", 34,
+           {1, 0.5f, 0.4f, 1});
+  strip->setActive(false);
+  ui.s.createObject("SaveWarning")->addComponent<game::SaveWarning>()->warningObject = strip;
 }
 
 void buildCanvas(Scene& s, game::GameScript& g) {
@@ -569,17 +598,21 @@ void buildCanvas(Scene& s, game::GameScript& g) {
   buildScoreBoard(ui, canvas, g);
   buildWindows(ui, canvas, g);
   buildLoading(ui, canvas, g);
+  buildSaveWarning(ui, canvas);
 }
 
 void buildGameScene(Scene& s) {
+  platform::PhysicsWorld& world = s.physics().world();
+  world.setGravity({0, -kGravity * kWorldScale, 0});
+  world.setCollisionMask(kRayCatcherLayer, 0);
   buildCamera(s);
   GameObject* manager = s.createObject("GameManeger");
   manager->addComponent<platform::AudioSource>();
   auto& g = *manager->addComponent<game::GameScript>();
   g.phoneCollider = buildPhoneCollider(s);
   buildPunchEffects(s, g);
-  g.ConfettiLeftObject = confetti(s, "ConfettiLeftObject", {-0.75f, 2.9f, -1});
-  g.ConfettiRightObject = confetti(s, "ConfettiRightObject", {0.75f, 2.9f, -1});
+  g.ConfettiLeftObject = confetti(s, "ConfettiLeftObject", kEyePosition * kWorldScale + Vec3{-0.75f, 1.3f, 3});
+  g.ConfettiRightObject = confetti(s, "ConfettiRightObject", kEyePosition * kWorldScale + Vec3{0.75f, 1.3f, 3});
   buildAudio(s, g);
   buildCanvas(s, g);
 }

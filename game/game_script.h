@@ -42,6 +42,8 @@ class GameScript : public platform::Behaviour {
   // Start tap and judgement.
   void gameStartEffects();
   void atackEnemy();
+  // The countdown's value at the moment of the pointer event being handled.
+  float tapMomentValue() const;
   void SlowDown();
   void SetNormalTime();
   void changeTimeScale(float changeTimeScale);
@@ -114,6 +116,12 @@ class GameScript : public platform::Behaviour {
   void BGMChange(int selectedStage, int oldselectedStage);
   void StopBGMAll();
 
+  // The start screen's one-time windows and the result screen's share button.
+  void onClickShare();
+  platform::Routine _Share();
+  void pushYesButton();
+  void pushNoButton();
+
   void inspect(platform::Fields& f) const override;
 
   // The knock-out force of a grade: its impact value times the coefficient.
@@ -135,6 +143,10 @@ class GameScript : public platform::Behaviour {
   void findEnemies();
   void takeParticles();
   void showFirstRunOrStartScreen();
+  void registerStartWindows();
+  platform::Routine RequestReviewStart();
+  platform::Routine LongTapTutorial();
+  std::string reviewPageUrl() const;
   void prepareRingAndTarget();
   void hideAtStartUp();
   void placeTarget();
