@@ -25,7 +25,8 @@ Engine::Engine(EngineConfig cfg)
       video_(events_),
       banner_(events_),
       share_(std::make_unique<DesktopShare>(events_, config_.dataFolder / "shares")) {
-  if (config_.echoLog) events_.echo = [](const std::string& line) { std::fprintf(stderr, "[brakkon] %s\n", line.c_str()); };
+  if (config_.echoLog)
+    events_.echo = [](const std::string& line) { std::fprintf(stderr, "[brakkon] %s\n", line.c_str()); };
   device_.setScreenSize(config_.screenWidth, config_.screenHeight);
   device_.setSystemLanguage(systemLanguage(config_.language));
   store_.open(config_.dataFolder);
@@ -201,7 +202,8 @@ void Engine::handleKey(const KeyEvent& k) {
     if (at) dispatch({PointerEvent::Kind::Down, *at, pointer, k.time});
     return;
   }
-  if (std::optional<Vec2> at = input_.keyUp(k.source)) dispatch({PointerEvent::Kind::Up, *at, pointer, k.time});
+  if (std::optional<Vec2> at = input_.keyUp(k.source))
+    dispatch({PointerEvent::Kind::Up, *at, pointer, k.time});
 }
 
 void Engine::dispatch(const PointerEvent& e) {
@@ -275,7 +277,8 @@ void Engine::runRoutines() {
   if (!scene_) return;
   std::vector<Behaviour*> snapshot = scene_->behaviours();
   for (Behaviour* b : snapshot) {
-    if (b->routines_.empty() || b->gameObject().isDestroyed() || !b->gameObject().activeInHierarchy()) continue;
+    if (b->routines_.empty() || b->gameObject().isDestroyed() || !b->gameObject().activeInHierarchy())
+      continue;
     b->advanceRoutines(time_.deltaTime(), time_.frameCount());
   }
 }
@@ -301,8 +304,8 @@ void Engine::writeCaptures() {
   for (const auto& path : device_.takeCaptureRequests()) {
     std::error_code ec;
     std::filesystem::create_directories(path.parent_path(), ec);
-    bool ok = writeFrame ? writeFrame(path)
-                         : writeBlankPng(path, device_.screenWidth(), device_.screenHeight());
+    bool ok =
+        writeFrame ? writeFrame(path) : writeBlankPng(path, device_.screenWidth(), device_.screenHeight());
     Json f = Json::object();
     f.set("path", path.string());
     f.set("ok", ok);

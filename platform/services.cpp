@@ -11,9 +11,12 @@ namespace platform {
 
 const char* showResultName(ShowResult r) {
   switch (r) {
-    case ShowResult::Finished: return "finished";
-    case ShowResult::Skipped: return "skipped";
-    case ShowResult::Failed: return "failed";
+    case ShowResult::Finished:
+      return "finished";
+    case ShowResult::Skipped:
+      return "skipped";
+    case ShowResult::Failed:
+      return "failed";
   }
   return "failed";
 }
@@ -43,7 +46,8 @@ void HouseRewardedVideo::show(const std::string& placement, std::function<void(S
   events_.record("advert", std::move(f));
   showing_ = true;
   if (presenter) {
-    presenter([this, cb = std::move(onResult)](ShowResult r) mutable { pending_.emplace_back(std::move(cb), r); });
+    presenter(
+        [this, cb = std::move(onResult)](ShowResult r) mutable { pending_.emplace_back(std::move(cb), r); });
   } else {
     pending_.emplace_back(std::move(onResult), outcome);
   }
@@ -97,7 +101,8 @@ std::filesystem::path DesktopShare::defaultFolder() {
   return std::filesystem::temp_directory_path() / "Brakkon";
 }
 
-void DesktopShare::share(const std::string& text, const std::string& link, const std::filesystem::path& image) {
+void DesktopShare::share(const std::string& text, const std::string& link,
+                         const std::filesystem::path& image) {
   std::error_code ec;
   std::filesystem::create_directories(folder_, ec);
   std::time_t now = std::time(nullptr);

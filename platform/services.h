@@ -37,7 +37,8 @@ class BannerService {
 class ShareService {
  public:
   virtual ~ShareService() = default;
-  virtual void share(const std::string& text, const std::string& link, const std::filesystem::path& image) = 0;
+  virtual void share(const std::string& text, const std::string& link,
+                     const std::filesystem::path& image) = 0;
 };
 
 // The house video: always local. Readiness and the outcome can be set (the console does);
@@ -84,7 +85,8 @@ class HouseBanner : public BannerService {
 // Saves the shared picture and text into a folder (the user's pictures folder on a desktop).
 class DesktopShare : public ShareService {
  public:
-  DesktopShare(EventLog& events, std::filesystem::path folder) : events_(events), folder_(std::move(folder)) {}
+  DesktopShare(EventLog& events, std::filesystem::path folder)
+      : events_(events), folder_(std::move(folder)) {}
   void share(const std::string& text, const std::string& link, const std::filesystem::path& image) override;
   const std::filesystem::path& folder() const { return folder_; }
   // The default folder: $XDG_PICTURES_DIR/Brakkon, else ~/Pictures/Brakkon.

@@ -35,8 +35,8 @@
 #include "platform/physics_system.h"
 #include "platform/ui.h"
 #include "stages/stage_catalogue.h"
-#include "support/temp_folder.h"
 #include "stages/stage_range.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -387,8 +387,8 @@ TEST(ContentGameScene, ThingsShownLaterStartHidden) {
         "ui_good", "ui_fantastic", "ui_tooArly", "startTextObject", "ui_hard", "ui_crazy", "preview1",
         "preview100"})
     EXPECT_FALSE(c.find(name)->activeSelf()) << name;
-  for (const char* name : {"startUIObjectAll", "gameStartHanteiPanel", "readyTextObject", "stageNumObject",
-                           "shareButtonObject"})
+  for (const char* name :
+       {"startUIObjectAll", "gameStartHanteiPanel", "readyTextObject", "stageNumObject", "shareButtonObject"})
     EXPECT_TRUE(c.find(name)->activeSelf()) << name;
 }
 

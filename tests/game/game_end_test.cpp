@@ -67,7 +67,9 @@ TEST(GameEnd, AverageBestAndRecordLines) {
   EXPECT_TRUE(p.shown("restartHanteiObject2"));
   EXPECT_FALSE(p.shown("targetClickHanteiObject"));
   EXPECT_TRUE(p.f.find("shareButtonObject")->getComponent<platform::Image>()->enabled());
-  for (int k = 0; k < 3; ++k) EXPECT_TRUE(p.f.find("averageStarObject" + std::to_string(k))->getComponent<platform::Image>()->enabled());
+  for (int k = 0; k < 3; ++k)
+    EXPECT_TRUE(
+        p.f.find("averageStarObject" + std::to_string(k))->getComponent<platform::Image>()->enabled());
 }
 
 TEST(GameEnd, ABestOfExactlyZeroHasNoPlusSign) {

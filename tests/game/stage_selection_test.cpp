@@ -15,7 +15,8 @@ struct Selection {
     f.launch(0);
     f.store().setInt("FastPlayFlag", 0);
     f.store().setInt("SlectedStage", stage);
-    for (int left = stars, n = 1; left > 0; left -= 3, ++n) f.store().setInt("StageAverageStar" + std::to_string(n), std::min(left, 3));
+    for (int left = stars, n = 1; left > 0; left -= 3, ++n)
+      f.store().setInt("StageAverageStar" + std::to_string(n), std::min(left, 3));
     f.store().save();
     f.launch();
   }
@@ -39,7 +40,8 @@ struct Selection {
   std::string arrowState(const char* side) {
     platform::Fields fl;
     f.find(std::string("EventCtr") + side)->getComponent<game::EventCtr>()->inspect(fl);
-    return "press=" + fl.json().find("press")->scalarText() + " isPressDown=" + fl.json().find("isPressDown")->scalarText();
+    return "press=" + fl.json().find("press")->scalarText() +
+           " isPressDown=" + fl.json().find("isPressDown")->scalarText();
   }
   // Counts the plays of the selection sound and the background instances made since the last call.
   int selectSounds = 0, backgroundsLoaded = 0, musicChanges = 0;
@@ -48,9 +50,11 @@ struct Selection {
     const platform::Json ev = f.engine->events().drain();
     for (auto& e : ev.asArray()) {
       const std::string type = e.find("type")->scalarText();
-      if (type == "sound" && e.find("source")->scalarText() == "seStageSelect" && e.find("action")->scalarText() == "play")
+      if (type == "sound" && e.find("source")->scalarText() == "seStageSelect" &&
+          e.find("action")->scalarText() == "play")
         ++selectSounds;
-      if (type == "sound" && e.find("source")->scalarText().rfind("bgm", 0) == 0 && e.find("action")->scalarText() == "play")
+      if (type == "sound" && e.find("source")->scalarText().rfind("bgm", 0) == 0 &&
+          e.find("action")->scalarText() == "play")
         ++musicChanges;
     }
   }
@@ -63,11 +67,12 @@ TEST(StageSelection, StepTable) {
     int after;
     bool rightWhite, leftWhite, panel;
   } cases[] = {
-      {300, 1800, true, 300, false, true, true},  // no stage beyond 300; 301 answers stage 9's need (24) < 1800: panel hidden
-      {1, 2, true, 1, false, false, true},        // stage 2 needs 3 stars
-      {1, 3, true, 2, false, true, true},         // exactly the requirement moves; stage 3 needs 6
-      {1, 0, false, 1, false, false, true},       // left at 1 stays
-      {5, 0, false, 4, false, true, true},        // left is never locked
+      {300, 1800, true, 300, false, true,
+       true},  // no stage beyond 300; 301 answers stage 9's need (24) < 1800: panel hidden
+      {1, 2, true, 1, false, false, true},   // stage 2 needs 3 stars
+      {1, 3, true, 2, false, true, true},    // exactly the requirement moves; stage 3 needs 6
+      {1, 0, false, 1, false, false, true},  // left at 1 stays
+      {5, 0, false, 4, false, true, true},   // left is never locked
   };
   int i = 0;
   for (auto c : cases) {
@@ -113,7 +118,8 @@ TEST(StageSelection, TimeSpeedIsOneOfTheBoundsNeverBetween) {
   int low = 0, high = 0;
   for (int i = 0; i < 90; ++i) {
     s.g().changeStageLite(i % 2 == 0);
-    float lo = s.g().GetRandomSpeedMin(s.g().selectedStage), hi = s.g().GetRandomSpeedMax(s.g().selectedStage);
+    float lo = s.g().GetRandomSpeedMin(s.g().selectedStage),
+          hi = s.g().GetRandomSpeedMax(s.g().selectedStage);
     ASSERT_TRUE(s.g().TimeSpeed == lo || s.g().TimeSpeed == hi);
     (s.g().TimeSpeed == lo ? low : high)++;
   }
@@ -155,9 +161,10 @@ TEST(Previews, NameMappingTable) {
   struct Case {
     int selected, stage;
     const char* name;
-  } cases[] = {{7, 7, "preview7"},     {107, 107, "preview7"}, {207, 207, "preview7"}, {101, 100, "preview100"},
-               {100, 101, "preview101"}, {150, 100, "preview100"}, {99, 100, "preview100"}, {301, 5, "preview1"},
-               {250, 300, "preview100"}, {201, 200, "preview100"}};
+  } cases[] = {{7, 7, "preview7"},       {107, 107, "preview7"},   {207, 207, "preview7"},
+               {101, 100, "preview100"}, {100, 101, "preview101"}, {150, 100, "preview100"},
+               {99, 100, "preview100"},  {301, 5, "preview1"},     {250, 300, "preview100"},
+               {201, 200, "preview100"}};
   for (auto c : cases) {
     g.selectedStage = c.selected;
     EXPECT_EQ(g.stageNumToPreviewNum(c.stage), c.name) << c.selected << "/" << c.stage;
