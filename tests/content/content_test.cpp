@@ -587,7 +587,11 @@ TEST(ContentSounds, ClipsAreShortAudibleUnclippedAndShared) {
     EXPECT_GT(peakOf(cs.clip), 0.3) << cs.clip->name << " is too quiet";
     EXPECT_LT(peakOf(cs.clip), 0.99) << cs.clip->name << " clips";
   }
-  EXPECT_EQ(content::sounds::gong().get(), content::sounds::gong().get());
+  // Built once per process: every load of the game scene wires the very clip built above.
+  ContentEngine c;
+  const platform::AudioClip* wired = c.launch().se_gong.get();
+  EXPECT_EQ(wired, cases[0].clip.get());
+  EXPECT_EQ(c.launch().se_gong.get(), wired);
   EXPECT_EQ(content::sounds::enemyVoices("EnemyCity1", {}).attack.get(), city.attack.get());
   EXPECT_NE(city.attack->description.find("attack"), std::string::npos);
   const auto& alien = content::sounds::enemyVoices("EnemyAlien", {230, 1.4f, 0.1f, 0.05f, 90, 1});
