@@ -414,6 +414,6 @@ TEST_P(Contexts, DrawShapesImagesAndTextAlike) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, Contexts, ::testing::Values(false, true),
-                         [](const auto& info) { return std::string(info.param ? "es3" : "core33"); });
+                         [](const auto& suite) { return std::string(suite.param ? "es3" : "core33"); });
 
 }  // namespace
