@@ -26,6 +26,7 @@
 namespace platform {
 
 class Camera;
+class SceneLoader;
 struct Ray;
 
 struct EngineConfig {
@@ -34,10 +35,14 @@ struct EngineConfig {
   std::string language;  // empty: from the environment
   std::uint64_t seed = 1;
   bool echoLog = true;  // debug log lines to stderr
+  // Wall time an asynchronous scene load may spend on building steps in one frame (at least
+  // one step runs each frame); the rest of the frame stays for the scene on screen.
+  double loadStepBudget = 0.004;
 };
 
-// An asynchronous scene load: progress rises to 0.9 while the scene is built and stays there
-// until activation; with activation allowed the switch happens by itself.
+// An asynchronous scene load: progress rises to 0.9 while the scene and its assets are built, a
+// few pieces a frame, and stays there until activation; with activation allowed the switch
+// happens by itself at the end of the frame after the one that finished the build.
 struct AsyncLoad {
   std::string sceneName;
   float progress = 0;
@@ -78,8 +83,10 @@ class Engine {
   // first frame). An unknown name or position is logged and changes nothing.
   bool loadScene(const std::string& name);
   bool loadScene(int index);
-  // Starts an asynchronous load; nullptr for an unknown scene.
+  // Starts an asynchronous load, which replaces one still under way; nullptr for an unknown
+  // scene.
   std::shared_ptr<AsyncLoad> loadSceneAsync(const std::string& name);
+  void setLoadStepBudget(double seconds) { config_.loadStepBudget = seconds; }
   const std::string& activeSceneName() const;
 
   Camera* mainCamera() const;
@@ -117,8 +124,7 @@ class Engine {
   std::unique_ptr<Scene> scene_;
   std::string pendingScene_;
   bool hasPendingScene_ = false;
-  std::shared_ptr<AsyncLoad> async_;
-  std::unique_ptr<Scene> staged_;
+  std::unique_ptr<SceneLoader> loader_;
   GameObject* pressed_ = nullptr;
 
   void handlePointer();
@@ -130,6 +136,7 @@ class Engine {
   void endOfFrame();
   void switchTo(std::unique_ptr<Scene> next);
   std::unique_ptr<Scene> build(const std::string& name);
+  void advanceLoad();
   void writeCaptures();
 };
 
