@@ -50,6 +50,8 @@ class FramePacer {
 int runInteractive(const Options& o, platform::WindowFace& face) {
   Application game(o);
   face.attach(game.engine());
+  // A person is watching: scene loads must not stall a frame.
+  game.engine().setRealTimeLoads(true);
   game.ensureStarted();
   FramePacer pacer(o.fps, face.window().vsync());
   while (face.pumpEvents()) {

@@ -110,7 +110,8 @@ void Engine::advanceLoad() {
   if (!loader_) return;
   if (!loader_->complete()) {
     // The frame that finishes the build shows 0.9; activation waits for the next one.
-    loader_->advance(config_.loadStepBudget);
+    if (config_.realTimeLoads) loader_->advance(config_.loadStepBudget);
+    else loader_->advanceOneStep();
     return;
   }
   if (!loader_->operation()->allowSceneActivation) return;

@@ -35,8 +35,11 @@ struct EngineConfig {
   std::string language;  // empty: from the environment
   std::uint64_t seed = 1;
   bool echoLog = true;  // debug log lines to stderr
-  // Wall time an asynchronous scene load may spend on building steps in one frame (at least
-  // one step runs each frame); the rest of the frame stays for the scene on screen.
+  // How an asynchronous scene load paces itself. Off (headless): one build step per frame,
+  // waiting for the jobs that step needs, so that a run takes the same frames every time. On
+  // (a person at the window): steps for `loadStepBudget` of wall time each frame (at least one
+  // when one may run), never waiting for a job, so that no frame stalls.
+  bool realTimeLoads = false;
   double loadStepBudget = 0.004;
 };
 
@@ -86,7 +89,10 @@ class Engine {
   // Starts an asynchronous load, which replaces one still under way; nullptr for an unknown
   // scene.
   std::shared_ptr<AsyncLoad> loadSceneAsync(const std::string& name);
-  void setLoadStepBudget(double seconds) { config_.loadStepBudget = seconds; }
+  void setRealTimeLoads(bool on, double stepBudgetSeconds = 0.004) {
+    config_.realTimeLoads = on;
+    config_.loadStepBudget = stepBudgetSeconds;
+  }
   const std::string& activeSceneName() const;
 
   Camera* mainCamera() const;

@@ -1,5 +1,7 @@
 #include "platform/scene_build_plan.h"
 
+#include <algorithm>
+
 namespace platform {
 
 namespace {
@@ -7,12 +9,15 @@ namespace {
 double positive(double w) { return w > 0 ? w : 0.001; }
 }  // namespace
 
-void SceneBuildPlan::step(std::string what, Step fn, double weight) {
-  pieces_.push_back({std::move(what), std::move(fn), nullptr, positive(weight)});
+void SceneBuildPlan::step(std::string what, Step fn, double weight, std::vector<JobId> needs) {
+  const std::size_t self = pieces_.size();
+  std::erase_if(needs, [&](JobId j) { return j >= self || !pieces_[j].job; });
+  pieces_.push_back({std::move(what), std::move(fn), nullptr, positive(weight), std::move(needs)});
 }
 
-void SceneBuildPlan::job(std::string what, Job fn, double weight) {
-  pieces_.push_back({std::move(what), nullptr, std::move(fn), positive(weight)});
+SceneBuildPlan::JobId SceneBuildPlan::job(std::string what, Job fn, double weight) {
+  pieces_.push_back({std::move(what), nullptr, std::move(fn), positive(weight), {}});
+  return pieces_.size() - 1;
 }
 
 double SceneBuildPlan::totalWeight() const {

@@ -199,6 +199,7 @@ class PlannedLoadTest : public EngineTest {
   std::promise<void> release;
   std::shared_future<void> released{release.get_future().share()};
   std::atomic<bool> jobRan{false};
+  int decided = 0, madeFrom = 0;
   bool released_ = false;
 
   void SetUp() override {
@@ -214,15 +215,18 @@ class PlannedLoadTest : public EngineTest {
     if (!released_) release.set_value();
     released_ = true;
   }
-  void addPlanned(int steps, bool withJob) {
-    engine.scenes().addPlanned("Big", [this, steps, withJob](Scene&, platform::SceneBuildPlan& plan) {
+  // `steps` steps; with a job, it opens the plan and the steps from `needFrom` on wait for it.
+  void addPlanned(int steps, bool withJob, int needFrom = 0) {
+    engine.scenes().addPlanned("Big", [this, steps, withJob, needFrom](Scene&, platform::SceneBuildPlan& plan) {
+      std::vector<platform::SceneBuildPlan::JobId> needs;
       if (withJob)
-        plan.job("asset", [this] {
+        needs.push_back(plan.job("asset", [this] {
           released.wait();
           jobRan = true;
-        }, 4);
+        }, 4));
       for (int i = 0; i < steps; ++i)
-        plan.step("piece", [i](Scene& s) { s.createObject("Piece" + std::to_string(i)); });
+        plan.step("piece", [i](Scene& s) { s.createObject("Piece" + std::to_string(i)); }, 1,
+                  i >= needFrom ? needs : std::vector<platform::SceneBuildPlan::JobId>{});
     });
   }
 };
@@ -230,7 +234,7 @@ class PlannedLoadTest : public EngineTest {
 TEST_F(PlannedLoadTest, ProgressRisesPieceByPieceBelowNineTenthsThenReachesItExactly) {
   addPlanned(5, false);
   ASSERT_TRUE(engine.loadScene("Title"));
-  engine.setLoadStepBudget(0);  // one step a frame
+  engine.setRealTimeLoads(true, 0);  // one step a frame
   auto load = engine.loadSceneAsync("Big");
   std::vector<float> seen;
   for (int i = 0; i < 5; ++i) {
@@ -250,13 +254,15 @@ TEST_F(PlannedLoadTest, ProgressRisesPieceByPieceBelowNineTenthsThenReachesItExa
   EXPECT_NE(scene().find("Piece4"), nullptr);
 }
 
-TEST_F(PlannedLoadTest, StepsWaitForTheJobBeforeThemAndTheLoadNeverCompletesWhileItRuns) {
-  addPlanned(2, true);
+TEST_F(PlannedLoadTest, AStepWaitsForTheJobItNeedsAndTheLoadNeverCompletesWhileItRuns) {
+  addPlanned(3, true, 1);
   ASSERT_TRUE(engine.loadScene("Title"));
+  engine.setRealTimeLoads(true);
   auto load = engine.loadSceneAsync("Big");
   frames(20);
   EXPECT_FALSE(jobRan);
-  EXPECT_EQ(load->progress, 0) << "no step ran before the job it follows";
+  // Only the step that needs nothing ran: its share of 3 + 4 weights.
+  EXPECT_FLOAT_EQ(load->progress, 0.9f / 7);
   EXPECT_EQ(engine.activeSceneName(), "Title");
   open();
   for (int i = 0; i < 200 && !load->isDone; ++i) {
@@ -303,7 +309,7 @@ TEST_F(PlannedLoadTest, ASecondLoadReplacesOneUnderWayAndASynchronousSwitchEndsI
   addPlanned(4, false);
   engine.scenes().add("Other", [](Scene& s) { s.createObject("OtherMarker"); });
   ASSERT_TRUE(engine.loadScene("Title"));
-  engine.setLoadStepBudget(0);
+  engine.setRealTimeLoads(true, 0);
   auto first = engine.loadSceneAsync("Big");
   frames(1);
   auto second = engine.loadSceneAsync("Other");
@@ -316,6 +322,33 @@ TEST_F(PlannedLoadTest, ASecondLoadReplacesOneUnderWayAndASynchronousSwitchEndsI
   frames(6);
   EXPECT_EQ(engine.activeSceneName(), "Title") << "a pending load was not dropped by the switch";
   EXPECT_FALSE(third->isDone);
+}
+
+// Headless, a load takes the same frames on any machine: one step a frame, each waiting for
+// the jobs it needs, the last one for every job.
+TEST_F(PlannedLoadTest, HeadlessALoadTakesOneFramePerStepHoweverLongItsJobsRun) {
+  engine.scenes().addPlanned("Big", [this](Scene&, platform::SceneBuildPlan& plan) {
+    plan.step("decide", [this](Scene&) { decided = 7; });
+    // Started after the step before it: it sees what that step decided.
+    const auto slow = plan.job("slow asset", [this] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(30));
+      madeFrom = decided;
+    });
+    plan.job("never needed", [] { std::this_thread::sleep_for(std::chrono::milliseconds(30)); });
+    plan.step("use", [this](Scene& s) { s.createObject("Used" + std::to_string(madeFrom)); }, 1, {slow});
+    plan.step("last", [](Scene& s) { s.createObject("Last"); });
+  });
+  open();
+  ASSERT_TRUE(engine.loadScene("Title"));
+  auto load = engine.loadSceneAsync("Big");
+  frames(2);
+  EXPECT_LT(load->progress, 0.9f);
+  frames(1);
+  EXPECT_EQ(load->progress, 0.9f) << "the third frame ran the last step and waited for every job";
+  EXPECT_EQ(engine.activeSceneName(), "Title");
+  frames(1);
+  EXPECT_EQ(engine.activeSceneName(), "Big");
+  EXPECT_NE(scene().find("Used7"), nullptr);
 }
 
 }  // namespace
