@@ -13,12 +13,16 @@ std::filesystem::path executableDir() {
   return ec ? std::filesystem::current_path() : p.parent_path();
 }
 
-void loadAppSettings(platform::AppSettings& s) {
-  s.load(executableDir() / "brakkon.conf");
-  if (const char* x = std::getenv("XDG_CONFIG_HOME"); x && *x)
-    s.load(std::filesystem::path(x) / "brakkon" / "brakkon.conf");
-  else if (const char* h = std::getenv("HOME"); h && *h)
-    s.load(std::filesystem::path(h) / ".config" / "brakkon" / "brakkon.conf");
+// The default settings sit beside the program in the build folder and in ../share/brakkon/
+// once installed; found from the program's own place, so any prefix or a moved install works.
+// A person's copy in the configuration folder overrides their keys.
+void loadAppSettings(platform::Engine& engine) {
+  platform::AppSettings& s = engine.settings();
+  const std::filesystem::path dir = executableDir();
+  if (!s.load(dir / "brakkon.conf") && !s.load(dir.parent_path() / "share" / "brakkon" / "brakkon.conf"))
+    engine.log("settings: no brakkon.conf beside " + dir.string() + " or in " +
+               (dir.parent_path() / "share" / "brakkon").string() + "; advert and store identifiers are empty");
+  s.load(defaultConfigDir() / "brakkon.conf");
 }
 }  // namespace
 
@@ -30,7 +34,7 @@ Application::Application(const Options& o) : dt_(o.dt) {
   cfg.language = o.lang;
   cfg.seed = o.seed;
   engine_ = std::make_unique<platform::Engine>(cfg);
-  loadAppSettings(engine_->settings());
+  loadAppSettings(*engine_);
   content::registerAll(*engine_);
 }
 

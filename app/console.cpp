@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <limits>
 #include <sstream>
 
 #include "platform/camera.h"
@@ -30,16 +31,31 @@ std::pair<std::string, std::string> splitWord(const std::string& s) {
   return {t.substr(0, sp), trim(t.substr(sp + 1))};
 }
 
-bool parseNumber(const std::string& s, double& out) {
+enum class NumberWord { NotANumber, Usable, Unusable };
+
+// A word that reads as a number: usable when it is finite and fits a float, which is what every
+// number the game holds is; nan, inf and 1e39 read as numbers but are unusable.
+NumberWord readNumber(const std::string& s, double& out) {
   std::string t = trim(s);
-  if (t.empty()) return false;
-  if (t == "true") { out = 1; return true; }
-  if (t == "false") { out = 0; return true; }
+  if (t.empty()) return NumberWord::NotANumber;
+  if (t == "true") { out = 1; return NumberWord::Usable; }
+  if (t == "false") { out = 0; return NumberWord::Usable; }
   const char* b = t.data();
   const char* e = b + t.size();
   if (*b == '+') ++b;
   auto r = std::from_chars(b, e, out);
-  return r.ec == std::errc() && r.ptr == e;
+  if (r.ptr != e) return NumberWord::NotANumber;
+  if (r.ec != std::errc()) return NumberWord::Unusable;
+  const bool fits = std::isfinite(out) && std::abs(out) <= std::numeric_limits<float>::max();
+  return fits ? NumberWord::Usable : NumberWord::Unusable;
+}
+
+bool parseNumber(const std::string& s, double& out) { return readNumber(s, out) == NumberWord::Usable; }
+
+// A comparison value that is meant as a number but could never compare as one.
+bool unusableNumber(const std::string& s) {
+  double v;
+  return readNumber(s, v) == NumberWord::Unusable;
 }
 
 bool parseInt(const std::string& s, long long& out) {
@@ -221,8 +237,15 @@ std::optional<platform::Vec2> resolveTarget(Application& app, const std::string&
   std::string a, b, extra;
   in >> a >> b >> extra;
   double x, y;
-  if (!b.empty() && extra.empty() && parseNumber(a, x) && parseNumber(b, y))
-    return platform::Vec2{static_cast<float>(x), static_cast<float>(y)};
+  if (!b.empty() && extra.empty()) {
+    const NumberWord nx = readNumber(a, x), ny = readNumber(b, y);
+    if (nx == NumberWord::Usable && ny == NumberWord::Usable)
+      return platform::Vec2{static_cast<float>(x), static_cast<float>(y)};
+    if (nx != NumberWord::NotANumber && ny != NumberWord::NotANumber) {
+      error = "not a usable screen position: " + trim(target) + " (finite numbers are needed)";
+      return std::nullopt;
+    }
+  }
   if (target.empty()) {
     error = "a target is needed: X Y or an object";
     return std::nullopt;
@@ -268,6 +291,10 @@ std::optional<std::string> Console::execute(const std::string& line) {
 
 std::string Console::run(const std::string& cmd, const std::string& rest) {
   Application& a = *app_;
+  // Commands that take nothing refuse anything after them rather than ignore it.
+  if ((cmd == "relaunch" || cmd == "events" || cmd == "quit") && !rest.empty()) {
+    return "error: " + cmd + " takes nothing after it, not \"" + rest + "\"";
+  }
   if (cmd == "frames") {
     long long n;
     if (!parseInt(rest, n) || n < 0 || n > 10000000) return "error: frames takes a count";
@@ -284,6 +311,7 @@ std::string Console::run(const std::string& cmd, const std::string& rest) {
   if (cmd == "expect") {
     auto [path, r2] = splitWord(rest);
     auto [op, expected] = splitWord(r2);
+    if (unusableNumber(expected)) return "error: not a usable number: " + expected;
     std::string err;
     auto v = readPath(a, path, err);
     if (!v) return "error: " + err;
@@ -319,10 +347,16 @@ std::string Console::cmdUntil(const std::string& rest) {
   auto [op, value] = splitWord(r2);
   long long maxFrames = 100000;
   if (auto m = value.rfind(" max "); m != std::string::npos) {
-    if (!parseInt(value.substr(m + 5), maxFrames) || maxFrames < 0) return "error: max takes a count";
+    if (!parseInt(value.substr(m + 5), maxFrames) || maxFrames < 0 || maxFrames > 10000000) {
+      return "error: max takes a count";
+    }
     value = trim(value.substr(0, m));
+  } else if (value == "max" || (value.size() > 4 && value.compare(value.size() - 4, 4, " max") == 0)) {
+    return "error: max takes a count";
   }
   if (!isOp(op)) return "error: unknown comparison " + op;
+  if (value.empty()) return "error: until takes PATH OP VALUE";
+  if (unusableNumber(value)) return "error: not a usable number: " + value;
   Application& a = *app_;
   std::string last = "?";
   for (long long i = 0; i < maxFrames; ++i) {
@@ -370,10 +404,14 @@ std::string Console::cmdPointer(const std::string& cmd, const std::string& rest)
 std::string Console::cmdStore(const std::string& rest) {
   auto [kind, r2] = splitWord(rest);
   auto& st = app_->engine().store();
-  if (kind == "save") return st.save() ? "ok" : "error: the save failed (see the log)";
+  if (kind == "save") {
+    if (!r2.empty()) return "error: store save takes nothing after it, not \"" + r2 + "\"";
+    return st.save() ? "ok" : "error: the save failed (see the log)";
+  }
   auto [key, value] = splitWord(r2);
   if (key.empty()) return "error: store " + kind + " needs a key";
   if (kind == "delete") {
+    if (!value.empty()) return "error: store delete takes one key, not \"" + r2 + "\"";
     st.deleteKey(key);
     return "ok";
   }
@@ -385,7 +423,9 @@ std::string Console::cmdStore(const std::string& rest) {
   }
   if (kind == "float") {
     double v;
-    if (!parseNumber(value, v)) return "error: not a number: " + value;
+    const NumberWord n = readNumber(value, v);
+    if (n == NumberWord::NotANumber) return "error: not a number: " + value;
+    if (n == NumberWord::Unusable) return "error: not a finite number that fits a float: " + value;
     st.setFloat(key, static_cast<float>(v));
     return "ok";
   }

@@ -8,7 +8,7 @@
 
 #include "app/application.h"
 #include "game/game_script.h"
-#include "game/scene_refs.h"
+#include "game/safe_ui.h"
 #include "platform/scene.h"
 #include "platform/ui.h"
 
@@ -37,23 +37,22 @@ class DemoPlayer {
                                            ? "gameStartHanteiPanelsyokai"
                                            : "gameStartHanteiPanel");
     tapAt(panel);
-    if (!runUntil([&] { return g->gameReadyFlag; }, 600)) return fail("the ready delay never ended");
+    if (!runUntil([&] { return g->gameReadyFlag; }, 10.0)) return fail("the ready delay never ended");
     std::normal_distribution<float> aim(0.f, 0.06f);
     for (int attempt = 0; attempt < 5 && !g->gameClearFlag; ++attempt) {
       float want = std::clamp(aim(rng_), -0.9f, 0.9f);
       // Wait for the countdown to reach the moment the player reacts at, then press.
-      if (!runUntil([&] { return g->totalTime <= want + 0.5f * g->TimeSpeed / 60.f || g->gameClearFlag; }, 2000))
+      if (!runUntil([&] { return g->totalTime <= want + 0.5f * g->TimeSpeed / 60.f || g->gameClearFlag; }, 33.0))
         return fail("the countdown never reached the tap");
       tapAt(g->targetObject);
       if (g->StageCount != attempt + 1) return fail("a tap was not judged");
       out_ << "attempt " << attempt + 1 << ": " << (g->totalTime >= 0 ? "+" : "") << game::f5(g->totalTime) << " "
            << game::gradeName(game::gradeOf(g->totalTime)) << "\n";
-      if (!runUntil([&] { return g->rendaBoushi == 0 || g->gameClearFlag; }, 2000))
+      if (!runUntil([&] { return g->rendaBoushi == 0 || g->gameClearFlag; }, 33.0))
         return fail("the next attempt never began");
     }
     if (!g->gameClearFlag) return fail("the game did not end");
-    report(*g);
-    return 0;
+    return report(*g) ? 0 : 1;
   }
 
  private:
@@ -79,9 +78,12 @@ class DemoPlayer {
     in.push({platform::PointerEvent::Kind::Up, {p.x, p.y}});
     app_.runFrames(1);
   }
+  // Runs frames until `cond` holds, for at most `maxSeconds` of game time, so that the budget
+  // means the same at every --dt.
   template <class Cond>
-  bool runUntil(Cond cond, int maxFrames) {
-    for (int i = 0; i < maxFrames; ++i) {
+  bool runUntil(Cond cond, double maxSeconds) {
+    const long maxFrames = static_cast<long>(std::ceil(maxSeconds / app_.frameTime()));
+    for (long i = 0; i < maxFrames; ++i) {
       if (cond()) return true;
       app_.runFrames(1);
     }
@@ -100,13 +102,21 @@ class DemoPlayer {
     for (auto* img : images) n += img && img->enabled() ? 1 : 0;
     return n;
   }
-  void report(game::GameScript& g) {
+  // False when the game's records did not reach the disk.
+  bool report(game::GameScript& g) {
     bool newAverage = g.newRecordObjectResulAverage && g.newRecordObjectResulAverage->activeSelf();
     bool newBest = g.newRecordObjectResultBest && g.newRecordObjectResultBest->activeSelf();
     out_ << "average: " << text(g.averageKirokuScoreObject) << " (" << stars(g.averageStarObject) << " stars)\n";
     out_ << "best: " << text(g.bestKirokuScoreObject) << " (" << stars(g.bestStarObject) << " stars)\n";
+    const platform::SettingsStore& store = app_.engine().store();
+    if (store.savesFailing()) {
+      out_ << "records NOT stored: saving " << store.pendingCount() << " changes failed (the log says why); "
+           << "average " << (newAverage ? "new" : "kept") << ", best " << (newBest ? "new" : "kept") << "\n";
+      return false;
+    }
     out_ << "records stored: average " << (newAverage ? "new" : "kept") << ", best " << (newBest ? "new" : "kept")
          << "; total stars " << g.totalStarNum << "\n";
+    return true;
   }
 };
 

@@ -34,13 +34,22 @@ int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
   std::string error;
   auto options = app::parseOptions(args, error);
+  // A bad argument gets one line naming it and exit code 2, before anything starts.
   if (!options) {
-    std::cerr << "brakkon: " << error << "\n" << app::usage();
+    std::cerr << "brakkon: " << error << "\n";
     return 2;
   }
   if (options->help) {
     std::cout << app::usage();
     return 0;
+  }
+  if (options->version) {
+    std::cout << app::versionLine() << "\n";
+    return 0;
+  }
+  if (options->dataDirGiven && !app::checkDataDir(options->dataDir, error)) {
+    std::cerr << "brakkon: " << error << "\n";
+    return 2;
   }
   if (options->demo) return app::runDemo(*options, std::cout);
   if (options->headless) return runConsole(*options);

@@ -8,6 +8,7 @@
 
 #include "app/application.h"
 #include "app/console.h"
+#include "app/window_memory.h"
 #include "platform/window/game_window.h"
 #include "platform/window/window_face.h"
 
@@ -92,13 +93,17 @@ std::optional<int> runWindow(const Options& o) {
   }
   // Scripts run as fast as they can; a person gets frames paced by the display.
   s.vsync = o.script.empty() && o.fps == 0;
+  s.placement = rememberedPlacement(o);
   std::string error;
   auto face = platform::WindowFace::open(s, error);
   if (!face) {
     std::cerr << "brakkon: no window (" << error << "); playing the headless demo instead\n";
     return std::nullopt;
   }
-  return o.script.empty() ? runInteractive(o, *face) : runScript(o, *face);
+  if (!o.script.empty()) return runScript(o, *face);
+  int code = runInteractive(o, *face);
+  rememberPlacement(o, face->window().placement());
+  return code;
 }
 
 }  // namespace app

@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -130,10 +131,15 @@ struct CountdownRig {
   }
 };
 
+CountdownRig& countdownRig() {
+  static CountdownRig r;
+  return r;
+}
+
 // Frames sampled over whole countdowns: the ring closes from far beyond the screen (a 15.8-fold
 // scale) to the target, and starts again from 3 before the count reaches zero.
 void BM_DrawCountdownFrame(benchmark::State& state) {
-  static CountdownRig r;
+  CountdownRig& r = countdownRig();
   if (!r.face || !r.error.empty()) return state.SkipWithError(r.error.c_str());
   for (auto _ : state) {
     state.PauseTiming();
@@ -148,6 +154,86 @@ void BM_DrawCountdownFrame(benchmark::State& state) {
   state.counters["drawCalls"] = r.face->renderer().drawCalls();
 }
 BENCHMARK(BM_DrawCountdownFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The countdown frame against both floors, interleaved on the same state: for each of 150
+// samples the game moves one frame on (not drawn), then each variant is drawn three times and
+// its quickest draw kept: the countdown as drawn now, the countdown the straightforward way
+// (everything every frame, full detail: the frame as drawn before the scenery layer), a frame
+// that only clears and presents, and one full-screen copy presented. Counters are the medians
+// in milliseconds over the samples, and the ratios the goals are stated in.
+void BM_CountdownAgainstFloors(benchmark::State& state) {
+  CountdownRig& r = countdownRig();
+  if (!r.face || !r.error.empty()) return state.SkipWithError(r.error.c_str());
+  platform::GlRenderer& gl = r.face->renderer();
+  int w = 0, h = 0;
+  r.face->window().drawableSize(w, h);
+  const platform::PixelRect viewport = r.face->mapping().viewport;
+  using Clock = std::chrono::steady_clock;
+  auto quickest = [](auto draw) {
+    double best = 1e9;
+    for (int i = 0; i < 3; ++i) {
+      auto start = Clock::now();
+      draw();
+      best = std::min(best, std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+    }
+    return best;
+  };
+  std::vector<double> frame, plain, clear, copy, first;
+  double triangles = 0, plainTriangles = 0;
+  for (auto _ : state) {
+    if (r.g->totalTime < 0.1f) r.g->totalTime = 3;
+    r.face->detach();
+    r.engine->frame(1.0 / 60.0);
+    r.face->attach(*r.engine);
+    // The first draw after the game moved is the one a player waits for; it is kept apart.
+    auto start = Clock::now();
+    r.face->drawFrame();
+    gl.finish();
+    first.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+    frame.push_back(quickest([&] {
+      r.face->drawFrame();
+      gl.finish();
+    }));
+    triangles = static_cast<double>(gl.worldTriangles());
+    gl.setStraightforward(true);
+    plain.push_back(quickest([&] {
+      r.face->drawFrame();
+      gl.finish();
+    }));
+    plainTriangles = static_cast<double>(gl.worldTriangles());
+    gl.setStraightforward(false);
+    clear.push_back(quickest([&] {
+      gl.clearWindow(w, h);
+      r.face->window().swap();
+      gl.finish();
+    }));
+    copy.push_back(quickest([&] {
+      gl.clearWindow(w, h);
+      gl.copyFullScreen(viewport);
+      r.face->window().swap();
+      gl.finish();
+    }));
+    state.SetIterationTime(frame.back() / 1000);
+  }
+  auto median = [](std::vector<double> v) {
+    if (v.empty()) return 0.0;
+    std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2), v.end());
+    return v[v.size() / 2];
+  };
+  double f = median(frame), p = median(plain), c = median(clear), k = median(copy);
+  state.counters["frame_ms"] = f;
+  state.counters["first_draw_ms"] = median(first);
+  state.counters["straightforward_ms"] = p;
+  state.counters["clear_ms"] = c;
+  state.counters["copy_ms"] = k;
+  state.counters["frame_per_copy"] = k > 0 ? f / k : 0;
+  state.counters["frame_per_clear"] = c > 0 ? f / c : 0;
+  state.counters["straightforward_per_copy"] = k > 0 ? p / k : 0;
+  state.counters["straightforward_per_clear"] = c > 0 ? p / c : 0;
+  state.counters["triangles"] = triangles;
+  state.counters["straightforward_triangles"] = plainTriangles;
+}
+BENCHMARK(BM_CountdownAgainstFloors)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(150);
 
 void BM_ClearAndPresent(benchmark::State& state) {
   DemoRig& r = rig();

@@ -10,8 +10,11 @@
 
 #include "content/backgrounds.h"
 #include "content/game_sounds.h"
+#include "content/language_copies.h"
 #include "content/music.h"
 #include "content/sprites.h"
+#include "game/best_score_script.h"
+#include "game/event_ctr.h"
 #include "game/game_script.h"
 #include "platform/animation.h"
 #include "platform/audio.h"
@@ -19,11 +22,15 @@
 #include "platform/engine.h"
 #include "platform/mesh_renderer.h"
 #include "platform/physics.h"
+#include "platform/physics_system.h"
+#include "platform/scene.h"
 #include "platform/scene_build_plan.h"
 #include "platform/ui.h"
-#include "progress/best_score_script.h"
-#include "progress/event_ctr.h"
+#include "game/save_warning.h"
 #include "progress/saved_keys.h"
+#include "progress/star_rule.h"
+#include "scenes/language_scripts.h"
+#include "stages/stage_previews.h"
 
 namespace content {
 
@@ -38,6 +45,13 @@ using platform::Vec2;
 using platform::Vec3;
 
 namespace {
+
+// Characters, not bytes, of a UTF-8 text: what a line of Japanese is measured by.
+std::size_t utf8Length(const std::string& s) {
+  std::size_t n = 0;
+  for (unsigned char ch : s) n += (ch & 0xC0) != 0x80;
+  return std::max<std::size_t>(n, 1);
+}
 
 constexpr Color kClear{1, 1, 1, 0}, kWhite{1, 1, 1, 1}, kGold{1, 0.82f, 0.2f, 1}, kShade{0, 0, 0, 0.45f};
 constexpr float kScreenW = platform::Canvas::kReferenceWidth, kScreenH = platform::Canvas::kReferenceHeight;
@@ -85,14 +99,26 @@ struct Ui {
                bool takesPointer = false) const {
     return image(parent, name, at, size, sprites::panel(quarter(size.x), quarter(size.y)), c, takesPointer);
   }
+  // The caption is made in both languages: `caption` in English, `japanese` as its copy.
   GameObject* button(GameObject* parent, const std::string& name, Vec2 at, Vec2 size,
-                     const std::string& caption, Color c) const {
+                     const std::string& caption, const std::string& japanese, Color c) const {
     GameObject* go = node(parent, name, at, size);
     picture(go, sprites::button(quarter(size.x), quarter(size.y)), c, true);
     go->addComponent<platform::Button>();
-    text(go, name + "Label", {0, 4}, size, caption,
-         std::min(size.y * 0.4f, size.x * 1.35f / static_cast<float>(caption.size() + 1)),
-         {0.1f, 0.1f, 0.14f, 1});
+    // Japanese characters are about as wide as they are tall, Latin capitals two thirds of that.
+    addJapaneseCopy(text(go, name + "Label", {0, 4}, size, caption,
+                         std::min(size.y * 0.4f, size.x * 1.35f / static_cast<float>(caption.size() + 1)),
+                         {0.1f, 0.1f, 0.14f, 1}),
+                    japanese, std::min(size.y * 0.4f, size.x * 0.8f / static_cast<float>(utf8Length(japanese))));
+    return go;
+  }
+  // A text in English with its Japanese copy.
+  // `japaneseSize` above 0 sizes the Japanese words apart, where they would not fit.
+  GameObject* words(GameObject* parent, const std::string& name, Vec2 at, Vec2 size, const std::string& english,
+                    const std::string& japanese, float fontSize, Color c, bool bold = true,
+                    float japaneseSize = 0) const {
+    GameObject* go = text(parent, name, at, size, english, fontSize, c, bold);
+    addJapaneseCopy(go, japanese, japaneseSize);
     return go;
   }
   // A row of three dim star slots with the three star images on top.
@@ -112,7 +138,7 @@ struct Ui {
 
 void buildCamera(Scene& s) {
   GameObject* go = s.createObject("Main Camera");
-  go->transform().setLocalPosition(kEyePosition);
+  go->transform().setLocalPosition(kEyePosition * kWorldScale);
   auto* cam = go->addComponent<platform::Camera>();
   cam->fieldOfView = kEyeFieldOfView;
   cam->isMain = true;
@@ -121,10 +147,12 @@ void buildCamera(Scene& s) {
 
 // Only tall phones keep it (the controller hides it elsewhere): an invisible catcher behind the
 // enemies.
+// It only catches rays: far behind the enemies and on the layer bodies pass through.
 GameObject* buildPhoneCollider(Scene& s) {
   GameObject* go = s.createObject("phoneCollider");
-  go->transform().setLocalPosition({0, 1.6f, 12});
-  go->addComponent<platform::BoxCollider>()->size = {40, 30, 0.5f};
+  go->transform().setLocalPosition(Vec3{0, kEyePosition.y, kBackdropDistance - 2} * kWorldScale);
+  go->addComponent<platform::BoxCollider>()->size = Vec3{120, 90, 0.5f} * kWorldScale;
+  go->setLayer(kRayCatcherLayer);
   return go;
 }
 
@@ -152,7 +180,7 @@ void buildPunchEffects(Scene& s, game::GameScript& g) {
                          {1, 0.6f, 0.15f, 1},
                          {1, 0.35f, 0.9f, 1}};
   GameObject* all = s.createObject("punchEffectObjectAll");
-  all->transform().setLocalPosition({0, 1.6f, -1});
+  all->transform().setLocalPosition(kEyePosition * kWorldScale + Vec3{0, 0, 3});
   for (int k = 0; k < 5; ++k) {
     GameObject* fx = s.createObject("punchEffectObject" + std::to_string(k), all);
     const float kf = static_cast<float>(k);
@@ -244,7 +272,7 @@ void buildTarget(const Ui& ui, GameObject* canvas, game::GameScript& g) {
     g.UIobjCount[static_cast<std::size_t>(k)] =
         ui.image(target, "UIobjCount" + std::to_string(k), {0, 0}, {100, 130}, sprites::numeral(k), tints[k]);
   g.UIobjCountMiss =
-      ui.image(target, "UIobjCountMiss", {0, 0}, {250, 94}, sprites::missMark(), {1, 0.35f, 0.3f, 1});
+      ui.image(target, "UIobjCountMiss", {0, 0}, {150, 190}, sprites::missMark(), {1, 0.35f, 0.3f, 1});
   g.UIobjCountRing =
       ui.image(target, "UIobjCountRing", {0, 0}, {kRingSize, kRingSize}, sprites::ring(), {1, 1, 1, 0.9f});
 }
@@ -255,39 +283,44 @@ void buildJudgement(const Ui& ui, GameObject* canvas, game::GameScript& g) {
     GameObject* game::GameScript::*field;
     const char* name;
     const char* text;
+    const char* japanese;
     Color color;
   };
   const Grade grades[] = {
-      {&game::GameScript::ui_tooArly, "ui_tooArly", "TOO EARLY", {0.6f, 0.75f, 1, 1}},
-      {&game::GameScript::ui_tooLate, "ui_tooLate", "TOO LATE", {0.75f, 0.75f, 0.8f, 1}},
-      {&game::GameScript::ui_good, "ui_good", "GOOD", {0.45f, 0.95f, 0.45f, 1}},
-      {&game::GameScript::ui_great, "ui_great", "GREAT!", {0.3f, 0.72f, 1, 1}},
-      {&game::GameScript::ui_amageing, "ui_amageing", "AMAZING!!", {1, 0.6f, 0.15f, 1}},
-      {&game::GameScript::ui_fantastic, "ui_fantastic", "FANTASTIC!!!", {1, 0.35f, 0.85f, 1}}};
+      {&game::GameScript::ui_tooArly, "ui_tooArly", "TOO EARLY", "はやすぎ！", {0.6f, 0.75f, 1, 1}},
+      {&game::GameScript::ui_tooLate, "ui_tooLate", "TOO LATE", "おそすぎ…", {0.75f, 0.75f, 0.8f, 1}},
+      {&game::GameScript::ui_good, "ui_good", "GOOD", "グッド", {0.45f, 0.95f, 0.45f, 1}},
+      {&game::GameScript::ui_great, "ui_great", "GREAT!", "グレート！", {0.3f, 0.72f, 1, 1}},
+      {&game::GameScript::ui_amageing, "ui_amageing", "AMAZING!!", "アメージング！！", {1, 0.6f, 0.15f, 1}},
+      {&game::GameScript::ui_fantastic, "ui_fantastic", "FANTASTIC!!!", "ファンタスティック！！！",
+       {1, 0.35f, 0.85f, 1}}};
   for (const Grade& gr : grades)
-    (g.*gr.field) = ui.text(canvas, gr.name, {0, 460}, {1040, 160}, gr.text, 120, gr.color);
+    (g.*gr.field) = ui.words(canvas, gr.name, {0, 460}, {1040, 160}, gr.text, gr.japanese, 120, gr.color, true,
+                             std::min(120.f, 800.f / static_cast<float>(utf8Length(gr.japanese))));
   g.newRecordObjectIngame =
-      ui.text(canvas, "newRecordObjectIngame", {0, 780}, {900, 110}, "NEW RECORD!", 84, kGold);
+      ui.words(canvas, "newRecordObjectIngame", {0, 780}, {900, 110}, "NEW RECORD!", "新記録！", 84, kGold);
   for (GameObject* shownLater : {g.scoreTextObject, g.ui_tooArly, g.ui_tooLate, g.ui_good, g.ui_great,
                                  g.ui_amageing, g.ui_fantastic, g.newRecordObjectIngame})
     shownLater->setActive(false);
 }
 
 GameObject* caption(const Ui& ui, GameObject* parent, const std::string& name, Vec2 at, Vec2 size,
-                    const std::string& text, float fontSize, Color c) {
+                    const std::string& text, const std::string& japanese, float fontSize, Color c,
+                    float japaneseSize = 0) {
   GameObject* go = ui.node(parent, name, at, size);
   ui.picture(go, sprites::panel(Ui::quarter(size.x), Ui::quarter(size.y)), kShade);
   ui.label(go, text, fontSize, c);
+  addJapaneseCopy(go, japanese, japaneseSize);
   return go;
 }
 
 void buildCaptions(const Ui& ui, GameObject* canvas, game::GameScript& g) {
   g.readyTextObject =
-      caption(ui, canvas, "readyTextObject", {0, -540}, {760, 140}, "TAP TO START", 92, kWhite);
+      caption(ui, canvas, "readyTextObject", {0, -540}, {760, 140}, "TAP TO START", "タップでスタート", 92, kWhite, 80);
   g.readyTextObject2 = caption(ui, canvas, "readyTextObject2", {0, -660}, {900, 90},
-                               "Punch when the count hits 0!", 46, kWhite);
-  g.startTextObject =
-      ui.text(canvas, "startTextObject", {0, 430}, {1000, 170}, "GET READY!", 124, {1, 0.9f, 0.25f, 1});
+                               "Punch when the count hits 0!", "カウントが0になったらパンチ！", 46, kWhite);
+  g.startTextObject = ui.words(canvas, "startTextObject", {0, 430}, {1000, 170}, "GET READY!", "かまえて！", 124,
+                               {1, 0.9f, 0.25f, 1});
   g.startTextObject->setActive(false);
 }
 
@@ -301,7 +334,7 @@ GameObject* arrow(const Ui& ui, GameObject* parent, const std::string& name, flo
   go->transform().setLocalScale({right ? -2.f : 2.f, 4.5f, 1});
   ui.image(go, name + "Dark", {0, 0}, {50, 40}, sprites::arrow(false, right), kWhite, true);
   white = ui.image(go, name + "White", {0, 0}, {50, 40}, sprites::arrow(true, right), kWhite, true);
-  auto* ctr = ui.s.createObject(right ? "EventCtrRight" : "EventCtrLeft")->addComponent<progress::EventCtr>();
+  auto* ctr = ui.s.createObject(right ? "EventCtrRight" : "EventCtrLeft")->addComponent<game::EventCtr>();
   ctr->_PointerHooks = go->addComponent<platform::PointerHooks>();
   ctr->yajirushiObject = go;
   return go;
@@ -310,12 +343,12 @@ GameObject* arrow(const Ui& ui, GameObject* parent, const std::string& name, flo
 void buildRecords(const Ui& ui, GameObject* all, game::GameScript& g) {
   ui.panel(all, "recordPanel", {0, 540}, {960, 270}, kShade);
   const Color soft{0.85f, 0.85f, 0.9f, 1};
-  ui.text(all, "bestAverageLabel", {-240, 625}, {440, 60}, "BEST AVERAGE", 40, soft);
+  ui.words(all, "bestAverageLabel", {-240, 625}, {440, 60}, "BEST AVERAGE", "平均のベスト", 40, soft);
   g.bestAverageScoreObject =
       ui.text(all, "bestAverageScoreObject", {-240, 555}, {440, 90}, "9.99999", 76, kWhite);
   GameObject* avg = ui.node(all, "averageStarObjectAll_title", {-240, 470}, {300, 90});
   ui.stars(avg, "averageStar", "_title", 90, 78, g.averageStarObject_title);
-  ui.text(all, "bestHighLabel", {240, 625}, {440, 60}, "BEST SINGLE", 40, soft);
+  ui.words(all, "bestHighLabel", {240, 625}, {440, 60}, "BEST SINGLE", "一発のベスト", 40, soft);
   g.bestHighScoreObject = ui.text(all, "bestHighScoreObject", {240, 555}, {440, 90}, "9.99999", 76, kWhite);
   GameObject* best = ui.node(all, "bestStarObjectAll_title", {240, 470}, {300, 90});
   ui.stars(best, "bestStar", "_title", 90, 78, g.bestStarObject_title);
@@ -325,9 +358,10 @@ void buildStageSelect(const Ui& ui, GameObject* canvas, game::GameScript& g) {
   GameObject* all = ui.node(canvas, "startUIObjectAll", {0, 0}, {kScreenW, kScreenH});
   g.startUIObjectAll = all;
   ui.panel(all, "stageTitlePanel", {0, 800}, {720, 150}, kShade);
-  g.stageNumObject = ui.text(all, "stageNumObject", {0, 800}, {900, 140}, "STAGE 1", 96, kWhite);
-  g.ui_hard = ui.text(all, "ui_hard", {0, 705}, {400, 80}, "HARD", 70, {1, 0.6f, 0.1f, 1});
-  g.ui_crazy = ui.text(all, "ui_crazy", {0, 705}, {400, 80}, "CRAZY", 70, {1, 0.2f, 0.25f, 1});
+  // The stage title's Japanese copy is written with the title (SetStageNumTitle).
+  g.stageNumObject = ui.words(all, "stageNumObject", {0, 800}, {900, 140}, "STAGE 1", "ステージ 1", 96, kWhite);
+  g.ui_hard = ui.words(all, "ui_hard", {0, 705}, {400, 80}, "HARD", "ハード", 70, {1, 0.6f, 0.1f, 1});
+  g.ui_crazy = ui.words(all, "ui_crazy", {0, 705}, {400, 80}, "CRAZY", "クレイジー", 70, {1, 0.2f, 0.25f, 1});
   g.ui_hard->setActive(false);
   g.ui_crazy->setActive(false);
   ui.image(all, "totalStarIcon", {-470, 905}, {70, 70}, sprites::star(), kGold);
@@ -338,17 +372,17 @@ void buildStageSelect(const Ui& ui, GameObject* canvas, game::GameScript& g) {
       &ui.panel(all, "unlockStageNumObjectAll", {0, 340}, {720, 110}, {0.15f, 0.05f, 0.12f, 0.6f})
            ->gameObject();
   g.unlockStageNumObjectAll = lock;
-  ui.text(lock, "unlockLabel", {-110, 0}, {480, 80}, "NEXT STAGE NEEDS", 40, kWhite);
+  ui.words(lock, "unlockLabel", {-110, 0}, {480, 80}, "NEXT STAGE NEEDS", "次のステージまで", 40, kWhite);
   ui.image(lock, "unlockStarIcon", {165, 0}, {60, 60}, sprites::star(), kGold);
   g.unlockStarNumObject = ui.text(lock, "unlockStarNumObject", {265, 0}, {150, 80}, "3", 56, kWhite);
   arrow(ui, all, "yajirushiLeft", -430, g.yajirushiLeftWhite);
   arrow(ui, all, "yajirushiRight", 430, g.yajirushiRightWhite);
   g.bestScoreButton =
-      ui.button(all, "bestScoreButton", {-330, -800}, {260, 120}, "RECORDS", {0.98f, 0.78f, 0.25f, 1});
+      ui.button(all, "bestScoreButton", {-330, -800}, {260, 120}, "RECORDS", "きろく", {0.98f, 0.78f, 0.25f, 1});
   const Color ending{0.7f, 0.6f, 1, 1};
-  g.endrollButton = ui.button(all, "endrollButton", {-40, -800}, {200, 120}, "END 1", ending);
-  g.endrollButton2 = ui.button(all, "endrollButton2", {190, -800}, {200, 120}, "END 2", ending);
-  g.endrollButton3 = ui.button(all, "endrollButton3", {420, -800}, {200, 120}, "END 3", ending);
+  g.endrollButton = ui.button(all, "endrollButton", {-40, -800}, {200, 120}, "END 1", "エンド1", ending);
+  g.endrollButton2 = ui.button(all, "endrollButton2", {190, -800}, {200, 120}, "END 2", "エンド2", ending);
+  g.endrollButton3 = ui.button(all, "endrollButton3", {420, -800}, {200, 120}, "END 3", "エンド3", ending);
   // Each replays its ending behind the loading panel.
   g.endrollButton->getComponent<platform::Button>()->onClick = [&g] { g.LoadEnding(); };
   g.endrollButton2->getComponent<platform::Button>()->onClick = [&g] { g.LoadEnding2(); };
@@ -360,7 +394,7 @@ void buildPreviews(const Ui& ui, GameObject* canvas, game::GameScript& g) {
   ui.picture(all, sprites::panel(98, 168), {0.95f, 0.95f, 0.98f, 1});
   // The previews start hidden: each step shows the selected stage's picture and hides the one
   // shown before it, so only the stages passed in a hold are ever shown.
-  for (int k = 1; k <= 100; ++k) {
+  for (int k = 1; k <= stages::kPreviewCount; ++k) {
     GameObject* pv =
         &ui.image(all, "preview" + std::to_string(k), {0, 0}, {360, 640}, sprites::preview(k), kWhite)->gameObject();
     pv->setActive(false);
@@ -380,12 +414,12 @@ void buildTapArea(const Ui& ui, GameObject* canvas, game::GameScript& g) {
 }
 
 GameObject* resultBlock(const Ui& ui, GameObject* canvas, const std::string& title,
-                        const std::string& titleText, float y, GameObject*& score,
+                        const std::string& titleText, const std::string& titleJapanese, float y, GameObject*& score,
                         const std::string& scoreName, GameObject*& starsAll, const std::string& starsName,
                         std::array<Image*, 3>& stars, const std::string& starPrefix) {
   GameObject* head = &ui.panel(canvas, title, {0, y}, {900, 330}, {0.05f, 0.05f, 0.15f, 0.72f})->gameObject();
   // The caption sits left so that the new-record sign fits on the same row to its right.
-  ui.text(head, title + "Text", {-200, 120}, {600, 70}, titleText, 52, {0.85f, 0.85f, 0.95f, 1});
+  ui.words(head, title + "Text", {-200, 120}, {600, 70}, titleText, titleJapanese, 52, {0.85f, 0.85f, 0.95f, 1});
   score = ui.text(canvas, scoreName, {0, y}, {860, 150}, "0.00000", 120, kWhite);
   starsAll = ui.node(canvas, starsName, {0, y - 110}, {400, 110});
   ui.stars(starsAll, starPrefix, "", 120, 100, stars);
@@ -396,28 +430,28 @@ void buildResults(const Ui& ui, GameObject* canvas, game::GameScript& g) {
   g.averageTitleBordObject =
       &ui.panel(canvas, "averageTitleBordObject", {0, 240}, {960, 1100}, {0, 0, 0, 0.55f})->gameObject();
   g.defeatTextObject =
-      ui.text(canvas, "defeatTextObject", {0, 420}, {1000, 180}, "YOU LOSE...", 130, {1, 0.25f, 0.25f, 1});
+      ui.words(canvas, "defeatTextObject", {0, 420}, {1000, 180}, "YOU LOSE...", "まけ…", 130, {1, 0.25f, 0.25f, 1});
   g.averageTitleObject =
-      resultBlock(ui, canvas, "averageTitleObject", "AVERAGE", 570, g.averageKirokuScoreObject,
+      resultBlock(ui, canvas, "averageTitleObject", "AVERAGE", "平均", 570, g.averageKirokuScoreObject,
                   "averageKirokuScoreObject", g.averageStarObjectAll, "averageStarObjectAll",
                   g.averageStarObject, "averageStar");
   g.newRecordObjectResulAverage =
-      ui.text(canvas, "newRecordObjectResulAverage", {230, 700}, {460, 70}, "NEW RECORD!", 44, kGold);
-  g.bestTitleObject = resultBlock(ui, canvas, "bestTitleObject", "BEST", 200, g.bestKirokuScoreObject,
+      ui.words(canvas, "newRecordObjectResulAverage", {230, 700}, {460, 70}, "NEW RECORD!", "新記録！", 44, kGold);
+  g.bestTitleObject = resultBlock(ui, canvas, "bestTitleObject", "BEST", "ベスト", 200, g.bestKirokuScoreObject,
                                   "bestKirokuScoreObject", g.bestStarObjectAll, "bestStarObjectAll",
                                   g.bestStarObject, "bestStar");
   g.newRecordObjectResultBest =
-      ui.text(canvas, "newRecordObjectResultBest", {230, 330}, {460, 70}, "NEW RECORD!", 44, kGold);
+      ui.words(canvas, "newRecordObjectResultBest", {230, 330}, {460, 70}, "NEW RECORD!", "新記録！", 44, kGold);
   for (int k = 0; k < 5; ++k)
     g.kirokuScoreObject[static_cast<std::size_t>(k)] =
         ui.text(canvas, "kirokuScoreObject" + std::to_string(k), {0, -20 - 56 * static_cast<float>(k)},
                 {500, 56}, "", 44, kWhite);
   g.restartHanteiObject[1] =
-      ui.button(canvas, "restartHanteiObject1", {-220, -560}, {380, 140}, "RETRY", {0.45f, 0.9f, 0.45f, 1});
+      ui.button(canvas, "restartHanteiObject1", {-220, -560}, {380, 140}, "RETRY", "リトライ", {0.45f, 0.9f, 0.45f, 1});
   g.restartHanteiObject[2] =
-      ui.button(canvas, "restartHanteiObject2", {220, -560}, {380, 140}, "STAGES", {0.45f, 0.7f, 1, 1});
+      ui.button(canvas, "restartHanteiObject2", {220, -560}, {380, 140}, "STAGES", "ステージ", {0.45f, 0.7f, 1, 1});
   g.restartHanteiObject[3] =
-      ui.button(canvas, "restartHanteiObject3", {0, -560}, {460, 150}, "TRY AGAIN", {1, 0.6f, 0.3f, 1});
+      ui.button(canvas, "restartHanteiObject3", {0, -560}, {460, 150}, "TRY AGAIN", "もう一回", {1, 0.6f, 0.3f, 1});
   // Every restart control starts the scene afresh.
   for (std::size_t k = 1; k <= 3; ++k)
     g.restartHanteiObject[k]->getComponent<platform::Button>()->onClick = [&g] { g.gameReset(); };
@@ -430,13 +464,13 @@ void buildResults(const Ui& ui, GameObject* canvas, game::GameScript& g) {
   for (GameObject* line : g.kirokuScoreObject) line->setActive(false);
   GameObject* share = ui.node(canvas, "shareButtonObject", {0, -760}, {240, 144});
   g.shareButtonObject = ui.picture(share, sprites::shareButton(), kWhite, true);
-  share->addComponent<platform::Button>();
+  share->addComponent<platform::Button>()->onClick = [&g] { g.onClickShare(); };
 }
 
 // One line of the records window: a caption, a value and three stars that the window switches.
 GameObject* recordLine(const Ui& ui, GameObject* window, const std::string& name, const std::string& caption,
-                       float y, progress::bestScoreScript::Stars& stars) {
-  ui.text(window, name + "Label", {-300, y}, {280, 80}, caption, 40, {0.85f, 0.85f, 0.95f, 1});
+                       const std::string& japanese, float y, game::bestScoreScript::Stars& stars) {
+  ui.words(window, name + "Label", {-300, y}, {280, 80}, caption, japanese, 40, {0.85f, 0.85f, 0.95f, 1});
   GameObject* value = ui.text(window, name + "Text", {10, y}, {320, 90}, "10.00000", 64, kWhite);
   GameObject* row = ui.node(window, name + "Stars", {320, y}, {220, 70});
   std::array<Image*, 3> images{};
@@ -452,66 +486,108 @@ void buildScoreBoard(const Ui& ui, GameObject* canvas, game::GameScript& g) {
   GameObject* window =
       &ui.panel(canvas, "bestScoreWindowObject", {0, 60}, {960, 1300}, {0.1f, 0.1f, 0.2f, 0.98f}, true)
            ->gameObject();
-  auto* bs = ui.s.createObject("bestScore")->addComponent<progress::bestScoreScript>();
+  auto* bs = ui.s.createObject("bestScore")->addComponent<game::bestScoreScript>();
   bs->windowObject = window;
-  ui.text(window, "bestScoreWindowTitle", {0, 560}, {800, 110}, "RECORDS", 90, kWhite);
+  ui.words(window, "bestScoreWindowTitle", {0, 560}, {800, 110}, "RECORDS", "きろく", 90, kWhite);
   ui.image(window, "scoreBordStarIcon", {-90, 440}, {80, 80}, sprites::star(), kGold);
   g.totalStarNumObjectScoreBord =
       ui.text(window, "totalStarNumObjectScoreBord", {60, 440}, {240, 90}, "0", 72, kWhite);
-  bs->averageNormalText = recordLine(ui, window, "averageNormal", "NORMAL", 290, bs->averageStarObjectNormal);
-  bs->averageHardText = recordLine(ui, window, "averageHard", "HARD", 140, bs->averageStarObjectHard);
-  bs->averageCrazyText = recordLine(ui, window, "averageCrazy", "CRAZY", -10, bs->averageStarObjectCrazy);
-  bs->bestScoreText = recordLine(ui, window, "bestScore", "BEST", -190, bs->averageStarObjectBest);
-  ui.text(window, "bestScoreStageLabel", {-300, -300}, {280, 70}, "ON STAGE", 40, {0.85f, 0.85f, 0.95f, 1});
+  bs->averageNormalText = recordLine(ui, window, "averageNormal", "NORMAL", "ノーマル", 290, bs->averageStarObjectNormal);
+  bs->averageHardText = recordLine(ui, window, "averageHard", "HARD", "ハード", 140, bs->averageStarObjectHard);
+  bs->averageCrazyText = recordLine(ui, window, "averageCrazy", "CRAZY", "クレイジー", -10, bs->averageStarObjectCrazy);
+  bs->bestScoreText = recordLine(ui, window, "bestScore", "BEST", "ベスト", -190, bs->averageStarObjectBest);
+  ui.words(window, "bestScoreStageLabel", {-300, -300}, {280, 70}, "ON STAGE", "ステージ", 40,
+           {0.85f, 0.85f, 0.95f, 1});
   bs->bestScoreStageText = ui.text(window, "bestScoreStageText", {-80, -300}, {180, 80}, "0", 60, kWhite);
-  bs->hardObject = ui.text(window, "bestScoreHard", {150, -300}, {240, 80}, "HARD", 56, {1, 0.6f, 0.1f, 1});
+  bs->hardObject =
+      ui.words(window, "bestScoreHard", {150, -300}, {240, 80}, "HARD", "ハード", 56, {1, 0.6f, 0.1f, 1});
   bs->crazyObject =
-      ui.text(window, "bestScoreCrazy", {150, -300}, {240, 80}, "CRAZY", 56, {1, 0.2f, 0.25f, 1});
+      ui.words(window, "bestScoreCrazy", {150, -300}, {240, 80}, "CRAZY", "クレイジー", 56, {1, 0.2f, 0.25f, 1});
   bs->hardObject->setActive(false);
   bs->crazyObject->setActive(false);
   // One set of thresholds for the three tier means and one for the best attempt: the normal
   // tier's, so that every tier's progress reads on the same scale.
-  bs->averageScore1Star = 0.9f, bs->averageScore2Star = 0.7f, bs->averageScore3Star = 0.5f;
-  bs->bestScore1Star = 0.5f, bs->bestScore2Star = 0.3f, bs->bestScore3Star = 0.1f;
+  bs->setThresholds(progress::starThresholds(progress::StarKind::Average, stages::Tier::Normal),
+                    progress::starThresholds(progress::StarKind::Best, stages::Tier::Normal));
   bs->seWindowOpen = g.seWindowOpen;
   bs->seWindowClose = g.seWindowClose;
   GameObject* close =
-      ui.button(window, "bestScoreCloseButton", {0, -520}, {320, 120}, "CLOSE", {0.8f, 0.8f, 0.85f, 1});
+      ui.button(window, "bestScoreCloseButton", {0, -520}, {320, 120}, "CLOSE", "とじる", {0.8f, 0.8f, 0.85f, 1});
   close->getComponent<platform::Button>()->onClick = [bs] { bs->thisCloseWindow(); };
   g.bestScoreButton->getComponent<platform::Button>()->onClick = [bs] { bs->thisOpenWindow(); };
   window->setActive(false);
 }
 
-GameObject* dialog(const Ui& ui, GameObject* canvas, const std::string& name, const std::string& title,
-                   const std::string& message, const std::string& yes, const std::string& no,
-                   const std::string& buttonPrefix) {
-  GameObject* window =
-      &ui.panel(canvas, name, {0, 100}, {900, 640}, {0.12f, 0.12f, 0.22f, 0.96f}, true)->gameObject();
-  ui.text(window, name + "Title", {0, 200}, {820, 100}, title, 64, kWhite);
-  ui.text(window, name + "Message", {0, 70}, {820, 120}, message, 42, {0.9f, 0.9f, 0.95f, 1}, false);
-  ui.button(window, buttonPrefix + "YesButton", {-200, -170}, {320, 130}, yes, {0.45f, 0.9f, 0.45f, 1});
-  ui.button(window, buttonPrefix + "NoButton", {200, -170}, {320, 130}, no, {0.8f, 0.8f, 0.85f, 1});
+struct Words {
+  std::string english, japanese;
+};
+
+// A window of the start screen: a dim sheet over the whole screen that takes every tap, so
+// nothing beneath can be pressed while it is open, and on it a panel with a title, the window's
+// own content and a yes and a no button, bound to the controller's answers.
+GameObject* dialog(const Ui& ui, GameObject* canvas, game::GameScript& g, const std::string& name,
+                   const Words& title, const Words& yes, const Words& no, const std::string& buttonPrefix,
+                   float height, GameObject*& panel) {
+  GameObject* window = ui.node(canvas, name, {0, 0}, kCover);
+  ui.picture(window, nullptr, {0, 0, 0, 0.5f}, true);
+  panel = &ui.panel(window, name + "Panel", {0, 80}, {900, height}, {0.12f, 0.12f, 0.22f, 0.97f}, true)
+               ->gameObject();
+  ui.words(panel, name + "Title", {0, height / 2 - 80}, {820, 100}, title.english, title.japanese, 64, kWhite);
+  GameObject* yesButton = ui.button(panel, buttonPrefix + "YesButton", {-200, -height / 2 + 110}, {320, 130},
+                                    yes.english, yes.japanese, {0.45f, 0.9f, 0.45f, 1});
+  GameObject* noButton = ui.button(panel, buttonPrefix + "NoButton", {200, -height / 2 + 110}, {320, 130},
+                                   no.english, no.japanese, {0.8f, 0.8f, 0.85f, 1});
+  yesButton->getComponent<platform::Button>()->onClick = [&g] { g.pushYesButton(); };
+  noButton->getComponent<platform::Button>()->onClick = [&g] { g.pushNoButton(); };
   window->setActive(false);
   return window;
 }
 
 void buildWindows(const Ui& ui, GameObject* canvas, game::GameScript& g) {
-  g.reviewWindowObject = dialog(ui, canvas, "reviewWindowObject", "ENJOYING BRAKKON?",
-                                "Would you rate it in the store?", "RATE", "LATER", "review");
-  g.tutorialWindowObject =
-      dialog(ui, canvas, "tutorialWindowObject", "TIP", "Hold an arrow to flip through the stages fast!",
-             "OK", "CLOSE", "tutorial");
+  const Color message{0.9f, 0.9f, 0.95f, 1};
+  GameObject* panel = nullptr;
+  GameObject* review = dialog(ui, canvas, g, "reviewWindowObject", {"ENJOYING BRAKKON?", "Brakkonは楽しい？"},
+                              {"RATE", "レビューする"}, {"LATER", "あとで"}, "review", 640, panel);
+  // The store is named once per phone platform: the iOS line is hidden, the Android line stays.
+  // Both wake when the window first opens, so they find their lines active.
+  ui.words(panel, "AndroidTextObject", {0, 40}, {820, 120}, "Would you rate it on Google Play?",
+           "Google Playでレビューしてくれる？", 42, message, false, 38);
+  ui.words(panel, "iOSTextObject", {0, 40}, {820, 120}, "Would you rate it on the App Store?",
+           "App Storeでレビューしてくれる？", 42, message, false, 38);
+  review->addComponent<scenes::iOSTextScript>();
+  review->addComponent<scenes::AndroidTextScript>();
+  g.reviewWindowObject = review;
+
+  g.tutorialWindowObject = dialog(ui, canvas, g, "tutorialWindowObject", {"TIP", "ヒント"}, {"OK", "OK"},
+                                  {"CLOSE", "とじる"}, "tutorial", 900, panel);
+  ui.image(panel, "tutorialPicture", {0, 150}, {480, 300}, sprites::longTapPicture(), kWhite);
+  // The word under the picture, in either language: an image with words, copied per language.
+  Image* hold = ui.image(panel, "tutorialHold", {0, -45}, {220, 82}, sprites::holdWord(), kWhite);
+  if (GameObject* holdJa = addJapaneseImageCopy(&hold->gameObject(), sprites::holdWordJapanese()))
+    holdJa->getComponent<platform::UIRect>()->size = {220, 72};
+  ui.words(panel, "tutorialMessage", {0, -160}, {820, 100}, "Hold an arrow to flip through the stages fast!",
+           "矢印を長押しでステージをどんどん進められるよ！", 40, message, false, 34);
 }
 
 void buildLoading(const Ui& ui, GameObject* canvas, game::GameScript& g) {
   GameObject* panel = ui.node(canvas, "LoadingPanel", {0, 0}, kCover);
   ui.picture(panel, nullptr, {0.02f, 0.02f, 0.05f, 0.92f}, true);
-  ui.text(panel, "loadingText", {0, 80}, {800, 110}, "LOADING...", 80, kWhite);
+  ui.words(panel, "loadingText", {0, 80}, {800, 110}, "LOADING...", "読み込み中…", 80, kWhite);
   GameObject* bar = ui.node(panel, "slider", {0, -40}, {720, 44});
   g.slider = bar->addComponent<platform::Slider>();
   g.slider->fillColor = {0.3f, 0.8f, 1, 1};
   panel->setActive(false);
   g.LoadingPanel = panel;
+}
+
+// Top right, beside the star count and above everything else, on every screen: the player must
+// know when a cleared game will not be kept.
+void buildSaveWarning(const Ui& ui, GameObject* canvas) {
+  GameObject* strip = &ui.panel(canvas, "saveWarningPanel", {200, 912}, {620, 68}, {0, 0, 0, 0.6f})->gameObject();
+  ui.words(strip, "saveWarningText", {0, 0}, {600, 60}, "PROGRESS CANNOT BE SAVED", "進行状況を保存できません", 34,
+           {1, 0.5f, 0.4f, 1});
+  strip->setActive(false);
+  ui.s.createObject("SaveWarning")->addComponent<game::SaveWarning>()->warningObject = strip;
 }
 
 // Everything the build steps hand on to later ones.
@@ -526,14 +602,17 @@ struct GameParts {
 void planGameScene(Scene&, platform::SceneBuildPlan& plan) {
   auto p = std::make_shared<GameParts>();
   plan.step("camera, controller and effects", [p](Scene& s) {
+    platform::PhysicsWorld& world = s.physics().world();
+    world.setGravity({0, -kGravity * kWorldScale, 0});
+    world.setCollisionMask(kRayCatcherLayer, 0);
     buildCamera(s);
     GameObject* manager = s.createObject("GameManeger");
     manager->addComponent<platform::AudioSource>();
     auto& g = *manager->addComponent<game::GameScript>();
     g.phoneCollider = buildPhoneCollider(s);
     buildPunchEffects(s, g);
-    g.ConfettiLeftObject = confetti(s, "ConfettiLeftObject", {-0.75f, 2.9f, -1});
-    g.ConfettiRightObject = confetti(s, "ConfettiRightObject", {0.75f, 2.9f, -1});
+    g.ConfettiLeftObject = confetti(s, "ConfettiLeftObject", kEyePosition * kWorldScale + Vec3{-0.75f, 1.3f, 3});
+    g.ConfettiRightObject = confetti(s, "ConfettiRightObject", kEyePosition * kWorldScale + Vec3{0.75f, 1.3f, 3});
     p->g = &g;
   }, 2);
   plan.step("sounds", [p](Scene& s) {
@@ -575,6 +654,7 @@ void planGameScene(Scene&, platform::SceneBuildPlan& plan) {
     const Ui ui{s};
     buildWindows(ui, p->canvas, *p->g);
     buildLoading(ui, p->canvas, *p->g);
+    buildSaveWarning(ui, p->canvas);
   }, 1);
 }
 

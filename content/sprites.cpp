@@ -182,6 +182,14 @@ Glyph glyphFor(char ch) {
       return {{{50, 12}, {50, 128}}};
     case 'S':
       return {join(arc({50, 41}, 32, 29, 25, 270), arc({50, 99}, 34, 29, 90, -155))};
+    case 'H':
+      return {{{14, 12}, {14, 128}}, {{86, 12}, {86, 128}}, {{14, 70}, {86, 70}}};
+    case 'O':
+      return {arc({50, 70}, 38, 58, 0, 360)};
+    case 'L':
+      return {{{20, 12}, {20, 128}, {86, 128}}};
+    case 'D':
+      return {{{18, 12}, {18, 128}}, join(join({{18, 128}, {36, 128}}, arc({36, 70}, 50, 58, -90, 90)), {{18, 12}})};
     default:
       return {};
   }
@@ -210,15 +218,15 @@ std::vector<float> strokeDistances(int w, int h, const std::vector<std::pair<Gly
   return dist;
 }
 
-// Text in the thick lettering: white strokes with a dark outline.
-SpriteRef lettering(const std::string& text, const std::string& name) {
+// Glyphs in the thick lettering: white strokes with a dark outline.
+SpriteRef lettering(const std::vector<Glyph>& glyphs, const std::string& name) {
   const float unit = 1.f, stroke = 11 * unit, outline = 6 * unit, advance = 112 * unit;
   const float pad = stroke + outline + 2;
-  int w = static_cast<int>(std::ceil(advance * static_cast<float>(text.size()) - 12 * unit + 2 * pad));
+  int w = static_cast<int>(std::ceil(advance * static_cast<float>(glyphs.size()) - 12 * unit + 2 * pad));
   int h = static_cast<int>(std::ceil(140 * unit + 2 * pad));
   std::vector<std::pair<Glyph, P>> placed;
-  for (std::size_t i = 0; i < text.size(); ++i)
-    placed.push_back({glyphFor(text[i]), {pad + advance * static_cast<float>(i), pad}});
+  for (std::size_t i = 0; i < glyphs.size(); ++i)
+    placed.push_back({glyphs[i], {pad + advance * static_cast<float>(i), pad}});
   Raster r(w, h);
   const std::vector<float> dist = strokeDistances(w, h, placed, unit, pad);
   auto at = [&](P p) {
@@ -227,6 +235,21 @@ SpriteRef lettering(const std::string& text, const std::string& name) {
   fill(r, [&](P p) { return at(p) - stroke - outline; }, {0.08f, 0.06f, 0.1f, 1});
   fill(r, [&](P p) { return at(p) - stroke; }, {1, 1, 1, 1});
   return r.finish(name);
+}
+
+SpriteRef lettering(const std::string& text, const std::string& name) {
+  std::vector<Glyph> glyphs;
+  for (char ch : text) glyphs.push_back(glyphFor(ch));
+  return lettering(glyphs, name);
+}
+
+// The katakana of ホールド ("hold"), in the same glyph box.
+std::vector<Glyph> holdJapanese() {
+  const Glyph ho{{{12, 42}, {88, 42}}, {{50, 10}, {50, 128}, {38, 118}}, {{30, 72}, {12, 108}}, {{70, 72}, {90, 108}}};
+  const Glyph bar{{{8, 70}, {92, 70}}};
+  const Glyph ru{{{34, 20}, {34, 84}, {12, 126}}, {{60, 14}, {60, 120}, {92, 92}}};
+  const Glyph do_{{{34, 10}, {34, 128}}, {{34, 56}, {70, 78}}, {{70, 8}, {78, 30}}, {{86, 4}, {94, 26}}};
+  return {ho, bar, ru, do_};
 }
 
 // One picture per key, made on first use. Pictures are asked for from the frame thread only,
@@ -376,8 +399,48 @@ SpriteRef numeral(int digit) {
   });
 }
 
+// A cross, not a word: the game switches the mark's picture itself, so it cannot also be
+// switched by language; a cross reads as a miss in either.
 SpriteRef missMark() {
-  return once("miss", [] { return lettering("MISS", "miss"); });
+  return once("miss", [] {
+    return lettering(std::vector<Glyph>{{{{14, 26}, {86, 114}}, {{86, 26}, {14, 114}}}}, "miss");
+  });
+}
+
+SpriteRef holdWord() {
+  return once("hold", [] { return lettering("HOLD", "hold"); });
+}
+
+SpriteRef holdWordJapanese() {
+  return once("holdJapanese", [] { return lettering(holdJapanese(), "holdJapanese"); });
+}
+
+SpriteRef longTapPicture() {
+  return once("longTap", [] {
+    Raster r(240, 150);
+    // Three stage cards fanned out behind, flicking past to the right.
+    const Color card{0.95f, 0.95f, 0.98f, 1}, edge{0.25f, 0.3f, 0.45f, 1};
+    for (int k = 0; k < 3; ++k) {
+      const float x = 150 + 24 * static_cast<float>(k), y = 62 - 6 * static_cast<float>(k);
+      fill(r, [&](P p) { return roundBox(p, {x, y}, {30, 44}, 6) - 2; }, edge);
+      fill(r, [&](P p) { return roundBox(p, {x, y}, {30, 44}, 6); }, card);
+    }
+    // Speed marks between the arrow and the cards.
+    for (int k = 0; k < 3; ++k) {
+      const float y = 40 + 22 * static_cast<float>(k);
+      fill(r, [&](P p) { return segment(p, {98, y}, {124, y}) - 3; }, {1, 0.85f, 0.3f, 1});
+    }
+    // The right arrow of the stage selection, held down by a fingertip with its press rings.
+    std::vector<P> core{{78, 62}, {22, 34}, {22, 90}};
+    fill(r, [&](P p) { return polygon(p, core) - 10; }, {0.1f, 0.1f, 0.15f, 1});
+    fill(r, [&](P p) { return polygon(p, core) - 6; }, {1, 1, 1, 1});
+    for (float ring : {30.f, 40.f})
+      fill(r, [&](P p) { return std::abs(circle(p, {46, 96}, ring)) - 2.5f; }, {1, 0.85f, 0.3f, 0.8f});
+    fill(r, [](P p) { return circle(p, {46, 100}, 19); }, {0.35f, 0.25f, 0.2f, 1});
+    fill(r, [](P p) { return circle(p, {46, 100}, 16); }, {0.98f, 0.8f, 0.65f, 1});
+    fill(r, [](P p) { return roundBox(p, {46, 138}, {16, 24}, 6); }, {0.98f, 0.8f, 0.65f, 1});
+    return r.finish("longTap");
+  });
 }
 
 SpriteRef shareButton() {

@@ -27,8 +27,13 @@ SpriteRef panel(int width, int height);
 SpriteRef button(int width, int height);
 // A thick numeral 0..9 (other values draw nothing), white with a dark outline.
 SpriteRef numeral(int digit);
-// The word "MISS" in the numerals' lettering.
+// The miss mark: a cross in the numerals' lettering.
 SpriteRef missMark();
+// The word "HOLD" in the numerals' lettering, and the same in Japanese (ホールド).
+SpriteRef holdWord();
+SpriteRef holdWordJapanese();
+// The long-tap tip without words: a fingertip holding the right arrow while stage cards flick past.
+SpriteRef longTapPicture();
 // A blue button with the share symbol: three linked dots.
 SpriteRef shareButton();
 // A small picture of the stage background of a place 1..100, as the game camera sees it.

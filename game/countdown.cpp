@@ -2,11 +2,12 @@
 // the ready delay and slow motion; the start tap; the judgement of a tap.
 #include "game/enemy_script.h"
 #include "game/game_script.h"
-#include "game/scene_refs.h"
+#include "game/safe_ui.h"
 #include "platform/animation.h"
 #include "platform/audio.h"
 #include "platform/camera.h"
 #include "platform/engine.h"
+#include "progress/records.h"
 
 namespace game {
 
@@ -143,7 +144,7 @@ void GameScript::atackEnemy() {
       platform::Vec3 p = targetObject->transform().position();
       punchEffectObjectAll->transform().setPosition(cam->screenToWorldPoint({p.x, p.y, 3}));
     }
-  if (std::abs(BestHighScore) > std::abs(t) && std::abs(zanteiHighScore) > std::abs(t)) {
+  if (progress::beatsBestRecord(BestHighScore, t) && progress::beatsBestRecord(zanteiHighScore, t)) {
     show(newRecordObjectIngame);
     zanteiHighScore = t;
   }

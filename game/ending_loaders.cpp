@@ -3,7 +3,7 @@
 // loading panel and loads its ending scene with the panel's bar.
 #include "game/game_script.h"
 #include "game/scene_loading.h"
-#include "game/scene_refs.h"
+#include "game/safe_ui.h"
 #include "platform/engine.h"
 
 namespace game {

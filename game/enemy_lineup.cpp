@@ -1,7 +1,7 @@
 // The enemy line-up: replacing the stage's enemy-set instance and finding its members.
 #include "game/enemy_script.h"
 #include "game/game_script.h"
-#include "game/scene_refs.h"
+#include "game/safe_ui.h"
 #include "platform/animation.h"
 #include "platform/engine.h"
 #include "progress/saved_keys.h"

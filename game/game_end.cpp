@@ -1,16 +1,15 @@
 // Game end, scoring and restart: each judged attempt is recorded and the next enemy steps up;
 // the fifth clears the game with its average, best, stars and records; a countdown past -4
 // loses it.
-#include <cmath>
-
 #include "game/enemy_script.h"
 #include "game/game_script.h"
-#include "game/scene_refs.h"
+#include "game/safe_ui.h"
 #include "platform/animation.h"
 #include "platform/audio.h"
 #include "platform/engine.h"
+#include "progress/records.h"
 #include "progress/saved_keys.h"
-#include "progress/star_rule.h"
+#include "stages/stage_range.h"
 
 namespace game {
 
@@ -23,7 +22,7 @@ void GameScript::gameRestart() {
     const auto i = static_cast<std::size_t>(k - 1);
     const float score = totalTime;  // still the timing error: the countdown stood since the tap
     kirokuScore[i] = score;
-    if (k == 1 || std::abs(bestScore) > std::abs(score)) bestScore = score;
+    if (progress::becomesBestAttempt(k, bestScore, score)) bestScore = score;
     std::string prefix = std::to_string(k) + (score > 0 ? ":+" : ":");
     setText(kirokuScoreObject[i], f5(prefix, score));
   }
@@ -50,45 +49,25 @@ void GameScript::gameRestart() {
   for (auto* fx : punchEffectObject) hide(fx);
 }
 
-void GameScript::rateResult(float average) {
-  switch (progress::tierOf(selectedStage)) {
-    case progress::Tier::Crazy:
-      SetAverageScoreStarObjectCrazy(average);
-      break;
-    case progress::Tier::Hard:
-      SetAverageScoreStarObjectHard(average);
-      break;
-    case progress::Tier::Normal:
-      SetAverageScoreStarObject(average);
-      break;
-  }
-}
-
 void GameScript::gameClear() {
-  // The magnitudes are added in attempt order in single precision, then divided by 5.
-  float sum = 0;
-  for (float s : kirokuScore) sum += std::abs(s);
-  const float average = sum / 5;
+  const float average = progress::averageOfAttempts(kirokuScore);
   setText(averageKirokuScoreObject, f5(average));
   setText(bestKirokuScoreObject, f5(bestScore > 0 ? "+" : "", bestScore));
 
-  rateResult(average);
+  const stages::Tier tier = stages::tierOf(selectedStage);
+  showResultStars(progress::StarKind::Average, tier, average);
   const int averageStars = getStarNum;
-  switch (progress::tierOf(selectedStage)) {
-    case progress::Tier::Crazy: SetBestScoreStarObjectCrazy(bestScore); break;
-    case progress::Tier::Hard: SetBestScoreStarObjectHard(bestScore); break;
-    case progress::Tier::Normal: SetBestScoreStarObject(bestScore); break;
-  }
+  showResultStars(progress::StarKind::Best, tier, bestScore);
   const int bestStars = getStarNum;
 
-  if (BestAverageScore > average) {
+  if (progress::beatsAverageRecord(BestAverageScore, average)) {
     BestAverageScore = average;
     show(newRecordObjectResulAverage);
     SaveAverageStar(averageStars);
     show(ConfettiRightObject);
     show(ConfettiLeftObject);
   }
-  if (std::abs(BestHighScore) > std::abs(bestScore)) {
+  if (progress::beatsBestRecord(BestHighScore, bestScore)) {
     BestHighScore = bestScore;
     show(newRecordObjectResultBest);
     SaveBestStar(bestStars);

@@ -1,14 +1,18 @@
 // GameScript: the game controller on "GameManeger". It owns one game and the stage selection
 // before it; every restart reloads the scene, so a controller lives for exactly one game.
-// Its operations live in the files named after their roles: start-up (game_startup.cpp), the
-// per-frame step and judgement (countdown.cpp), the enemy line-up (enemy_lineup.cpp) and the
-// stage catalogue (stages/stage_catalogue.cpp).
+// Its operations live in game/, in files named after what they do: start-up (game_startup.cpp),
+// the per-frame step and judgement (countdown.cpp), the enemy line-up (enemy_lineup.cpp), stage
+// look-ups (stage_lookups.cpp), game end (game_end.cpp), star ratings (star_ratings.cpp), the
+// stage selection (stage_selection.cpp), previews (preview_images.cpp) and music
+// (music_player.cpp). Each applies the pure rules of stages/ and progress/ to the scene.
 #pragma once
 
 #include <string>
 
 #include "game/game_script_fields.h"
 #include "platform/behaviour.h"
+#include "progress/star_rule.h"
+#include "stages/stage_range.h"
 
 namespace game {
 
@@ -116,6 +120,12 @@ class GameScript : public platform::Behaviour {
   void BGMChange(int selectedStage, int oldselectedStage);
   void StopBGMAll();
 
+  // The start screen's one-time windows and the result screen's share button.
+  void onClickShare();
+  platform::Routine _Share();
+  void pushYesButton();
+  void pushNoButton();
+
   void inspect(platform::Fields& f) const override;
 
   // The knock-out force of a grade: its impact value times the coefficient.
@@ -139,6 +149,10 @@ class GameScript : public platform::Behaviour {
   void findEnemies();
   void takeParticles();
   void showFirstRunOrStartScreen();
+  void registerStartWindows();
+  platform::Routine RequestReviewStart();
+  platform::Routine LongTapTutorial();
+  std::string reviewPageUrl() const;
   void prepareRingAndTarget();
   void hideAtStartUp();
   void placeTarget();
@@ -150,7 +164,14 @@ class GameScript : public platform::Behaviour {
   void showTitleStars();
   void destroyInstanceOf(const std::string& templateName);
   void instantiateAndStore(const std::string& templateName, const char* key);
-  void rateResult(float average);
+  // The one rating step behind the twelve star setters.
+  progress::StarThresholds thresholdsOf(progress::StarKind kind, stages::Tier tier) const;
+  int starsOf(progress::StarKind kind, stages::Tier tier, float value) const;
+  void showResultStars(progress::StarKind kind, stages::Tier tier, float value);
+  void showTitleStars(progress::StarKind kind, stages::Tier tier, float value);
+  void saveStageStars(IntList& stars, const char* key, int starNum);
+  // The selection may step right: the next stage exists and the stars collected meet its need.
+  bool canStepRight() const;
 };
 
 }  // namespace game

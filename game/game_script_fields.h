@@ -11,6 +11,11 @@
 #include <string>
 #include <vector>
 
+#include "progress/records.h"
+#include "progress/star_rule.h"
+#include "stages/stage_previews.h"
+#include "stages/stage_range.h"
+
 namespace platform {
 class GameObject;
 class Image;
@@ -35,11 +40,11 @@ using EnemyRef = enemyScript*;
 using Clip = std::shared_ptr<const platform::AudioClip>;
 
 // Per-stage tables hold one entry per stage number; entry 0 is unused.
-inline constexpr int kStageCount = 300;
+inline constexpr int kStageCount = stages::kStageCount;
 using StageInts = std::array<int, kStageCount + 1>;
 using StageFloats = std::array<float, kStageCount + 1>;
 using StageStrings = std::array<std::string, kStageCount + 1>;
-using Floats5 = std::array<float, 5>;
+using Floats5 = progress::Attempts;
 using Objects5 = std::array<ObjectRef, 5>;
 using Enemies5 = std::array<EnemyRef, 5>;
 using Particles5 = std::array<ParticleRef, 5>;
@@ -48,7 +53,7 @@ using Images3 = std::array<ImageRef, 3>;
 using CountImages = std::array<ImageRef, 4>;   // by numeral: [0] shows 0, ... [3] shows 3
 using Restarts = std::array<ObjectRef, 4>;     // by number 1..3; [0] unused
 using Music = std::array<SourceRef, 13>;       // bgm01..bgm12 at [1]..[12]; [0] unused
-using Previews = std::array<ObjectRef, 101>;   // preview1..preview100 at [1]..[100]; [0] unused
+using Previews = std::array<ObjectRef, stages::kPreviewCount + 1>;  // preview1..preview100 at [1]..[100]; [0] unused
 using IntList = std::vector<int>;
 
 }  // namespace game
@@ -81,26 +86,28 @@ using IntList = std::vector<int>;
   F(float, timeScale3, 1.3f)         \
   F(float, slowTime, 5)
 
-// Star thresholds: an average or best magnitude at or below one earns that many stars.
-#define GAMESCRIPT_STAR_THRESHOLDS(F)  \
-  F(float, averageScore1Star, 0.9f)    \
-  F(float, averageScore2Star, 0.7f)    \
-  F(float, averageScore3Star, 0.5f)    \
-  F(float, bestScore1Star, 0.5f)       \
-  F(float, bestScore2Star, 0.3f)       \
-  F(float, bestScore3Star, 0.1f)       \
-  F(float, averageScore1StarHard, 0.7f) \
-  F(float, averageScore2StarHard, 0.5f) \
-  F(float, averageScore3StarHard, 0.3f) \
-  F(float, bestScore1StarHard, 0.3f)   \
-  F(float, bestScore2StarHard, 0.1f)   \
-  F(float, bestScore3StarHard, 0.05f)  \
-  F(float, averageScore1StarCrazy, 0.5f) \
-  F(float, averageScore2StarCrazy, 0.3f) \
-  F(float, averageScore3StarCrazy, 0.1f) \
-  F(float, bestScore1StarCrazy, 0.1f)  \
-  F(float, bestScore2StarCrazy, 0.05f) \
-  F(float, bestScore3StarCrazy, 0.01f)
+// Star thresholds: an average or best magnitude at or below one earns that many stars. Their
+// defaults are the star rule's table; a scene may tune them.
+#define GAMESCRIPT_STAR_THRESHOLDS(F)                         \
+  F(float, averageScore1Star, GAMESCRIPT_STARS(Average, Normal).oneStar)     \
+  F(float, averageScore2Star, GAMESCRIPT_STARS(Average, Normal).twoStars)    \
+  F(float, averageScore3Star, GAMESCRIPT_STARS(Average, Normal).threeStars)  \
+  F(float, bestScore1Star, GAMESCRIPT_STARS(Best, Normal).oneStar)           \
+  F(float, bestScore2Star, GAMESCRIPT_STARS(Best, Normal).twoStars)          \
+  F(float, bestScore3Star, GAMESCRIPT_STARS(Best, Normal).threeStars)        \
+  F(float, averageScore1StarHard, GAMESCRIPT_STARS(Average, Hard).oneStar)   \
+  F(float, averageScore2StarHard, GAMESCRIPT_STARS(Average, Hard).twoStars)  \
+  F(float, averageScore3StarHard, GAMESCRIPT_STARS(Average, Hard).threeStars) \
+  F(float, bestScore1StarHard, GAMESCRIPT_STARS(Best, Hard).oneStar)         \
+  F(float, bestScore2StarHard, GAMESCRIPT_STARS(Best, Hard).twoStars)        \
+  F(float, bestScore3StarHard, GAMESCRIPT_STARS(Best, Hard).threeStars)      \
+  F(float, averageScore1StarCrazy, GAMESCRIPT_STARS(Average, Crazy).oneStar) \
+  F(float, averageScore2StarCrazy, GAMESCRIPT_STARS(Average, Crazy).twoStars) \
+  F(float, averageScore3StarCrazy, GAMESCRIPT_STARS(Average, Crazy).threeStars) \
+  F(float, bestScore1StarCrazy, GAMESCRIPT_STARS(Best, Crazy).oneStar)       \
+  F(float, bestScore2StarCrazy, GAMESCRIPT_STARS(Best, Crazy).twoStars)      \
+  F(float, bestScore3StarCrazy, GAMESCRIPT_STARS(Best, Crazy).threeStars)
+#define GAMESCRIPT_STARS(kind, tier) progress::starThresholds(progress::StarKind::kind, stages::Tier::tier)
 
 // The game in progress.
 #define GAMESCRIPT_PUBLIC_STATE(F)   \

@@ -1,7 +1,7 @@
 // Start-up of the game controller: runs once, on the first frame after the scene is loaded.
 #include "game/enemy_script.h"
 #include "game/game_script.h"
-#include "game/scene_refs.h"
+#include "game/safe_ui.h"
 #include "platform/animation.h"
 #include "platform/audio.h"
 #include "platform/engine.h"
@@ -124,13 +124,16 @@ void GameScript::showFirstRunOrStartScreen() {
   // The tutorial comes first; the review request needs a stage average that beats the normal
   // tier's three-star threshold, whatever the stage's tier. Each flag is stored before its
   // window would open, so neither is ever offered twice.
+  registerStartWindows();
   SavedProgress saved(engine().store());
   if (totalStarNum >= 61 && fastTutorialFlag == 0) {
     saved.writeInt(keys::kFastTutorialFlag, 1);
     saved.save();
+    startRoutine("LongTapTutorial");
   } else if (totalStarNum >= 19 && fastReviewFlag == 0 && BestAverageScore < averageScore3Star) {
     saved.writeInt(keys::kFastReviewFlag, 1);
     saved.save();
+    startRoutine("RequestReviewStart");
   }
 }
 

@@ -10,6 +10,7 @@
 #include "platform/png_writer.h"
 #include "platform/recording_audio.h"
 #include "platform/scene_loader.h"
+#include "platform/system_language.h"
 #include "platform/ui.h"
 #include "platform/ui_events.h"
 
@@ -26,8 +27,7 @@ Engine::Engine(EngineConfig cfg)
       share_(std::make_unique<DesktopShare>(events_, config_.dataFolder / "shares")) {
   if (config_.echoLog) events_.echo = [](const std::string& line) { std::fprintf(stderr, "[brakkon] %s\n", line.c_str()); };
   device_.setScreenSize(config_.screenWidth, config_.screenHeight);
-  device_.setSystemLanguage(config_.language.empty() ? Device::languageFromEnvironment()
-                                                      : Device::languageFromLocale(config_.language));
+  device_.setSystemLanguage(systemLanguage(config_.language));
   store_.open(config_.dataFolder);
 }
 
@@ -128,6 +128,9 @@ void Engine::switchTo(std::unique_ptr<Scene> next) {
   if (!next) return;
   pressed_ = nullptr;
   scene_.reset();  // the old scene's objects, routines and bodies end here
+  // A store that could not be read at launch is tried again before the new scene reads from it,
+  // so its steps compare records with what is really stored once the file can be read.
+  store_.reconnect();
   scene_ = std::move(next);
   for (Canvas* c : scene_->canvases()) c->fitTo(device_.screenWidth(), device_.screenHeight());
   scene_->endBuild();

@@ -1,6 +1,9 @@
 #include "platform/settings_store.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -9,6 +12,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <limits>
 #include <optional>
 #include <span>
@@ -34,6 +38,16 @@ constexpr int kStringTag = 3;
 constexpr std::size_t kHeaderSize = 100;
 constexpr char kSqliteMagic[] = "SQLite format 3";  // the terminating NUL is part of it
 constexpr std::size_t kApplicationIdOffset = 68;
+
+// The write-ahead log: a 32-byte header, then frames of a 24-byte header and one page each.
+constexpr std::size_t kWalHeaderSize = 32;
+constexpr std::size_t kWalFrameHeaderSize = 24;
+constexpr std::uint32_t kWalMagic = 0x377f0682;  // the low bit chooses big-endian checksums
+
+// A rollback journal's header starts with this, followed by the page count, a nonce and the size
+// in pages the database had before the interrupted transaction.
+constexpr unsigned char kJournalMagic[8] = {0xd9, 0xd5, 0x05, 0xf9, 0x20, 0xa1, 0x63, 0xd7};
+constexpr std::size_t kJournalOriginalSizeOffset = 16;
 
 // An inspection tool may hold the write lock for a moment; waiting longer would stall the game.
 constexpr int kBusyTimeoutMs = 200;
@@ -117,6 +131,108 @@ std::uint32_t bigEndian32(const char* bytes) {
   std::uint32_t value = 0;
   for (int i = 0; i < 4; ++i) value = (value << 8) | static_cast<unsigned char>(bytes[i]);
   return value;
+}
+
+std::uint32_t littleEndian32(const char* bytes) {
+  std::uint32_t value = 0;
+  for (int i = 3; i >= 0; --i) value = (value << 8) | static_cast<unsigned char>(bytes[i]);
+  return value;
+}
+
+std::string readPrefix(const fs::path& p, std::size_t limit) {
+  std::ifstream in(p, std::ios::binary);
+  std::string bytes(limit, '\0');
+  in.read(bytes.data(), static_cast<std::streamsize>(limit));
+  bytes.resize(in ? limit : static_cast<std::size_t>(std::max<std::streamsize>(in.gcount(), 0)));
+  return bytes;
+}
+
+std::uintmax_t sizeOf(const fs::path& p) {
+  std::error_code ec;
+  const std::uintmax_t size = fs::file_size(p, ec);
+  return ec ? 0 : size;
+}
+
+// What a file at a store path is when it is not a regular file, or empty when it is one (or absent).
+std::string oddFileKind(const fs::path& p) {
+  std::error_code ec;
+  const fs::file_status st = fs::status(p, ec);
+  if (ec || !fs::exists(st) || fs::is_regular_file(st)) {
+    // A dangling symlink has no target to be odd; SQLite would create one through it, so say so.
+    return pathExists(p) && !fs::exists(st) ? "a link to nothing" : "";
+  }
+  switch (st.type()) {
+    case fs::file_type::directory: return "a folder";
+    case fs::file_type::fifo: return "a FIFO";
+    case fs::file_type::socket: return "a socket";
+    case fs::file_type::block:
+    case fs::file_type::character: return "a device";
+    default: return "not a regular file";
+  }
+}
+
+// The rolling checksum of the write-ahead log over words read in the log's byte order.
+struct WalChecksum {
+  std::uint32_t s0 = 0, s1 = 0;
+  void add(const char* bytes, std::size_t size, bool bigEndian) {
+    for (std::size_t i = 0; i + 8 <= size; i += 8) {
+      const std::uint32_t x0 = bigEndian ? bigEndian32(bytes + i) : littleEndian32(bytes + i);
+      const std::uint32_t x1 = bigEndian ? bigEndian32(bytes + i + 4) : littleEndian32(bytes + i + 4);
+      s0 += x0 + s1;
+      s1 += x1 + s0;
+    }
+  }
+  bool matches(const char* stored) const { return bigEndian32(stored) == s0 && bigEndian32(stored + 4) == s1; }
+};
+
+// Where the log's checksum chain breaks, as a sentence, or empty when it is whole. SQLite keeps the
+// frames up to the first bad one and drops the rest without a word. A cut-off tail is normal after a
+// crash, and so are frames of an earlier generation (other salts) that a restarted log has not yet
+// overwritten; a bad frame of the current generation, or current frames after a bad one, are not.
+std::string walBreak(const std::string& log) {
+  if (log.size() < kWalHeaderSize) return {};  // cut off before its header was written: nothing in it
+  const char* h = log.data();
+  const std::uint32_t magic = bigEndian32(h);
+  if ((magic & ~1u) != kWalMagic) return "its header is damaged";
+  const bool bigEndian = (magic & 1u) != 0;
+  const std::uint32_t pageSize = bigEndian32(h + 8);
+  WalChecksum sum;
+  sum.add(h, 24, bigEndian);
+  const bool pageSizeOk = pageSize >= 512 && pageSize <= 65536 && (pageSize & (pageSize - 1)) == 0;
+  if (!pageSizeOk || !sum.matches(h + 24)) {
+    return log.size() > kWalHeaderSize ? "its header is damaged" : "";
+  }
+  const std::size_t frameSize = kWalFrameHeaderSize + pageSize;
+  const std::size_t frames = (log.size() - kWalHeaderSize) / frameSize;
+  auto current = [&](std::size_t i) {
+    const char* f = h + kWalHeaderSize + i * frameSize;
+    return std::memcmp(f + 8, h + 16, 8) == 0;
+  };
+  for (std::size_t i = 0; i < frames; ++i) {
+    const char* f = h + kWalHeaderSize + i * frameSize;
+    sum.add(f, 8, bigEndian);
+    sum.add(f + kWalFrameHeaderSize, pageSize, bigEndian);
+    if (current(i) && bigEndian32(f) != 0 && sum.matches(f + 16)) continue;
+    bool laterCurrent = false;
+    for (std::size_t j = i + 1; j < frames && !laterCurrent; ++j) laterCurrent = current(j);
+    if (current(i) || laterCurrent) return "its checksum chain breaks at frame " + std::to_string(i + 1);
+    return {};
+  }
+  return {};
+}
+
+// True when some other process holds a lock on the database, as SQLite takes it for a write.
+bool lockedByAnother(const fs::path& p) {
+  const int fd = ::open(p.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct flock lock {};
+  lock.l_type = F_WRLCK;
+  lock.l_whence = SEEK_SET;
+  lock.l_start = 0x40000000;  // SQLite's lock bytes sit at 1 GiB
+  lock.l_len = 512;
+  const bool locked = ::fcntl(fd, F_GETLK, &lock) == 0 && lock.l_type != F_UNLCK;
+  ::close(fd);
+  return locked;
 }
 
 bool sameValue(const Value& a, const Value& b) {
@@ -257,6 +373,10 @@ struct SettingsStore::Database {
     if (rc != SQLITE_OK) return failure(rc, "cannot be opened");
     sqlite3_extended_result_codes(handle, 1);
     sqlite3_busy_timeout(handle, kBusyTimeoutMs);
+    // SQLite quietly falls back to reading when it may not write; every save would then fail.
+    if (sqlite3_db_readonly(handle, "main") == 1) {
+      return {Verdict::Unavailable, "can only be opened read-only (check its permissions and its folder's)"};
+    }
     return {};
   }
 
@@ -276,10 +396,14 @@ struct SettingsStore::Database {
 
   Check checkLayout() const {
     sqlite3_int64 version = 0;
+    sqlite3_int64 objects = 0;
     std::string table;
     int rc = queryInt("PRAGMA user_version", version);
     if (rc == SQLITE_OK) rc = queryText(kSelectLayout, table);
+    if (rc == SQLITE_OK) rc = queryInt("SELECT count(*) FROM sqlite_schema", objects);
     if (rc != SQLITE_OK) return failure(rc, "cannot be read");
+    // A first start cut off before its layout was committed leaves a database with nothing in it.
+    if (version == 0 && objects == 0) return {Verdict::Empty, "holds nothing yet"};
     if (version != kLayoutVersion) {
       return {Verdict::Damaged, "has settings layout version " + std::to_string(version) +
                                     ", this build reads " + std::to_string(kLayoutVersion)};
@@ -320,6 +444,10 @@ SettingsStore::~SettingsStore() = default;
 bool SettingsStore::open(const fs::path& folder) {
   close();
   folder_ = folder;
+  if (folder_.empty()) {
+    note("no settings folder was given; settings are kept in memory only");
+    return false;
+  }
   path_ = folder / "settings.db";
   const std::string why = attach();
   if (why.empty()) return true;
@@ -333,9 +461,21 @@ void SettingsStore::close() {
   pending_.clear();
   folder_.clear();
   path_.clear();
+  fileRead_ = false;
+  lastSaveFailed_ = false;
 }
 
 bool SettingsStore::isOpen() const { return db_ != nullptr; }
+
+bool SettingsStore::reconnect() {
+  if (db_ || folder_.empty()) return isOpen();
+  if (const std::string why = attach(); !why.empty()) {
+    note("still cannot use " + utf8(path_) + " (" + why + ")");
+  }
+  return isOpen();
+}
+
+bool SettingsStore::savesFailing() const { return !db_ || lastSaveFailed_; }
 
 std::int32_t SettingsStore::getInt(const std::string& key, std::int32_t def) const {
   const auto* v = findAs<std::int32_t>(values_, key);
@@ -381,14 +521,18 @@ bool SettingsStore::save() {
     db_.reset();
     for (const auto& entry : values_) pending_.insert(entry.first);
   }
-  if (pending_.empty()) return true;
+  if (pending_.empty()) {
+    lastSaveFailed_ = false;
+    return true;
+  }
   std::string why;
   if (folder_.empty()) {
     why = "no settings folder was opened";
   } else if (!db_) {
     why = attach();
   }
-  if (why.empty()) why = writePending();
+  if (why.empty() && !pending_.empty()) why = writePending();
+  lastSaveFailed_ = !why.empty();
   if (why.empty()) return true;
   note("saving " + std::to_string(pending_.size()) + " changes to " + utf8(path_) + " failed (" + why +
        "); they stay in memory for the next save");
@@ -421,24 +565,46 @@ std::string SettingsStore::attach() {
     db.reset();  // the file must be closed before it moves
     if (found.verdict == Verdict::Damaged) {
       if (std::string why = moveAside(found.reason); !why.empty()) return why;
+    } else if (found.verdict == Verdict::Empty) {
+      removeFiles();  // nothing was ever stored in them
     }
     db = std::make_unique<Database>();
     if (std::string why = createFresh(*db); !why.empty()) return why;
   }
+  std::size_t overruled = 0;
   for (auto& [key, value] : stored) {
-    if (!pending_.contains(key)) values_.insert_or_assign(key, std::move(value));
+    if (pending_.contains(key)) {
+      // A change made after the file was read replaces what it holds; one made before the file could
+      // be read was made against defaults, not against this value, and must not overwrite it.
+      if (fileRead_) continue;
+      pending_.erase(key);
+      ++overruled;
+    }
+    values_.insert_or_assign(key, std::move(value));
   }
+  if (overruled > 0) {
+    note(std::to_string(overruled) + " changes made while " + utf8(path_) +
+         " could not be read were dropped: the values stored in it stand");
+  }
+  fileRead_ = true;
   db_ = std::move(db);
   return {};
 }
 
 SettingsStore::Check SettingsStore::openExisting(Database& db, ValueMap& stored) const {
+  // Before anything opens them: a FIFO at one of these paths would block the open for good.
+  Check check = checkSideFiles();
+  if (check.verdict != Verdict::Healthy) return check;
   if (!pathExists(path_)) {
-    if (hasSideFiles(path_)) return {Verdict::Damaged, "is missing but journal files of it remain"};
-    return {Verdict::Missing, {}};
+    if (!hasSideFiles(path_)) return {Verdict::Missing, {}};
+    if (heldNothingYet()) return {Verdict::Empty, {}};
+    return {Verdict::Damaged, "is missing but journal files of it remain"};
   }
-  Check check = checkHeader();
-  if (check.verdict == Verdict::Healthy) check = db.open(path_, SQLITE_OPEN_READWRITE);
+  check = checkHeader();
+  if (check.verdict == Verdict::Damaged && heldNothingYet()) return {Verdict::Empty, {}};
+  if (check.verdict != Verdict::Healthy) return check;
+  keepDamagedLog();
+  check = db.open(path_, SQLITE_OPEN_READWRITE);
   if (check.verdict != Verdict::Healthy) return check;
   db.keepFileUntouchedOnClose(true);
   check = db.checkIntegrity();
@@ -468,7 +634,89 @@ SettingsStore::Check SettingsStore::checkHeader() const {
   if (bigEndian32(header.data() + kApplicationIdOffset) != static_cast<std::uint32_t>(kApplicationId)) {
     return {Verdict::Damaged, "is not a settings file of this game"};
   }
+  // Fields SQLite would rather live with than refuse: a write version it does not know makes it
+  // open the file read-only, an unknown schema format makes every statement fail. This game wrote
+  // the file with known values, so any other value is damage.
+  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(header[i]); };
+  const std::uint32_t pageSize = (std::uint32_t{byte(16)} << 8) | byte(17);
+  const bool pageSizeOk = pageSize == 1 || (pageSize >= 512 && (pageSize & (pageSize - 1)) == 0);
+  const std::uint32_t schemaFormat = bigEndian32(header.data() + 44);
+  const std::uint32_t textEncoding = bigEndian32(header.data() + 56);
+  const bool versionsOk = (byte(18) == 1 || byte(18) == 2) && (byte(19) == 1 || byte(19) == 2);
+  const bool fractionsOk = byte(21) == 64 && byte(22) == 32 && byte(23) == 32;
+  // A database with nothing in it yet has 0 for its schema format and text encoding.
+  if (!pageSizeOk || !versionsOk || !fractionsOk || schemaFormat > 4 || textEncoding > 1) {
+    return {Verdict::Damaged, "has a damaged database header"};
+  }
   return {};
+}
+
+// The main file and its side files must be plain files, and SQLite's own side files writable.
+SettingsStore::Check SettingsStore::checkSideFiles() const {
+  for (const char* suffix : kFileSuffixes) {
+    const fs::path p = withSuffix(path_, suffix);
+    if (const std::string kind = oddFileKind(p); !kind.empty()) {
+      return {Verdict::Unavailable, "cannot be used: " + utf8(p) + " is " + kind + ", not a regular file"};
+    }
+  }
+  for (const char* suffix : kSideSuffixes) {
+    const fs::path p = withSuffix(path_, suffix);
+    if (!pathExists(p) || ::access(p.c_str(), W_OK) == 0) continue;
+    // These hold only SQLite's own bookkeeping for this file; one left read-only (after the
+    // folder's permissions were changed and restored, say) would make every save fail.
+    std::error_code ec;
+    fs::permissions(p, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::add, ec);
+    if (::access(p.c_str(), W_OK) != 0) {
+      return {Verdict::Unavailable, "cannot be written: its side file " + utf8(p) + " is read-only"};
+    }
+    note("made " + utf8(p) + " writable again");
+  }
+  return {};
+}
+
+// True when the file and its side files hold nothing ever committed: a first start cut off
+// before its first commit leaves an empty file, or a layout-less one with the journal of a
+// transaction that began on an empty file.
+bool SettingsStore::heldNothingYet() const {
+  if (sizeOf(withSuffix(path_, "-wal")) > 0) return false;
+  const std::string journal = readPrefix(withSuffix(path_, "-journal"), kJournalOriginalSizeOffset + 4);
+  const bool hotJournal = journal.size() == kJournalOriginalSizeOffset + 4 &&
+                          std::memcmp(journal.data(), kJournalMagic, sizeof kJournalMagic) == 0;
+  const bool emptyBefore = hotJournal && bigEndian32(journal.data() + kJournalOriginalSizeOffset) == 0;
+  const bool mainEmpty = !pathExists(path_) || sizeOf(path_) == 0;
+  // An empty file with a journal of earlier contents would get them back: that journal is evidence.
+  if (mainEmpty ? hotJournal && !emptyBefore : !emptyBefore) return false;
+  // Another copy of the game may be in the middle of its own first start on this file.
+  return !pathExists(path_) || !lockedByAnother(path_);
+}
+
+// Copies a write-ahead log whose checksum chain breaks, since SQLite's recovery drops the frames
+// from the break on and then deletes the log at the first checkpoint.
+void SettingsStore::keepDamagedLog() const {
+  const fs::path wal = withSuffix(path_, "-wal");
+  if (sizeOf(wal) == 0) return;
+  std::ifstream in(wal, std::ios::binary);
+  const std::string log{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  const std::string why = walBreak(log);
+  if (why.empty()) return;
+  const fs::path aside = unusedAsideName(path_);
+  std::error_code ec;
+  if (!aside.empty()) fs::copy_file(wal, withSuffix(aside, "-wal"), ec);
+  if (aside.empty() || ec) {
+    note("the write-ahead log " + utf8(wal) + " is damaged (" + why +
+         "); saves written after the break are lost, and it could not be copied aside");
+    return;
+  }
+  note("the write-ahead log " + utf8(wal) + " is damaged (" + why + "); saves written after the break are lost;"
+       " copied aside to " + utf8(withSuffix(aside, "-wal")));
+}
+
+// Only for files that hold nothing: the database is closed and everything goes.
+void SettingsStore::removeFiles() const {
+  for (const char* suffix : kFileSuffixes) {
+    std::error_code ec;
+    fs::remove(withSuffix(path_, suffix), ec);
+  }
 }
 
 SettingsStore::Check SettingsStore::loadRows(Database& db, ValueMap& stored) const {
@@ -503,10 +751,7 @@ std::string SettingsStore::createFresh(Database& db) const {
   sqlite3_close_v2(std::exchange(db.handle, nullptr));
   // Safe to remove: path_ was absent before this call (missing, or just moved aside), so these
   // files hold nothing but this failed attempt. Left behind, they would look damaged next time.
-  for (const char* suffix : kFileSuffixes) {
-    std::error_code ec;
-    fs::remove(withSuffix(path_, suffix), ec);
-  }
+  removeFiles();
   return "a new " + utf8(path_) + " " + check.reason;
 }
 
@@ -561,6 +806,11 @@ std::string SettingsStore::writePending() {
     return why;
   }
   pending_.clear();
+  // Moves the save from the log into the file itself, so that damage to the log can never take an
+  // acknowledged save with it. A failure leaves the save safe in the log; it is retried next time.
+  if (db.exec("PRAGMA wal_checkpoint(TRUNCATE)") != SQLITE_OK) {
+    note("moving the saved changes from the write-ahead log into " + utf8(path_) + " failed: " + db.error());
+  }
   return {};
 }
 

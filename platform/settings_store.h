@@ -18,8 +18,17 @@ namespace platform {
 // after a crash the file holds either the previous save or the new one, never a mix.
 //
 // A file that is not a healthy settings database is renamed to settings.db.damaged-<UTC time>[-N]
-// (never overwritten, never deleted) and the store starts from defaults in a new file. A save that
-// fails keeps every change pending in memory so the next save() retries it. Nothing here throws.
+// (never overwritten, never deleted) and the store starts from defaults in a new file. A file that
+// holds nothing yet (an empty file, or a first start cut off before its layout was committed) is
+// simply started afresh. A save that fails keeps every change pending in memory so the next save()
+// retries it. Nothing here throws.
+//
+// When the file exists but cannot be read (locked, unreadable, not a regular file), the store runs
+// in memory. Such changes were made without knowing what the file holds, so when the file can be
+// read later, every key the file holds keeps its stored value and the change made in the dark is
+// dropped; keys the file lacks are written. Every save ends with a checkpoint, so no acknowledged
+// save lives only in the write-ahead log; a log whose checksum chain breaks is copied aside before
+// SQLite recovers it.
 //
 // File layout: table settings(key, type, int_value, text_value) with type 1 = int, 2 = float (its
 // 32 IEEE bits in int_value, so it reads back bit for bit), 3 = string; the header's application_id
@@ -41,6 +50,10 @@ class SettingsStore {
   // Closes the file and forgets every value, saved or not: call save() first to keep changes.
   void close();
   bool isOpen() const;
+  // Tries to attach the file again when no file is in use (after a failed open). Returns isOpen().
+  bool reconnect();
+  // True while changes cannot reach the disk: no file is attached, or the last save failed.
+  bool savesFailing() const;
 
   // A key that is missing or holds another type gives def.
   std::int32_t getInt(const std::string& key, std::int32_t def) const;
@@ -65,7 +78,7 @@ class SettingsStore {
   using Value = std::variant<std::int32_t, float, std::string>;
   using ValueMap = std::unordered_map<std::string, Value>;
   struct Database;
-  enum class Verdict { Healthy, Missing, Damaged, Unavailable };
+  enum class Verdict { Healthy, Missing, Empty, Damaged, Unavailable };
   struct Check {
     Verdict verdict = Verdict::Healthy;
     std::string reason;  // completes "<file> ...", for the log
@@ -75,6 +88,10 @@ class SettingsStore {
   std::string attach();
   Check openExisting(Database& db, ValueMap& stored) const;
   Check checkHeader() const;
+  Check checkSideFiles() const;
+  bool heldNothingYet() const;
+  void keepDamagedLog() const;
+  void removeFiles() const;
   Check loadRows(Database& db, ValueMap& stored) const;
   std::string createFresh(Database& db) const;
   Check configure(Database& db) const;
@@ -89,6 +106,8 @@ class SettingsStore {
   ValueMap values_;
   std::unordered_set<std::string> pending_;  // changed or deleted since the last save
   std::unique_ptr<Database> db_;             // null while no file is attached
+  bool fileRead_ = false;                    // the file's values have been loaded since open()
+  bool lastSaveFailed_ = false;
 };
 
 }  // namespace platform

@@ -1,13 +1,12 @@
 #include "progress/saved_keys.h"
 
 #include "platform/settings_store.h"
+#include "stages/stage_range.h"
 
 namespace progress {
 
-bool isStage(int n) { return n >= kFirstStage && n <= kLastStage; }
-
 std::optional<std::string> stageKey(const char* prefix, int stage) {
-  if (!isStage(stage)) return std::nullopt;
+  if (!stages::isStage(stage)) return std::nullopt;
   return std::string(prefix) + std::to_string(stage);
 }
 
@@ -35,6 +34,13 @@ void SavedProgress::writeStageFloat(const char* prefix, int stage, float v) {
 
 void SavedProgress::writeStageInt(const char* prefix, int stage, std::int32_t v) {
   if (auto key = stageKey(prefix, stage)) store_.setInt(*key, v);
+}
+
+std::vector<float> SavedProgress::readEveryStageFloat(const char* prefix, float def) const {
+  std::vector<float> values;
+  values.reserve(stages::kStageCount);
+  for (int n = stages::kFirstStage; n <= stages::kLastStage; ++n) values.push_back(readStageFloat(prefix, n, def));
+  return values;
 }
 
 }  // namespace progress

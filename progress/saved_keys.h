@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace platform {
 class SettingsStore;
@@ -30,9 +31,6 @@ inline constexpr const char* kStageBestStar = "StageBestStar";
 
 // The stored value that stands for "no record yet".
 inline constexpr float kNoRecord = 9.99999f;
-inline constexpr int kFirstStage = 1, kLastStage = 300;
-
-bool isStage(int n);
 // The per-stage key, or nothing for a number outside 1..300.
 std::optional<std::string> stageKey(const char* prefix, int stage);
 
@@ -51,6 +49,8 @@ class SavedProgress {
   std::int32_t readStageInt(const char* prefix, int stage, std::int32_t def) const;
   void writeStageFloat(const char* prefix, int stage, float v);
   void writeStageInt(const char* prefix, int stage, std::int32_t v);
+  // One value per stage, stage 1 first.
+  std::vector<float> readEveryStageFloat(const char* prefix, float def) const;
 
  private:
   platform::SettingsStore& store_;

@@ -2,17 +2,24 @@
 
 #include <array>
 
-#include "game/game_script.h"
+#include "stages/stage_range.h"
 
 namespace stages {
-
-int placeInTier(int stage) { return ((stage - 1) % 100) + 1; }
 
 int unlockRequirement(int n) {
   if (n <= 49) return 3 * (n - 1);
   if (n <= 100) return 4 * n - 52;
   return 5 * n - 152;
 }
+
+int unlockEntryOf(int n) {
+  constexpr int kFallbackStage = 9;
+  return isStage(n) ? n : kFallbackStage;
+}
+
+int entryOf(int n) { return isStage(n) ? n : kFirstStage; }
+
+int unlockNeed(int n) { return unlockRequirement(unlockEntryOf(n)); }
 
 namespace {
 
@@ -25,12 +32,10 @@ float baseSpeed(int m) {
   return closing ? 3.0f : 2.5f;
 }
 
-int tierOf(int n) { return n >= 201 ? 2 : (n >= 101 ? 1 : 0); }
-
 struct EnemyRow {
-  int first;                // first place of the row
-  const char* turns[3];     // taken in turn from the first place
-  const char* closing;      // the set of the row's closing place
+  int first;             // first place of the row
+  const char* turns[3];  // taken in turn from the first place
+  const char* closing;   // the set of the row's closing place
 };
 
 constexpr EnemyRow kRows[] = {
@@ -51,20 +56,21 @@ constexpr EnemyRow kRows[] = {
 float speedMin(int n) {
   float base = baseSpeed(placeInTier(n));
   switch (tierOf(n)) {
-    case 0: return base;
-    case 1: return base + 1.0f;
-    default: return 2.0f;
+    case Tier::Normal: return base;
+    case Tier::Hard: return base + 1.0f;
+    case Tier::Crazy: break;
   }
+  return 2.0f;
 }
 
 float speedMax(int n) {
   float base = baseSpeed(placeInTier(n));
-  return tierOf(n) == 0 ? base : base + 1.0f;
+  return tierOf(n) == Tier::Normal ? base : base + 1.0f;
 }
 
 std::string enemySetName(int n) {
-  int m = placeInTier(n);
-  if (m == 100) return "EnemyAlien";
+  const int m = placeInTier(entryOf(n));
+  if (m == kStagesPerTier) return "EnemyAlien";
   const EnemyRow& row = kRows[m / 10];
   if (m % 10 == 9) return row.closing;
   return row.turns[(m - row.first) % 3];
@@ -72,45 +78,14 @@ std::string enemySetName(int n) {
 
 const std::string& backgroundName(int n) {
   // Stages 2..300: "TestStage2".."TestStage100", then "TestStage1".."TestStage100" twice.
-  static const std::array<std::string, 299> list = [] {
-    std::array<std::string, 299> l;
-    for (int s = 2; s <= 300; ++s) l[static_cast<std::size_t>(s - 2)] = "TestStage" + std::to_string(placeInTier(s));
+  static const std::array<std::string, kStageCount - 1> list = [] {
+    std::array<std::string, kStageCount - 1> l;
+    for (int s = 2; s <= kLastStage; ++s) l[static_cast<std::size_t>(s - 2)] = "TestStage" + std::to_string(placeInTier(s));
     return l;
   }();
   static const std::string first = "TestStage1";
-  if (n >= 2 && n <= 300) return list[static_cast<std::size_t>(n - 2)];
+  if (n >= 2 && isStage(n)) return list[static_cast<std::size_t>(n - 2)];
   return first;
 }
 
 }  // namespace stages
-
-namespace game {
-
-namespace {
-bool inCatalogue(int n) { return n >= 1 && n <= stages::kStages; }
-constexpr int kUnlockFallbackStage = 9;  // outside the catalogue the requirement of stage 9 answers
-}  // namespace
-
-void GameScript::SetStageAndEnemyName() {
-  for (int n = 1; n <= stages::kStages; ++n) enemyObject_Stage[static_cast<std::size_t>(n)] = stages::enemySetName(n);
-}
-
-int GameScript::GetUnlockStarNum(int n) const {
-  return UnlockStarNum_Stage[static_cast<std::size_t>(inCatalogue(n) ? n : kUnlockFallbackStage)];
-}
-
-float GameScript::GetRandomSpeedMax(int n) const {
-  return RandomSpeedMax_Stage[static_cast<std::size_t>(inCatalogue(n) ? n : 1)];
-}
-
-float GameScript::GetRandomSpeedMin(int n) const {
-  return RandomSpeedMin_Stage[static_cast<std::size_t>(inCatalogue(n) ? n : 1)];
-}
-
-std::string GameScript::GetEnemyObject(int n) const {
-  return enemyObject_Stage[static_cast<std::size_t>(inCatalogue(n) ? n : 1)];
-}
-
-std::string GameScript::GetBGObject(int n) const { return stages::backgroundName(n); }
-
-}  // namespace game

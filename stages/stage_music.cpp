@@ -1,57 +1,31 @@
-// Stage music: eleven tracks chosen by the stage's place in its tier; the music changes only
-// between stages of different tracks.
-#include <array>
+#include "stages/stage_music.h"
 
-#include "game/game_script.h"
-#include "platform/audio.h"
+#include "stages/stage_range.h"
 
-namespace game {
+namespace stages {
 
 namespace {
 
-// Ascending upper bounds: a stage below bound i plays track kTracks[i]. Up to place 50 the track
-// changes at each multiple of ten, from there at the closing stage of a ten.
-struct Bound {
-  int below;
-  int track;
-};
-constexpr std::array<Bound, 32> kBounds = {{
-    {10, 1},  {20, 2},  {30, 3},  {40, 4},  {50, 5},  {59, 6},  {69, 7},  {79, 8},  {89, 9},  {99, 10}, {101, 11},
-    {110, 1}, {120, 2}, {130, 3}, {140, 4}, {150, 5}, {159, 6}, {169, 7}, {179, 8}, {189, 9}, {199, 10}, {201, 11},
-    {210, 1}, {220, 2}, {230, 3}, {240, 4}, {250, 5}, {259, 6}, {269, 7}, {279, 8}, {289, 9}, {299, 10},
-}};
-
-// The track of a stage: 1..11, or 0 for a number above 300, which plays nothing.
-int trackOf(int stage) {
-  for (const Bound& b : kBounds)
-    if (stage < b.below) return b.track;
-  return stage <= 300 ? 11 : 0;
+// The track by place in tier: up to place 50 the track changes at each multiple of ten, from
+// there at the closing stage of a ten; place 99 and 100 play the last track.
+int trackOfPlace(int m) {
+  if (m < 50) return m / 10 + 1;
+  if (m < 99) return (m - 49) / 10 + 6;
+  return 11;
 }
-
-std::string trackName(int track) { return track < 10 ? "bgm0" + std::to_string(track) : "bgm" + std::to_string(track); }
 
 }  // namespace
 
-std::string GameScript::BGMNameSarch(int selectedStage) const {
-  int t = trackOf(selectedStage);
-  return trackName(t == 0 ? 1 : t);
+int trackOf(int stage) {
+  if (stage > kLastStage) return 0;
+  if (stage < kFirstStage) return 1;
+  // Place 100 of a tier plays the last track; the one after it starts again from the first.
+  return trackOfPlace(placeInTier(stage));
 }
 
-void GameScript::BGMPlay(int selectedStage) {
-  int t = trackOf(selectedStage);
-  if (t == 0) return;
-  if (auto* src = bgm[static_cast<std::size_t>(t)]) src->play();
+std::string trackName(int track) {
+  if (track == 0) track = 1;
+  return track < 10 ? "bgm0" + std::to_string(track) : "bgm" + std::to_string(track);
 }
 
-void GameScript::BGMChange(int selectedStage, int oldselectedStage) {
-  if (BGMNameSarch(selectedStage) == BGMNameSarch(oldselectedStage)) return;
-  StopBGMAll();
-  BGMPlay(selectedStage);
-}
-
-void GameScript::StopBGMAll() {
-  for (std::size_t k = 1; k < bgm.size(); ++k)
-    if (bgm[k]) bgm[k]->stop();
-}
-
-}  // namespace game
+}  // namespace stages

@@ -10,6 +10,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libgl-dev libgl1-mesa-dri libegl1 libegl-dev libegl-mesa0 libglx-mesa0
   fonts-ipaexfont-gothic fonts-dejavu-core
+  desktop-file-utils appstream dpkg-dev
 )
 
 missing=()

@@ -77,8 +77,18 @@ bool GameWindow::create(const WindowSettings& s, bool es, std::string& error) {
   SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
   SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
   Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-  window_ = SDL_CreateWindow(s.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                             std::max(1, s.width), std::max(1, s.height), flags);
+  int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED, w = s.width, h = s.height;
+  if (s.placement) {
+    WindowPlacement p = placeOnDisplays(*s.placement, displays());
+    x = p.x;
+    y = p.y;
+    w = p.width;
+    h = p.height;
+    if (p.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    windowed_ = p;
+    windowed_.fullscreen = false;
+  }
+  window_ = SDL_CreateWindow(s.title.c_str(), x, y, std::max(1, w), std::max(1, h), flags);
   if (!window_) {
     error = SDL_GetError();
     return false;
@@ -120,7 +130,31 @@ void GameWindow::drawableSize(int& w, int& h) const { SDL_GL_GetDrawableSize(win
 bool GameWindow::fullscreen() const { return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0; }
 
 void GameWindow::toggleFullscreen() {
+  if (!fullscreen()) windowed_ = placement();
   SDL_SetWindowFullscreen(window_, fullscreen() ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+}
+
+WindowPlacement GameWindow::placement() const {
+  if (fullscreen()) {
+    WindowPlacement p = windowed_;
+    p.fullscreen = true;
+    return p;
+  }
+  WindowPlacement p;
+  SDL_GetWindowPosition(window_, &p.x, &p.y);
+  SDL_GetWindowSize(window_, &p.width, &p.height);
+  return p;
+}
+
+std::vector<DisplayArea> GameWindow::displays() {
+  std::vector<DisplayArea> out;
+  int n = SDL_GetNumVideoDisplays();
+  for (int i = 0; i < n; ++i) {
+    SDL_Rect r{};
+    if (SDL_GetDisplayUsableBounds(i, &r) != 0 && SDL_GetDisplayBounds(i, &r) != 0) continue;
+    out.push_back({r.x, r.y, r.w, r.h});
+  }
+  return out;
 }
 
 void GameWindow::swap() { SDL_GL_SwapWindow(window_); }

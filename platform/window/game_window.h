@@ -5,7 +5,11 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
+
+#include "platform/window/window_placement.h"
 
 struct SDL_Window;
 
@@ -16,6 +20,9 @@ struct WindowSettings {
   bool vsync = true;
   bool esOnly = false;  // skip the desktop context (to try the ES path where both exist)
   std::string title = "Brakkon";
+  // Where the window was last time; brought onto today's displays, and then in place of
+  // width and height.
+  std::optional<WindowPlacement> placement;
 };
 
 class GameWindow {
@@ -38,6 +45,11 @@ class GameWindow {
   void toggleFullscreen();
   bool fullscreen() const;
   void swap();
+  // Where the window is now, with its windowed size and position while it fills the screen, to
+  // be remembered for the next launch.
+  WindowPlacement placement() const;
+  // The usable area of every display, first display first (needs SDL's video started).
+  static std::vector<DisplayArea> displays();
 
  private:
   GameWindow() = default;
@@ -45,6 +57,8 @@ class GameWindow {
   void* context_ = nullptr;
   bool es_ = false;
   bool vsync_ = false;
+  // The window's place before it went fullscreen (or as it opened fullscreen).
+  WindowPlacement windowed_;
 
   bool create(const WindowSettings& s, bool es, std::string& error);
   void destroy();

@@ -63,7 +63,18 @@ namespace platform {
   X(PFNGLENABLEVERTEXATTRIBARRAYPROC, EnableVertexAttribArray) \
   X(PFNGLDRAWARRAYSPROC, DrawArrays)                           \
   X(PFNGLDRAWELEMENTSPROC, DrawElements)                       \
-  X(PFNGLBINDFRAMEBUFFERPROC, BindFramebuffer)
+  X(PFNGLBINDFRAMEBUFFERPROC, BindFramebuffer)                 \
+  X(PFNGLGENFRAMEBUFFERSPROC, GenFramebuffers)                 \
+  X(PFNGLDELETEFRAMEBUFFERSPROC, DeleteFramebuffers)           \
+  X(PFNGLFRAMEBUFFERTEXTURE2DPROC, FramebufferTexture2D)       \
+  X(PFNGLCHECKFRAMEBUFFERSTATUSPROC, CheckFramebufferStatus)   \
+  X(PFNGLBLITFRAMEBUFFERPROC, BlitFramebuffer)                 \
+  X(PFNGLCOLORMASKPROC, ColorMask)                             \
+  X(PFNGLUNIFORM2IPROC, Uniform2i)                             \
+  X(PFNGLFENCESYNCPROC, FenceSync)                             \
+  X(PFNGLCLIENTWAITSYNCPROC, ClientWaitSync)                   \
+  X(PFNGLDELETESYNCPROC, DeleteSync)                           \
+  X(PFNGLFLUSHPROC, Flush)
 
 struct GlApi {
 #define BRAKKON_GL_MEMBER(type, name) type name = nullptr;

@@ -23,20 +23,13 @@ void attribute(GlApi& gl, GLuint index, GLint size, GLenum type, bool normalized
                          reinterpret_cast<const void*>(offset));
 }
 
-// Every active renderer, walking down only through active objects.
-void collectMeshes(const GameObject& go,
-                   const std::function<void(const GameObject&, const MeshRenderer&)>& fn) {
-  if (!go.activeSelf() || go.isDestroyed()) return;
-  if (const MeshRenderer* m = go.getComponent<MeshRenderer>(); m && m->enabled()) fn(go, *m);
-  for (const auto& child : go.children()) collectMeshes(*child, fn);
-}
-
 }  // namespace
 
-GlRenderer::GlRenderer(bool es) : es_(es) {}
+GlRenderer::GlRenderer(bool es) : es_(es), layer_(gl_) {}
 
 GlRenderer::~GlRenderer() {
   // The GPU objects go before the context does (the window owns the context and outlives this).
+  copyFloor_.reset();
   sprites_.reset();
   text_.reset();
   atlas_.reset();
@@ -80,6 +73,7 @@ bool GlRenderer::init(std::string& error) {
   meshViewProj_ = meshProgram_->uniform("uViewProj");
   uiProj_ = uiProgram_->uniform("uProj");
   uiAtlas_ = uiProgram_->uniform("uAtlas");
+  if (!layer_.init(es_, error)) return false;
 
   for (GeometryBuffers* b : {&solid_, &blended_}) {
     gl_.GenVertexArrays(1, &b->vao);
@@ -117,6 +111,8 @@ bool GlRenderer::init(std::string& error) {
 
 void GlRenderer::draw(const FrameScene& frame) {
   drawCalls_ = 0;
+  worldTriangles_ = 0;
+  usedLayer_ = false;
   atlas_->beginFrame();
   const PixelRect& vp = frame.viewport;
   gl_.BindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -127,35 +123,130 @@ void GlRenderer::draw(const FrameScene& frame) {
     gl_.ClearColor(0, 0, 0, 1);
     gl_.Clear(GL_COLOR_BUFFER_BIT);  // the bars
   }
-  // Everything of the game stays inside its viewport.
+  Color bg = frame.camera ? frame.camera->background : Color{0, 0, 0, 1};
+  bool world = frame.scene && frame.camera;
+  if (world) {
+    const Transform& ct = frame.camera->gameObject().transform();
+    view_.position = ct.position() + frame.viewShake;
+    view_.rotation = ct.rotation();
+    view_.fieldOfView = frame.camera->fieldOfView;
+    view_.nearClip = frame.camera->nearClip;
+    view_.farClip = frame.camera->farClip;
+    view_.viewport = vp;
+    view_.compute();
+    gatherWorldItems(*frame.scene, view_, items_);
+    settle_.update(items_);
+    particles_.sync(frame.scene->particles());
+  } else {
+    settle_.clear();
+    layer_.invalidate();
+  }
+  usedLayer_ = world && !straightforward_ && drawThroughLayer(frame, bg);
+  if (!usedLayer_) {
+    // Everything of the game stays inside its viewport.
+    gl_.BindFramebuffer(GL_FRAMEBUFFER, 0);
+    gl_.Viewport(vp.x, vp.y, vp.w, vp.h);
+    gl_.Scissor(vp.x, vp.y, vp.w, vp.h);
+    gl_.Enable(GL_SCISSOR_TEST);
+    gl_.ClearColor(bg.r, bg.g, bg.b, 1);
+    gl_.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    if (world) {
+      batchItems(Pick::All, straightforward_);
+      addParticles(frame);
+      useMeshProgram();
+      drawBatches();
+    }
+  }
+  gl_.BindFramebuffer(GL_FRAMEBUFFER, 0);
   gl_.Viewport(vp.x, vp.y, vp.w, vp.h);
   gl_.Scissor(vp.x, vp.y, vp.w, vp.h);
   gl_.Enable(GL_SCISSOR_TEST);
-  Color bg = frame.camera ? frame.camera->background : Color{0, 0, 0, 1};
-  gl_.ClearColor(bg.r, bg.g, bg.b, 1);
-  gl_.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  if (frame.scene && frame.camera) drawWorld(frame);
   drawInterface(frame);
   gl_.Disable(GL_SCISSOR_TEST);
 }
 
-void GlRenderer::gatherWorld(const FrameScene& frame) {
+bool GlRenderer::drawThroughLayer(const FrameScene& frame, const Color& bg) {
+  const PixelRect& vp = frame.viewport;
+  std::uint64_t viewKey = view_.key();
+  viewKey = combineKeys(viewKey, (static_cast<std::uint64_t>(toRgba8(bg).r) << 16) |
+                                     (static_cast<std::uint64_t>(toRgba8(bg).g) << 8) | toRgba8(bg).b);
+  bool viewHeld = viewKey == lastViewKey_;
+  lastViewKey_ = viewKey;
+  std::uint64_t key = viewKey;
+  std::size_t settled = 0;
+  for (const WorldItem& item : items_)
+    if (item.settled) {
+      key = combineKeys(key, item.key);
+      ++settled;
+    }
+  if (settled == 0) return false;
+  if (!layer_.holds(key)) {
+    // While the view moves the layer would be stale by the next frame: draw in full until the
+    // view holds still for a frame, then draw the layer once.
+    if (!viewHeld || !layer_.beginDrawing(vp.w, vp.h)) return false;
+    gl_.ClearColor(bg.r, bg.g, bg.b, 1);
+    gl_.DepthMask(GL_TRUE);
+    gl_.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    batchItems(Pick::Settled, false);
+    useMeshProgram();
+    drawBatches();
+    layer_.finishDrawing(key);
+    ++sceneryDraws_;
+  }
+  layer_.copyColourTo(vp);
+  ++drawCalls_;
+
+  batchItems(Pick::Moving, false);
+  addParticles(frame);
+  // The moving shapes are drawn only inside the box they can cover, and only there does the
+  // layer's depth come back for them to be hidden behind the scenery.
+  int x0 = vp.w, y0 = vp.h, x1 = 0, y1 = 0;
+  auto cover = [&](const PixelRect& r) {
+    if (r.w <= 0 || r.h <= 0) return;
+    x0 = std::min(x0, r.x);
+    y0 = std::min(y0, r.y);
+    x1 = std::max(x1, r.x + r.w);
+    y1 = std::max(y1, r.y + r.h);
+  };
+  for (const WorldItem& item : items_)
+    if (!item.settled) cover(view_.screenBox(item.centre, item.radius));
+  particles_.forEachLive([&](const ParticleSim::Live& p) {
+    cover(view_.screenBox(p.position, p.size * 0.7072f));
+  });
+  if (x1 <= x0 || y1 <= y0) return true;
+  layer_.restoreDepth(vp, {x0, y0, x1 - x0, y1 - y0});
+  ++drawCalls_;
+  useMeshProgram();
+  drawBatches();
+  return true;
+}
+
+void GlRenderer::batchItems(Pick pick, bool straightforward) {
   solidBatch_.clear();
   blendedBatch_.clear();
-  for (const auto& root : frame.scene->roots())
-    collectMeshes(*root, [this](const GameObject& go, const MeshRenderer& m) {
-      MeshBatch::Placement at;
-      const ShapeMesh& shape = shapes_.shape(m.primitive, m.size, at.shapeScale);
-      const Transform& t = go.transform();
-      at.position = t.position();
-      at.rotation = t.rotation();
-      at.objectScale = t.lossyScale();
-      at.offset = m.offset;
-      // See-through shapes are drawn with the blended pass, after every solid one.
-      MeshBatch& batch = m.color.a < 0.999f ? blendedBatch_ : solidBatch_;
-      batch.addShape(shape, at, toRgba8(m.color), !m.emissive);
-    });
-  particles_.sync(frame.scene->particles());
+  order_.clear();
+  auto picked = [pick](const WorldItem& item) {
+    return pick == Pick::All || (pick == Pick::Settled) == item.settled;
+  };
+  for (const WorldItem& item : items_)
+    if (!item.blended && picked(item)) order_.push_back(&item);
+  // Front to back, so that hidden fragments fail the depth test before they are shaded.
+  if (!straightforward)
+    std::stable_sort(order_.begin(), order_.end(),
+                     [](const WorldItem* a, const WorldItem* b) { return a->depth < b->depth; });
+  for (const WorldItem& item : items_)
+    if (item.blended && picked(item)) order_.push_back(&item);
+  for (const WorldItem* item : order_) {
+    const MeshRenderer& m = *item->renderer;
+    MeshBatch::Placement at = item->at;
+    int slices = straightforward ? kMaxSlices : slicesForScreenRadius(item->screenRadius);
+    const ShapeMesh& shape = shapes_.shape(m.primitive, m.size, at.shapeScale, slices);
+    // See-through shapes are drawn with the blended pass, after every solid one.
+    (item->blended ? blendedBatch_ : solidBatch_).addShape(shape, at, item->color, item->lit);
+  }
+}
+
+void GlRenderer::addParticles(const FrameScene& frame) {
   Quat view = frame.camera->gameObject().transform().rotation();
   Vec3 right = view.rotate({1, 0, 0}), up = view.rotate({0, 1, 0});
   particles_.forEachLive([&](const ParticleSim::Live& p) {
@@ -163,15 +254,12 @@ void GlRenderer::gatherWorld(const FrameScene& frame) {
   });
 }
 
-void GlRenderer::drawWorld(const FrameScene& frame) {
-  gatherWorld(frame);
-  const Transform& ct = frame.camera->gameObject().transform();
-  float aspect = static_cast<float>(frame.viewport.w) / static_cast<float>(frame.viewport.h);
-  Mat4 viewProj =
-      perspective(frame.camera->fieldOfView, aspect, frame.camera->nearClip, frame.camera->farClip) *
-      cameraView(ct.position() + frame.viewShake, ct.rotation());
+void GlRenderer::useMeshProgram() {
   gl_.UseProgram(meshProgram_->id());
-  gl_.UniformMatrix4fv(meshViewProj_, 1, GL_FALSE, viewProj.m);
+  gl_.UniformMatrix4fv(meshViewProj_, 1, GL_FALSE, view_.viewProj.m);
+}
+
+void GlRenderer::drawBatches() {
   gl_.Enable(GL_DEPTH_TEST);
   gl_.DepthFunc(GL_LESS);
   gl_.DepthMask(GL_TRUE);
@@ -200,6 +288,7 @@ void GlRenderer::drawGeometry(GeometryBuffers& b, const MeshBatch& batch) {
                  batch.indices().data(), GL_STREAM_DRAW);
   gl_.DrawElements(GL_TRIANGLES, static_cast<GLsizei>(batch.indices().size()), GL_UNSIGNED_INT, nullptr);
   ++drawCalls_;
+  worldTriangles_ += batch.indices().size() / 3;
   gl_.BindVertexArray(0);
 }
 
@@ -237,6 +326,18 @@ void GlRenderer::clearWindow(int drawableW, int drawableH) {
   gl_.Viewport(0, 0, drawableW, drawableH);
   gl_.ClearColor(0, 0, 0, 1);
   gl_.Clear(GL_COLOR_BUFFER_BIT);
+}
+
+void GlRenderer::copyFullScreen(const PixelRect& vp) {
+  if (!copyFloor_) {
+    copyFloor_ = std::make_unique<SceneryLayer>(gl_);
+    std::string error;
+    if (!copyFloor_->init(es_, error) || !copyFloor_->beginDrawing(vp.w, vp.h)) return;
+    gl_.ClearColor(0.3f, 0.4f, 0.5f, 1);
+    gl_.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    copyFloor_->finishDrawing(1);
+  }
+  if (copyFloor_->holds(1)) copyFloor_->copyColourTo(vp);
 }
 
 void GlRenderer::finish() { gl_.Finish(); }

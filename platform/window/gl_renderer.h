@@ -1,9 +1,17 @@
-// Draws frames with OpenGL straight into the window: black bars, then inside the letterboxed
-// viewport the scene from the main camera (shapes, then particles), then the interface
-// canvases and the engine's overlays. Few draw calls per frame: one for all solid shapes, one
-// for everything blended in the world, one per texture run of the interface (normally one).
+// Draws frames with OpenGL into the window: black bars, then inside the letterboxed viewport
+// the scene from the main camera (shapes, then particles), then the interface canvases and the
+// engine's overlays. Few draw calls per frame: one for all solid shapes, one for everything
+// blended in the world, one per texture run of the interface (normally one).
+//
+// What a frame costs follows what changes in it. Shapes that hold still (the scenery) are drawn
+// once into the scenery layer and copied in while the view holds still; the moving ones are
+// drawn over it with the layer's depth restored only inside their box on screen. Opaque shapes
+// go front to back, round ones with as many slices as their size on screen needs. The
+// straightforward way (everything every frame, in scene order, at full detail) stays available
+// as the picture the faster one is checked against.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -15,12 +23,14 @@
 #include "platform/window/letterbox.h"
 #include "platform/window/mesh_batch.h"
 #include "platform/window/particle_sim.h"
+#include "platform/window/scenery_layer.h"
 #include "platform/window/shader_program.h"
 #include "platform/window/shape_meshes.h"
 #include "platform/window/sprite_cache.h"
 #include "platform/window/text_atlas.h"
 #include "platform/window/texture_atlas.h"
 #include "platform/window/ui_batch.h"
+#include "platform/window/world_items.h"
 
 namespace platform {
 
@@ -50,13 +60,25 @@ class GlRenderer {
   void draw(const FrameScene& frame);
   // The least a frame can do: the window cleared to black (the floor benchmarks compare with).
   void clearWindow(int drawableW, int drawableH);
+  // The least a frame that repaints every pixel of the viewport does: one copy of a target of
+  // its size into it (the other floor benchmarks compare with).
+  void copyFullScreen(const PixelRect& viewport);
   void finish();
 
   // What the back buffer holds in a rectangle, as opaque RGBA with the top row first. Read it
   // after `draw` and before the swap: a swapped buffer's content is undefined.
   std::vector<std::uint8_t> read(const PixelRect& area);
 
+  // Draws every frame the straightforward way (see above) while set.
+  void setStraightforward(bool on) { straightforward_ = on; }
+  bool straightforward() const { return straightforward_; }
+
   int drawCalls() const { return drawCalls_; }
+  // Triangles of world shapes drawn by the last frame (the scenery layer's only when redrawn).
+  std::size_t worldTriangles() const { return worldTriangles_; }
+  // Whether the last frame copied the scenery layer in, and how often the layer was drawn.
+  bool usedSceneryLayer() const { return usedLayer_; }
+  std::int64_t sceneryDraws() const { return sceneryDraws_; }
   std::size_t liveParticles() const { return particles_.liveCount(); }
   const std::string& version() const { return version_; }
   // Where log lines go (the current engine's log).
@@ -86,10 +108,28 @@ class GlRenderer {
   MeshBatch solidBatch_, blendedBatch_;
   ParticleSim particles_;
   UiBatch ui_;
+  SceneryLayer layer_;
+  std::unique_ptr<SceneryLayer> copyFloor_;  // made by the first copyFullScreen
+  SettleTracker settle_;
+  WorldView view_;
+  std::vector<WorldItem> items_;
+  std::vector<const WorldItem*> order_;
+  std::uint64_t lastViewKey_ = 0;
+  bool straightforward_ = false;
+  bool usedLayer_ = false;
   int drawCalls_ = 0;
+  std::size_t worldTriangles_ = 0;
+  std::int64_t sceneryDraws_ = 0;
 
-  void gatherWorld(const FrameScene& frame);
-  void drawWorld(const FrameScene& frame);
+  enum class Pick { All, Settled, Moving };
+  // Fills the two batches with the picked items: opaque ones front to back (in scene order and
+  // at full detail when straightforward), see-through ones in scene order.
+  void batchItems(Pick pick, bool straightforward);
+  void addParticles(const FrameScene& frame);
+  // The world through the scenery layer; false when this frame must draw it in full.
+  bool drawThroughLayer(const FrameScene& frame, const Color& background);
+  void useMeshProgram();
+  void drawBatches();
   void drawGeometry(GeometryBuffers& b, const MeshBatch& batch);
   void drawInterface(const FrameScene& frame);
   void logLine(const std::string& line) const;

@@ -110,9 +110,30 @@ ShapeMesh unitPlane() {
   return m;
 }
 
-const ShapeMesh& ShapeLibrary::shape(MeshRenderer::Primitive primitive, const Vec3& size, Vec3& scale) {
+int slicesForScreenRadius(float r) {
+  // A chord across 2*pi/n of a circle of radius r lies r*(1 - cos(pi/n)) inside it.
+  constexpr float kError = 0.33f;
+  if (!(r > kError)) return kMinSlices;
+  float n = kPi / std::acos(std::max(-1.f, 1.f - kError / r));
+  if (!(n < static_cast<float>(kMaxSlices))) return kMaxSlices;
+  int slices = (static_cast<int>(std::ceil(n)) + 3) / 4 * 4;
+  return std::clamp(slices, kMinSlices, kMaxSlices);
+}
+
+namespace {
+
+// Stacks and cap rings in the full mesh's proportions: 24 slices, 14 stacks, 7 rings per cap.
+int stacksFor(int slices) { return std::max(4, static_cast<int>(std::lround(slices * 7 / 12.0))); }
+int capRingsFor(int slices) { return std::max(2, static_cast<int>(std::lround(slices * 7 / 24.0))); }
+
+}  // namespace
+
+const ShapeMesh& ShapeLibrary::shape(MeshRenderer::Primitive primitive, const Vec3& size, Vec3& scale,
+                                     int slices) {
   using P = MeshRenderer::Primitive;
-  int key = static_cast<int>(primitive);
+  slices = std::clamp(slices, 3, 256);
+  bool round = primitive == P::Sphere || primitive == P::Capsule;
+  int key = static_cast<int>(primitive) * 1024 + (round ? slices : 0);
   switch (primitive) {
     case P::Box:
       scale = size;
@@ -127,15 +148,20 @@ const ShapeMesh& ShapeLibrary::shape(MeshRenderer::Primitive primitive, const Ve
       float d = std::abs(size.x) > 1e-6f ? std::abs(size.x) : 1e-6f;
       scale = {d, d, d};
       int ratio = std::clamp(static_cast<int>(std::lround(std::abs(size.y) / d * 64)), 64, 64 * 64);
-      auto it = capsules_.find(ratio);
+      int capsuleKey = ratio * 1024 + slices;
+      auto it = capsules_.find(capsuleKey);
       if (it == capsules_.end())
-        it = capsules_.emplace(ratio, unitCapsule(static_cast<float>(ratio) / 64.f)).first;
+        it = capsules_
+                 .emplace(capsuleKey, unitCapsule(static_cast<float>(ratio) / 64.f, slices, capRingsFor(slices)))
+                 .first;
       return it->second;
     }
   }
   auto it = fixed_.find(key);
   if (it == fixed_.end()) {
-    ShapeMesh m = primitive == P::Box ? unitBox() : primitive == P::Plane ? unitPlane() : unitSphere();
+    ShapeMesh m = primitive == P::Box     ? unitBox()
+                  : primitive == P::Plane ? unitPlane()
+                                          : unitSphere(slices, stacksFor(slices));
     it = fixed_.emplace(key, std::move(m)).first;
   }
   return it->second;

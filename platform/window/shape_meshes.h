@@ -29,15 +29,23 @@ ShapeMesh unitPlane();
 // camera. Scenes use a left-handed frame, so that is clockwise by the right-hand rule.
 void faceOutward(ShapeMesh& mesh);
 
+// How many slices a round shape needs around its axis for its outline to stay within a third
+// of a pixel of the true curve, given its radius on screen in pixels: from kMinSlices for a
+// speck to kMaxSlices (the full mesh) for anything large. Answers a multiple of 4.
+inline constexpr int kMinSlices = 8, kMaxSlices = 24;
+int slicesForScreenRadius(float radiusPixels);
+
 // The shapes by primitive; a capsule's mesh depends on its proportions and is kept per shape.
+// Round shapes come in detail levels (slices around the axis); boxes and planes have one.
 class ShapeLibrary {
  public:
-  // The mesh for a renderer's primitive and size, and the scale that sizes it.
-  const ShapeMesh& shape(MeshRenderer::Primitive primitive, const Vec3& size, Vec3& scale);
+  // The mesh for a renderer's primitive and size at a detail level, and the scale that sizes it.
+  const ShapeMesh& shape(MeshRenderer::Primitive primitive, const Vec3& size, Vec3& scale,
+                         int slices = kMaxSlices);
 
  private:
-  std::map<int, ShapeMesh> fixed_;
-  std::map<int, ShapeMesh> capsules_;  // by height / diameter in 64ths
+  std::map<int, ShapeMesh> fixed_;     // by primitive and slices
+  std::map<int, ShapeMesh> capsules_;  // by height / diameter in 64ths and slices
 };
 
 }  // namespace platform

@@ -75,6 +75,7 @@ std::unique_ptr<WindowFace> WindowFace::open(const WindowFaceSettings& s, std::s
   ws.height = s.height;
   ws.vsync = s.vsync;
   ws.esOnly = s.esOnly;
+  ws.placement = s.placement;
   auto window = GameWindow::open(ws, error);
   if (!window) return nullptr;
   std::unique_ptr<WindowFace> face(new WindowFace());

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include "platform/window/camera_shake.h"
 #include "platform/window/letterbox.h"
 #include "platform/window/primary_pointer.h"
+#include "platform/window/window_placement.h"
 
 namespace platform {
 
@@ -31,6 +33,7 @@ struct WindowFaceSettings {
   bool vsync = true;
   bool sound = true;
   bool esOnly = false;  // OpenGL ES 3.0 even where desktop OpenGL 3.3 exists
+  std::optional<WindowPlacement> placement;  // the window as it was last time
 };
 
 class WindowFace {

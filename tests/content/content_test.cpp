@@ -35,6 +35,7 @@
 #include "platform/physics_system.h"
 #include "platform/ui.h"
 #include "stages/stage_catalogue.h"
+#include "stages/stage_range.h"
 
 namespace {
 
@@ -116,7 +117,7 @@ const char* const kEnemySets[] = {
 
 TEST(ContentTemplates, EveryTemplateTheCatalogueNamesIsRegistered) {
   ContentEngine c;
-  for (int stage = 1; stage <= stages::kStages; ++stage) {
+  for (int stage = 1; stage <= stages::kLastStage; ++stage) {
     EXPECT_NE(c.engine->templates().find(stages::enemySetName(stage)), nullptr)
         << stages::enemySetName(stage);
     EXPECT_NE(c.engine->templates().find(stages::backgroundName(stage)), nullptr)
@@ -243,8 +244,10 @@ TEST(ContentEnemySets, IdleIsGentleAndTheRagdollSettlesWithoutFlyingApart) {
   for (int i = 0; i < 120; ++i) scene.physics().step(1.f / 60);
   for (auto* rb : enemy->getComponentsInChildren<platform::RigidBody>()) {
     Vec3 p = rb->gameObject().transform().position();
-    EXPECT_LT((p - start).length(), 2.5f) << rb->gameObject().path();
-    EXPECT_GT(p.y, -0.3f) << rb->gameObject().path() << " fell through the ground";
+    // Layout metres, in a world built kWorldScale times larger; the body may drop off the back
+    // of the stage, but no further.
+    EXPECT_LT((p - start).length(), 2.5f * content::kWorldScale) << rb->gameObject().path();
+    EXPECT_GT(p.y, -0.3f * content::kWorldScale) << rb->gameObject().path() << " fell through the ground";
   }
 }
 
@@ -259,7 +262,7 @@ TEST(ContentBackgrounds, EveryPlaceCatchesRaysThroughTheWholeScreen) {
     platform::Scene scene(*c.engine, "BackgroundTest");
     ASSERT_NE(scene.instantiate("TestStage" + std::to_string(place)), nullptr) << place;
     GameObject* eye = scene.createObject("Eye");
-    eye->transform().setLocalPosition(content::kEyePosition);
+    eye->transform().setLocalPosition(content::kEyePosition * content::kWorldScale);
     auto* cam = eye->addComponent<platform::Camera>();
     cam->fieldOfView = content::kEyeFieldOfView;
     for (auto [w, h] : screens) {

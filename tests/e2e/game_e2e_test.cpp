@@ -183,7 +183,8 @@ TEST(GameE2E, MusicChangesOnlyBetweenStagesOfDifferentTracks) {
   } cases[] = {{58, "bgm06", "bgm07"}, {9, "bgm01", "bgm02"}, {99, "bgm11", nullptr}, {100, "bgm11", "bgm01"}};
   for (auto cs : cases) {
     Console c("music" + std::to_string(cs.from));
-    std::vector<std::string> cmds = {"store int FastPlayFlag 0", "store int SlectedStage " + std::to_string(cs.from)};
+    std::vector<std::string> cmds = {"store int FastPlayFlag 0", "store int FastTutorialFlag 1",
+                                     "store int SlectedStage " + std::to_string(cs.from)};
     for (int s = 1; s <= 120; ++s) cmds.push_back("store int StageAverageStar" + std::to_string(s) + " 3");
     cmds.insert(cmds.end(), {"store save", e2e::kUntilGameStarted, "get " + std::string(cs.before) + ".AudioSource.isPlaying",
                              "events", "tap yajirushiRight", "get GameManeger.GameScript.selectedStage", "events"});

@@ -13,9 +13,11 @@ std::string joined(const e2e::Run& r) {
   return all;
 }
 
-// Saved progress past the first run, on `stage`, with `stars` stars stored three a stage.
+// Saved progress past the first run, on `stage`, with `stars` stars stored three a stage; the
+// one-time windows were seen before, so none covers the selection.
 std::vector<std::string> startScreen(int stage, int stars) {
-  std::vector<std::string> c = {"store int FastPlayFlag 0", "store int SlectedStage " + std::to_string(stage)};
+  std::vector<std::string> c = {"store int FastPlayFlag 0", "store int FastTutorialFlag 1",
+                                "store int FastReviewFlag 1", "store int SlectedStage " + std::to_string(stage)};
   for (int left = stars, n = 1; left > 0; left -= 3, ++n)
     c.push_back("store int StageBestStar" + std::to_string(n) + " " + std::to_string(std::min(left, 3)));
   c.insert(c.end(), {"store save", e2e::kUntilGameStarted, "events"});

@@ -4,7 +4,6 @@
 
 #include "game/game_fixture.h"
 #include "platform/settings_store.h"
-#include "progress/star_rule.h"
 
 namespace {
 
@@ -153,37 +152,6 @@ TEST(GameEnd, GameResetReloadsTheFirstScene) {
   p.f.frames(1);
   EXPECT_NE(&p.f.controller(), &g);
   EXPECT_FALSE(p.f.controller().gameStartFlag);
-}
-
-TEST(Stars, ThresholdsByTierAreInclusive) {
-  game::GameScript g;
-  struct Case {
-    int stage;
-    float value;
-    int average, best;  // stars by the average and by the best thresholds of the stage's tier
-  } cases[] = {
-      {1, 0.5f, 3, 1},   {1, 0.50001f, 2, 0}, {1, 0.7f, 2, 0},  {1, 0.9f, 1, 0},   {1, 0.91f, 0, 0},
-      {100, 0.1f, 3, 3}, {101, 0.1f, 3, 2},   {201, 0.1f, 3, 1}, {201, 0.01f, 3, 3}, {200, 0.3f, 3, 1},
-      {1, 9.99999f, 0, 0}, {201, 0.05f, 3, 2},
-  };
-  for (auto c : cases) {
-    float a1, a2, a3, b1, b2, b3;
-    switch (progress::tierOf(c.stage)) {
-      case progress::Tier::Normal:
-        a1 = g.averageScore1Star, a2 = g.averageScore2Star, a3 = g.averageScore3Star;
-        b1 = g.bestScore1Star, b2 = g.bestScore2Star, b3 = g.bestScore3Star;
-        break;
-      case progress::Tier::Hard:
-        a1 = g.averageScore1StarHard, a2 = g.averageScore2StarHard, a3 = g.averageScore3StarHard;
-        b1 = g.bestScore1StarHard, b2 = g.bestScore2StarHard, b3 = g.bestScore3StarHard;
-        break;
-      default:
-        a1 = g.averageScore1StarCrazy, a2 = g.averageScore2StarCrazy, a3 = g.averageScore3StarCrazy;
-        b1 = g.bestScore1StarCrazy, b2 = g.bestScore2StarCrazy, b3 = g.bestScore3StarCrazy;
-    }
-    EXPECT_EQ(progress::starsFor(c.value, a1, a2, a3), c.average) << c.stage << " " << c.value;
-    EXPECT_EQ(progress::starsFor(c.value, b1, b2, b3), c.best) << c.stage << " " << c.value;
-  }
 }
 
 TEST(Stars, BestSettersRateTheAbsoluteGameBestAndIgnoreTheirArgument) {

@@ -17,8 +17,8 @@
 #include "platform/engine.h"
 #include "platform/physics.h"
 #include "platform/ui.h"
-#include "progress/best_score_script.h"
-#include "progress/event_ctr.h"
+#include "game/best_score_script.h"
+#include "game/event_ctr.h"
 #include "stages/stage_catalogue.h"
 
 namespace gametest {
@@ -239,14 +239,14 @@ struct GameFixture {
       auto* whiteImage = white->addComponent<platform::Image>();
       whiteImage->raycastTarget = false;
       (side[0] == 'L' ? g->yajirushiLeftWhite : g->yajirushiRightWhite) = whiteImage;
-      auto* ctr = s.createObject(std::string("EventCtr") + side)->addComponent<progress::EventCtr>();
+      auto* ctr = s.createObject(std::string("EventCtr") + side)->addComponent<game::EventCtr>();
       ctr->_PointerHooks = hooks;
       ctr->yajirushiObject = arrow;
     }
     // The best-score window.
     platform::GameObject* window = obj("bestScoreWindow");
     window->setActive(false);
-    auto* bs = s.createObject("bestScore")->addComponent<progress::bestScoreScript>();
+    auto* bs = s.createObject("bestScore")->addComponent<game::bestScoreScript>();
     bs->windowObject = window;
     bs->hardObject = obj("bestHardLabel");
     bs->crazyObject = obj("bestCrazyLabel");
@@ -255,8 +255,8 @@ struct GameFixture {
     bs->averageNormalText = obj("averageNormalText");
     bs->averageHardText = obj("averageHardText");
     bs->averageCrazyText = obj("averageCrazyText");
-    bs->averageScore1Star = 0.9f, bs->averageScore2Star = 0.7f, bs->averageScore3Star = 0.5f;
-    bs->bestScore1Star = 0.5f, bs->bestScore2Star = 0.3f, bs->bestScore3Star = 0.1f;
+    bs->setThresholds(progress::starThresholds(progress::StarKind::Average, stages::Tier::Normal),
+                      progress::starThresholds(progress::StarKind::Best, stages::Tier::Normal));
     for (int k = 0; k < 3; ++k) {
       auto i = static_cast<std::size_t>(k);
       bs->averageStarObjectNormal[i] = obj("starNormal" + std::to_string(k));

@@ -334,7 +334,6 @@ struct DamageCase {
 const DamageCase kDamageCases[] = {
     {"Garbage",
      [](const fs::path& db) { writeBytes(db, std::string(3000, 'Z') + " this is not a database"); }},
-    {"EmptyFile", [](const fs::path& db) { writeBytes(db, ""); }},
     {"ForeignDatabase",
      [](const fs::path& db) {
        runSql(db, "CREATE TABLE scores(name TEXT, points INTEGER); INSERT INTO scores VALUES('ann', 10);");

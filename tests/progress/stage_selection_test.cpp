@@ -254,7 +254,7 @@ TEST(Arrows, APressAfterTheStartTapMakesNoStepButStillGrowsAndSwaps) {
 
 TEST(BestScoreWindow, FreshInstallAndAFewRecords) {
   Selection s("window", 1, 0);
-  auto* w = s.f.find("bestScore")->getComponent<progress::bestScoreScript>();
+  auto* w = s.f.find("bestScore")->getComponent<game::bestScoreScript>();
   w->thisOpenWindow();
   EXPECT_TRUE(s.shown("bestScoreWindow"));
   EXPECT_EQ(s.text("averageNormalText"), "10.00000");

@@ -5,12 +5,13 @@
 #include <array>
 
 #include "platform/behaviour.h"
+#include "progress/star_rule.h"
 
 namespace platform {
 class AudioSource;
 }
 
-namespace progress {
+namespace game {
 
 class bestScoreScript : public platform::Behaviour {
  public:
@@ -35,6 +36,9 @@ class bestScoreScript : public platform::Behaviour {
   platform::AudioSource* seWindowClose = nullptr;
   Stars averageStarObjectNormal{}, averageStarObjectHard{}, averageStarObjectCrazy{}, averageStarObjectBest{};
 
+  // Sets the window's thresholds of both kinds.
+  void setThresholds(const progress::StarThresholds& average, const progress::StarThresholds& best);
+
   void thisOpenWindow();
   void thisCloseWindow();
   void updateAverageScore();
@@ -47,6 +51,11 @@ class bestScoreScript : public platform::Behaviour {
   void SetBestStarObject(float bestScore);
 
   void inspect(platform::Fields& f) const override;
+
+ private:
+  // The window's own thresholds of a kind, and the one rating step behind its four setters.
+  progress::StarThresholds thresholdsOf(progress::StarKind kind) const;
+  void showRating(const Stars& stars, progress::StarKind kind, float value);
 };
 
-}  // namespace progress
+}  // namespace game

@@ -9,7 +9,7 @@ namespace platform {
 class PointerHooks;
 }
 
-namespace progress {
+namespace game {
 
 class EventCtr : public platform::Behaviour {
  public:
@@ -38,4 +38,4 @@ class EventCtr : public platform::Behaviour {
   void step();
 };
 
-}  // namespace progress
+}  // namespace game

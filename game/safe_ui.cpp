@@ -1,4 +1,4 @@
-#include "game/scene_refs.h"
+#include "game/safe_ui.h"
 
 #include <cstdio>
 

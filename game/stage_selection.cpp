@@ -1,20 +1,20 @@
 // The stage-selection screen: a light step that moves the number and every cheap display, and
 // a heavy swap of background, enemies and music, run once when the arrow is released.
 #include "game/game_script.h"
-#include "game/scene_refs.h"
+#include "game/safe_ui.h"
 #include "platform/audio.h"
 #include "platform/engine.h"
 #include "progress/saved_keys.h"
-#include "progress/star_rule.h"
+#include "progress/unlock_rule.h"
+#include "stages/stage_range.h"
 
 namespace game {
 
 void GameScript::changeStageLite(bool selectRight) {
   if (gameStartFlag) return;
   if (selectRight) {
-    const int next = selectedStage + 1;
-    if (next <= finalStageNum && totalStarNum >= GetUnlockStarNum(next)) selectedStage = next;
-  } else if (selectedStage >= 2) {
+    if (canStepRight()) selectedStage += 1;
+  } else if (selectedStage > stages::kFirstStage) {
     selectedStage -= 1;
   }
   // Everything below runs whether or not the selection moved.
@@ -71,11 +71,16 @@ void GameScript::loadNewBG(const std::string& newStageName) {
   instantiateAndStore(stageName, progress::keys::kStageName);
 }
 
-void GameScript::SetStageNumTitle(int stage) { setText(stageNumObject, "STAGE " + std::to_string(stage)); }
+void GameScript::SetStageNumTitle(int stage) {
+  setText(stageNumObject, "STAGE " + std::to_string(stage));
+  // The title's Japanese copy, a child drawn instead on a Japanese system, says the same.
+  if (stageNumObject)
+    setText(stageNumObject->findChild("stageNumObjectJapanese"), "ステージ " + std::to_string(stage));
+}
 
 void GameScript::SetUnlockStarNum() {
   const int need = GetUnlockStarNum(selectedStage + 1);
-  if (totalStarNum < need) {
+  if (!progress::hasStarsFor(totalStarNum, need)) {
     setText(unlockStarNumObject, std::to_string(need));
     show(unlockStageNumObjectAll);
   } else {
@@ -84,13 +89,18 @@ void GameScript::SetUnlockStarNum() {
 }
 
 void GameScript::SetYajirushiCondition() {
-  enable(yajirushiRightWhite, selectedStage < finalStageNum && totalStarNum >= GetUnlockStarNum(selectedStage + 1));
-  enable(yajirushiLeftWhite, selectedStage != 1);
+  enable(yajirushiRightWhite, canStepRight());
+  enable(yajirushiLeftWhite, selectedStage != stages::kFirstStage);
 }
 
 void GameScript::SetDifficulty() {
-  show(ui_crazy, selectedStage >= 201);
-  show(ui_hard, selectedStage >= 101 && selectedStage <= 200);
+  const stages::Tier tier = stages::tierOf(selectedStage);
+  show(ui_crazy, tier == stages::Tier::Crazy);
+  show(ui_hard, tier == stages::Tier::Hard);
+}
+
+bool GameScript::canStepRight() const {
+  return progress::canStepRight(selectedStage, finalStageNum, totalStarNum, GetUnlockStarNum(selectedStage + 1));
 }
 
 }  // namespace game

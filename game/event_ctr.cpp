@@ -1,15 +1,15 @@
-#include "progress/event_ctr.h"
+#include "game/event_ctr.h"
 
 #include "game/game_script.h"
 #include "platform/engine.h"
 #include "platform/fields.h"
 #include "platform/ui.h"
 
-namespace progress {
+namespace game {
 
 namespace {
-game::GameScript* controllerOn(platform::GameObject* go) {
-  return go ? go->getComponent<game::GameScript>() : nullptr;
+GameScript* controllerOn(platform::GameObject* go) {
+  return go ? go->getComponent<GameScript>() : nullptr;
 }
 }  // namespace
 
@@ -32,7 +32,7 @@ EventCtr::Side EventCtr::side() const {
 
 void EventCtr::PointerDown() {
   if (yajirushiObject) yajirushiObject->transform().setLocalScale({side() == Side::Left ? 2.5f : -2.5f, 5, 1});
-  game::GameScript* gs = controllerOn(gameobject);
+  GameScript* gs = controllerOn(gameobject);
   if (gs) gs->saveOldstageNum();
   if (PressCorutine) stopRoutine(PressCorutine);
   if (gs && !gs->gameStartFlag) PressCorutine = startRoutine(TimeForPointerDown());
@@ -47,7 +47,7 @@ platform::Routine EventCtr::TimeForPointerDown() {
 
 void EventCtr::update() {
   if (!press) return;
-  game::GameScript* gs = controllerOn(gameobject);
+  GameScript* gs = controllerOn(gameobject);
   if (gs) gs->previewOn();
   pressTime += 1;
   if (pressTime < 5) return;
@@ -56,7 +56,7 @@ void EventCtr::update() {
 }
 
 void EventCtr::step() {
-  game::GameScript* gs = controllerOn(gameobject);
+  GameScript* gs = controllerOn(gameobject);
   if (!gs) return;
   switch (side()) {
     case Side::Left:
@@ -82,7 +82,7 @@ void EventCtr::PointerUp() {
     isPressDown = false;
     step();
   }
-  if (game::GameScript* gs = controllerOn(gameobject)) {
+  if (GameScript* gs = controllerOn(gameobject)) {
     gs->previewOff();
     gs->loadStageObj();
   }
@@ -100,4 +100,4 @@ void EventCtr::inspect(platform::Fields& f) const {
   f.add("PressTime", PressTime);
 }
 
-}  // namespace progress
+}  // namespace game

@@ -1,0 +1,76 @@
+// The start screen's two one-time windows (the long-tap tip and the review request) and the
+// result screen's share button.
+#include "game/game_script.h"
+#include "game/safe_ui.h"
+#include "platform/audio.h"
+#include "platform/device.h"
+#include "platform/engine.h"
+#include "platform/services.h"
+
+namespace game {
+
+namespace {
+
+void play(platform::AudioSource* s) {
+  if (s) s->play();
+}
+
+// The store identifier of a maker's account, kept in brakkon.conf beside the advert identifiers.
+constexpr const char* kDefaultPackageId = "com.brakkon.game.desktop";
+
+}  // namespace
+
+void GameScript::registerStartWindows() {
+  registerRoutine("LongTapTutorial", [this] { return LongTapTutorial(); });
+  registerRoutine("RequestReviewStart", [this] { return RequestReviewStart(); });
+}
+
+std::string GameScript::reviewPageUrl() const {
+  std::string id = engine().settings().get("store.packageId");
+  if (id.empty()) id = kDefaultPackageId;
+  return "market://details?id=" + id;
+}
+
+void GameScript::pushYesButton() { answer = 1; }
+
+void GameScript::pushNoButton() { answer = 2; }
+
+// Either answer closes the tip; while it is open the start panel is hidden, so no game starts.
+platform::Routine GameScript::LongTapTutorial() {
+  answer = 0;
+  play(seWindowOpen);
+  hide(gameStartHanteiPanel);
+  show(tutorialWindowObject);
+  while (answer == 0) co_await platform::nextFrame();
+  hide(tutorialWindowObject);
+  show(gameStartHanteiPanel);
+  play(seWindowClose);
+}
+
+// Only the yes answer opens the store page; both close the window.
+platform::Routine GameScript::RequestReviewStart() {
+  answer = 0;
+  hide(gameStartHanteiPanel);
+  show(reviewWindowObject);
+  play(seWindowOpen);
+  while (answer == 0) co_await platform::nextFrame();
+  if (answer == 1) engine().device().openUrl(reviewPageUrl());
+  hide(reviewWindowObject);
+  show(gameStartHanteiPanel);
+  play(seWindowClose);
+}
+
+void GameScript::onClickShare() { startRoutine(_Share()); }
+
+// The old capture is deleted first, so the file can only be found once this frame's capture is
+// written, at the end of the frame; the share opens on a later frame.
+platform::Routine GameScript::_Share() {
+  platform::Device& device = engine().device();
+  const std::filesystem::path imgPath = device.persistentDataPath() / "image.png";
+  device.deleteFile(imgPath);
+  device.captureScreenshot("image.png");
+  while (!device.fileExists(imgPath)) co_await platform::nextFrame();
+  engine().share().share("#Brakkon", "", imgPath);
+}
+
+}  // namespace game

@@ -1,0 +1,58 @@
+// The scenery layer: the world's settled shapes drawn once into an off-screen colour and depth
+// target, at the viewport's size, and reused while nothing in it changes. A frame copies its
+// colour into the window with one blit and restores its depth only inside the box where moving
+// shapes are drawn (a pass that writes depth from the layer's depth texture, no colour).
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "platform/window/gl_api.h"
+#include "platform/window/letterbox.h"
+#include "platform/window/shader_program.h"
+
+namespace platform {
+
+class SceneryLayer {
+ public:
+  explicit SceneryLayer(GlApi& gl) : gl_(gl) {}
+  ~SceneryLayer();
+  SceneryLayer(const SceneryLayer&) = delete;
+  SceneryLayer& operator=(const SceneryLayer&) = delete;
+
+  // Compiles the depth pass; false with `error` when it cannot be built.
+  bool init(bool es, std::string& error);
+
+  // Binds the target for drawing the layer, made or resized to w x h, with viewport and scissor
+  // covering it. False (nothing bound) when the driver cannot make such a target.
+  bool beginDrawing(int w, int h);
+  // The layer now holds what was drawn, under this key.
+  void finishDrawing(std::uint64_t key) {
+    key_ = key;
+    valid_ = true;
+  }
+  bool holds(std::uint64_t key) const { return valid_ && key_ == key; }
+  void invalidate() { valid_ = false; }
+
+  // Copies the layer's colour into the window's back buffer at the viewport (scissor off).
+  void copyColourTo(const PixelRect& viewport);
+  // Writes the layer's depth into the window's depth buffer inside `box` (viewport pixels).
+  // Leaves scissor on at the box and the depth test on, writing.
+  void restoreDepth(const PixelRect& viewport, const PixelRect& box);
+
+ private:
+  GlApi& gl_;
+  std::unique_ptr<ShaderProgram> depthProgram_;
+  GLint depthSampler_ = -1, depthOrigin_ = -1;
+  GLuint vao_ = 0, fbo_ = 0, colour_ = 0, depth_ = 0;
+  int w_ = 0, h_ = 0;
+  bool broken_ = false;
+  bool valid_ = false;
+  std::uint64_t key_ = 0;
+
+  bool make(int w, int h);
+  void release();
+};
+
+}  // namespace platform

@@ -1,0 +1,157 @@
+// A settings file that cannot be read when the game starts: the player is told on screen, the
+// demo says its records were not stored, and no record stored earlier is overwritten by a game
+// played on defaults, neither when the file comes back during the session nor at the next launch.
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "game/game_fixture.h"
+#include "platform/settings_store.h"
+#include "tests/platform/engine_fixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using platform::SettingsStore;
+
+// Another program holding the settings file exclusively while this object lives.
+class FileHeldElsewhere {
+ public:
+  explicit FileHeldElsewhere(const fs::path& folder) {
+    EXPECT_EQ(sqlite3_open((folder / "settings.db").c_str(), &handle_), SQLITE_OK);
+    run("PRAGMA locking_mode = EXCLUSIVE; BEGIN EXCLUSIVE; CREATE TEMP TABLE t(x); COMMIT; BEGIN EXCLUSIVE;");
+  }
+  ~FileHeldElsewhere() { sqlite3_close(handle_); }
+  FileHeldElsewhere(const FileHeldElsewhere&) = delete;
+  FileHeldElsewhere& operator=(const FileHeldElsewhere&) = delete;
+
+ private:
+  void run(const char* sql) { EXPECT_EQ(sqlite3_exec(handle_, sql, nullptr, nullptr, nullptr), SQLITE_OK); }
+  sqlite3* handle_ = nullptr;
+};
+
+// Records no demo game can beat, with their stars.
+void storeRecords(const fs::path& folder) {
+  SettingsStore store;
+  ASSERT_TRUE(store.open(folder));
+  store.setInt("FastPlayFlag", 0);
+  store.setInt("SlectedStage", 1);
+  store.setFloat("BestAverageScore1", 0.0001f);
+  store.setFloat("BestHighScore1", 0.0f);  // an exact hit: nothing beats it
+  store.setInt("StageAverageStar1", 3);
+  store.setInt("StageBestStar1", 3);
+  ASSERT_TRUE(store.save());
+}
+
+void expectRecordsIntact(const fs::path& folder) {
+  SettingsStore store;
+  ASSERT_TRUE(store.open(folder));
+  EXPECT_EQ(store.getFloat("BestAverageScore1", 0), 0.0001f);
+  EXPECT_EQ(store.getFloat("BestHighScore1", -1), 0.0f);
+  EXPECT_EQ(store.getInt("StageAverageStar1", 0), 3);
+  EXPECT_EQ(store.getInt("StageBestStar1", 0), 3);
+}
+
+struct ProgramRun {
+  std::string out;
+  int exitCode = -1;
+};
+
+ProgramRun runProgram(const std::string& args, const fs::path& work, const std::vector<std::string>& script = {}) {
+  std::string cmd = std::string(BRAKKON_EXE) + " " + args;
+  if (!script.empty()) {
+    const fs::path file = work / "script.txt";
+    std::ofstream out(file);
+    for (const auto& line : script) out << line << "\n";
+    cmd += " --script '" + file.string() + "'";
+  }
+  cmd += " 2>'" + (work / "stderr.txt").string() + "'";
+  ProgramRun r;
+  FILE* p = popen(cmd.c_str(), "r");
+  if (!p) return r;
+  char buf[4096];
+  while (std::size_t n = std::fread(buf, 1, sizeof buf, p)) r.out.append(buf, n);
+  const int status = pclose(p);
+  r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return r;
+}
+
+TEST(UnsavedProgress, TheDemoAndTheScreenTellWhenProgressCannotBeSavedAndNoRecordIsLost) {
+  enginetest::TempFolder work;
+  const fs::path data = work.path() / "data";
+  storeRecords(data);
+  const std::string dataArg = "--data-dir '" + data.string() + "'";
+  const std::vector<std::string> warning = {"until GameManeger.GameScript.finalStageNum == 300 max 300",
+                                            "get saveWarningPanel.active"};
+  // The first answer is the frame the game scene started on; the second the warning's state.
+  auto warningShown = [](const std::string& out) { return out.substr(out.find('\n') + 1); };
+  {
+    FileHeldElsewhere held(data);
+    const ProgramRun demo = runProgram("--demo " + dataArg, work.path());
+    EXPECT_NE(demo.exitCode, 0) << demo.out;
+    EXPECT_NE(demo.out.find("records NOT stored"), std::string::npos) << demo.out;
+    EXPECT_EQ(demo.out.find("records stored"), std::string::npos) << demo.out;
+    const ProgramRun screen = runProgram("--headless " + dataArg, work.path(), warning);
+    EXPECT_EQ(screen.out.rfind("ok frame=", 0), 0u) << screen.out;
+    EXPECT_EQ(warningShown(screen.out), "ok true\n");
+  }
+  const ProgramRun demo = runProgram("--demo " + dataArg, work.path());
+  EXPECT_EQ(demo.exitCode, 0) << demo.out;
+  EXPECT_NE(demo.out.find("records stored: average kept, best kept"), std::string::npos) << demo.out;
+  const ProgramRun screen = runProgram("--headless " + dataArg, work.path(), warning);
+  EXPECT_EQ(screen.out.rfind("ok frame=", 0), 0u) << screen.out;
+  EXPECT_EQ(warningShown(screen.out), "ok false\n");
+  expectRecordsIntact(data);
+}
+
+// Plays whole games on the small fixture scene with chosen timing errors.
+struct Player {
+  gametest::GameFixture& f;
+  game::GameScript& play(std::initializer_list<float> errors) {
+    game::GameScript& g = f.controller();
+    f.engine->input().push({platform::PointerEvent::Kind::Down, {540, 960}});
+    f.frames(1);
+    f.engine->input().push({platform::PointerEvent::Kind::Up, {540, 960}});
+    f.frames(152);
+    for (float t : errors) {
+      g.totalTime = t;
+      g.atackEnemy();
+      for (int i = 0; i < 2000 && g.rendaBoushi == 1 && !g.gameClearFlag; ++i) f.frames(1);
+    }
+    return g;
+  }
+};
+
+TEST(UnsavedProgress, AFileThatComesBackDuringTheSessionKeepsItsRecordsAndLaterGamesCompareWithThem) {
+  gametest::GameFixture f("unsaved-progress");
+  storeRecords(f.folder);
+  Player p{f};
+  {
+    FileHeldElsewhere held(f.folder);
+    game::GameScript& g = f.launch();
+    EXPECT_FLOAT_EQ(g.BestAverageScore, 9.99999f);  // nothing could be read: the defaults
+    p.play({0.2333f, 0.2333f, -0.2333f, 0.2333f, 0.2333f});
+    ASSERT_TRUE(g.gameClearFlag);
+    EXPECT_TRUE(f.store().savesFailing());
+  }
+  // The next scene reads the file again, so the game shows and compares with the real records.
+  f.controller().gameReset();
+  f.frames(2);
+  game::GameScript& again = f.controller();
+  EXPECT_FLOAT_EQ(again.BestAverageScore, 0.0001f);
+  EXPECT_FLOAT_EQ(again.BestHighScore, 0.0f);
+  p.play({0.05f, 0.05f, 0.05f, 0.05f, 0.05f});
+  ASSERT_TRUE(again.gameClearFlag);
+  EXPECT_FALSE(f.store().savesFailing());
+  EXPECT_FALSE(again.newRecordObjectResulAverage->activeSelf());
+  f.engine.reset();
+  expectRecordsIntact(f.folder);
+}
+
+}  // namespace
