@@ -15,7 +15,7 @@
 #include "platform/engine.h"
 #include "platform/registries.h"
 #include "platform/scene_build_plan.h"
-#include "tests/platform/engine_fixture.h"
+#include "support/engine_fixture.h"
 
 namespace {
 
