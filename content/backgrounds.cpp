@@ -359,6 +359,13 @@ PlaceFamily familyOf(int place) {
 
 // ---- the template built from a look ----
 
+// Whether a solid prop stands where knocked-out bodies fly: behind the stage, across the middle
+// of the view. Such props catch rays but do not stop bodies, which fly on out of the picture.
+bool inFlightPath(const Prop& p) {
+  constexpr float kHalfWidth = 4;
+  return p.centre.z - p.size.z / 2 > kStageBackEdge && std::abs(p.centre.x) - p.size.x / 2 < kHalfWidth;
+}
+
 platform::GameObject* addProp(platform::Scene& s, platform::GameObject* parent, const Prop& p) {
   platform::GameObject* go = s.createObject(p.name, parent);
   go->transform().setLocalPosition(p.centre);
@@ -372,21 +379,35 @@ platform::GameObject* addProp(platform::Scene& s, platform::GameObject* parent, 
   } else {
     mesh->size = p.size;
   }
-  if (p.solid && p.shape == Prop::Shape::Box) go->addComponent<platform::BoxCollider>()->size = p.size;
+  if (p.solid && p.shape == Prop::Shape::Box) {
+    go->addComponent<platform::BoxCollider>()->size = p.size;
+    if (inFlightPath(p)) go->setLayer(kRayCatcherLayer);
+  }
+  return go;
+}
+
+platform::GameObject* groundBox(platform::Scene& s, platform::GameObject* parent, const char* name, float top,
+                                float zNear, float zFar, platform::Color c) {
+  constexpr float kDepth = 4, kWidth = 260;
+  platform::GameObject* go = s.createObject(name, parent);
+  go->transform().setLocalPosition({0, top - kDepth / 2, (zNear + zFar) / 2});
+  auto* m = go->addComponent<platform::MeshRenderer>();
+  m->size = {kWidth, kDepth, zFar - zNear};
+  m->color = c;
+  go->addComponent<platform::BoxCollider>()->size = m->size;
   return go;
 }
 
 platform::GameObject* buildBackground(platform::Scene& s, int place) {
   const PlaceLook look = placeLook(place);
   platform::GameObject* root = s.createObject("Background");
-  platform::GameObject* ground = s.createObject("Ground", root);
-  ground->transform().setLocalPosition({0, -0.5f, 50});
-  auto* gm = ground->addComponent<platform::MeshRenderer>();
-  gm->size = {260, 1, 260};
-  gm->color = look.ground;
-  ground->addComponent<platform::BoxCollider>()->size = gm->size;
-  // The sky wall: drawn unlit in the sky's colour and solid, so that a ray through any point of
-  // the screen above the ground meets it.
+  root->transform().setLocalScale({kWorldScale, kWorldScale, kWorldScale});
+  // The ground, and in front of it the stage the enemies stand on, the same colour; from the
+  // eye the stage's back edge hides the strip of ground just behind it.
+  groundBox(s, root, "Ground", 0, kStageBackEdge, 180, look.ground);
+  groundBox(s, root, "Stage", kStageHeight, -80, kStageBackEdge, look.ground);
+  // The sky wall: drawn unlit in the sky's colour, so that a ray through any point of the
+  // screen above the ground meets it; it catches rays only, and a body flies on behind it.
   platform::GameObject* sky = s.createObject("Backdrop", root);
   sky->transform().setLocalPosition({0, 50, kBackdropDistance + 0.5f});
   auto* sm = sky->addComponent<platform::MeshRenderer>();
@@ -394,6 +415,7 @@ platform::GameObject* buildBackground(platform::Scene& s, int place) {
   sm->color = look.sky;
   sm->emissive = true;
   sky->addComponent<platform::BoxCollider>()->size = sm->size;
+  sky->setLayer(kRayCatcherLayer);
   platform::GameObject* props = s.createObject("Props", root);
   for (const Prop& p : look.props) addProp(s, props, p);
   return root;
@@ -430,6 +452,9 @@ PlaceLook placeLook(int place) {
       alien(l);
       break;
   }
+  // What stands wholly in front of the stage's back edge stands on the stage.
+  for (Prop& p : look.props)
+    if (p.centre.z + p.size.z / 2 < kStageBackEdge) p.centre.y += kStageHeight;
   return look;
 }
 

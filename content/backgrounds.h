@@ -15,9 +15,28 @@ class Engine;
 
 namespace content {
 
-// Where the game camera stands and how wide it sees; every stage is laid out for this view.
-inline constexpr platform::Vec3 kEyePosition{0, 1.6f, -4};
+// Layout numbers are in metres of a world of people-sized enemies; the game builds that world
+// kWorldScale times larger (ground, props, enemies and eye alike, so every view is unchanged)
+// with gravity as many times stronger, so falls look as they would at life size. The pushes of
+// a knock-out are speeds in world units: in the larger world the strongest one carries the
+// body away over seconds of slow motion instead of out of sight in a frame.
+inline constexpr float kWorldScale = 5;
+inline constexpr float kGravity = 9.81f;
+
+// The enemies stand on a raised stage whose back edge is just behind their heels: a body
+// knocked down drops off behind the edge, where the stage hides it from the eye, and leaves the
+// spot clear for the next enemy.
+inline constexpr float kStageHeight = 1.5f;
+inline constexpr float kStageBackEdge = 0.6f;
+
+// Where the game camera stands (layout units, at the enemies' chest height above the stage) and
+// how wide it sees; every stage is laid out for this view.
+inline constexpr platform::Vec3 kEyePosition{0, 1.6f + kStageHeight, -4};
 inline constexpr float kEyeFieldOfView = 60;
+
+// Scenery in the knock-out's path catches the knock-out ray but lets bodies through: this layer
+// collides with nothing.
+inline constexpr int kRayCatcherLayer = 8;
 
 enum class PlaceFamily { City, Heist, Sunset, Farm, Gang, Zombie, Alien };
 

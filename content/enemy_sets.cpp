@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <functional>
 
+#include "content/backgrounds.h"
 #include "content/game_sounds.h"
 #include "game/enemy_script.h"
 #include "platform/animation.h"
@@ -401,9 +402,10 @@ void addNosebleed(Scene& s, GameObject* head, Vec3 at) {
   fx->startColor = {0.75f, 0.02f, 0.02f, 1};
   fx->rate = 90;
   fx->lifetime = 0.7f;
-  fx->speedMin = 0.4f;
-  fx->speedMax = 1.6f;
-  fx->size = 0.03f;
+  // The renderer draws particles in world units; the enemy is built kWorldScale times larger.
+  fx->speedMin = 0.4f * kWorldScale;
+  fx->speedMax = 1.6f * kWorldScale;
+  fx->size = 0.03f * kWorldScale;
   fx->loop = true;
 }
 
@@ -459,7 +461,7 @@ GameObject* buildEnemy(Scene& s, GameObject* set, const std::string& name, const
   const std::size_t v = static_cast<std::size_t>(std::clamp(index, 1, 5) - 1);
   const Build b{l.scale * l.bulk, l.scale * heights[v], l.scale * l.head};
   GameObject* enemy = s.createObject(name, set);
-  enemy->transform().setLocalPosition({0, kSoleDepth * b.up, kEnemyDistance});
+  enemy->transform().setLocalPosition({0, kStageHeight + kSoleDepth * b.up, kEnemyDistance});
   platform::RigidBody* enemyBody = nullptr;
   if (ragdoll) {
     // The body the knock-out pushes; small, so that it only touches the parts it is joined to.
@@ -526,6 +528,7 @@ GameObject* buildEnemy(Scene& s, GameObject* set, const std::string& name, const
 GameObject* buildSet(Scene& s, const std::string& setName) {
   const EnemyLook look = lookOf(setName);
   GameObject* root = s.createObject("EnemySet");
+  root->transform().setLocalScale({kWorldScale, kWorldScale, kWorldScale});
   for (int i = 1; i <= 5; ++i) buildEnemy(s, root, "Enemy_" + std::to_string(i), setName, look, i, true);
   buildEnemy(s, root, "Enemy_demo", setName, look, 1, false);
   return root;

@@ -15,7 +15,8 @@ namespace content {
 // Every enemy-set template name, in catalogue order of families.
 const std::vector<std::string>& enemySetNames();
 
-// Where the enemies stand, relative to the set's origin: in the camera's view, on the ground.
+// Where the enemies stand, relative to the set's origin in layout units (see backgrounds.h): in
+// the camera's view, on the stage.
 inline constexpr float kEnemyDistance = 0.3f;
 
 void registerEnemySets(platform::Engine& engine);

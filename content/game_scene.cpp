@@ -20,6 +20,8 @@
 #include "platform/engine.h"
 #include "platform/mesh_renderer.h"
 #include "platform/physics.h"
+#include "platform/physics_system.h"
+#include "platform/scene.h"
 #include "platform/ui.h"
 #include "game/save_warning.h"
 #include "progress/star_rule.h"
@@ -132,7 +134,7 @@ struct Ui {
 
 void buildCamera(Scene& s) {
   GameObject* go = s.createObject("Main Camera");
-  go->transform().setLocalPosition(kEyePosition);
+  go->transform().setLocalPosition(kEyePosition * kWorldScale);
   auto* cam = go->addComponent<platform::Camera>();
   cam->fieldOfView = kEyeFieldOfView;
   cam->isMain = true;
@@ -141,10 +143,12 @@ void buildCamera(Scene& s) {
 
 // Only tall phones keep it (the controller hides it elsewhere): an invisible catcher behind the
 // enemies.
+// It only catches rays: far behind the enemies and on the layer bodies pass through.
 GameObject* buildPhoneCollider(Scene& s) {
   GameObject* go = s.createObject("phoneCollider");
-  go->transform().setLocalPosition({0, 1.6f, 12});
-  go->addComponent<platform::BoxCollider>()->size = {40, 30, 0.5f};
+  go->transform().setLocalPosition(Vec3{0, kEyePosition.y, kBackdropDistance - 2} * kWorldScale);
+  go->addComponent<platform::BoxCollider>()->size = Vec3{120, 90, 0.5f} * kWorldScale;
+  go->setLayer(kRayCatcherLayer);
   return go;
 }
 
@@ -172,7 +176,7 @@ void buildPunchEffects(Scene& s, game::GameScript& g) {
                          {1, 0.6f, 0.15f, 1},
                          {1, 0.35f, 0.9f, 1}};
   GameObject* all = s.createObject("punchEffectObjectAll");
-  all->transform().setLocalPosition({0, 1.6f, -1});
+  all->transform().setLocalPosition(kEyePosition * kWorldScale + Vec3{0, 0, 3});
   for (int k = 0; k < 5; ++k) {
     GameObject* fx = s.createObject("punchEffectObject" + std::to_string(k), all);
     const float kf = static_cast<float>(k);
@@ -598,14 +602,17 @@ void buildCanvas(Scene& s, game::GameScript& g) {
 }
 
 void buildGameScene(Scene& s) {
+  platform::PhysicsWorld& world = s.physics().world();
+  world.setGravity({0, -kGravity * kWorldScale, 0});
+  world.setCollisionMask(kRayCatcherLayer, 0);
   buildCamera(s);
   GameObject* manager = s.createObject("GameManeger");
   manager->addComponent<platform::AudioSource>();
   auto& g = *manager->addComponent<game::GameScript>();
   g.phoneCollider = buildPhoneCollider(s);
   buildPunchEffects(s, g);
-  g.ConfettiLeftObject = confetti(s, "ConfettiLeftObject", {-0.75f, 2.9f, -1});
-  g.ConfettiRightObject = confetti(s, "ConfettiRightObject", {0.75f, 2.9f, -1});
+  g.ConfettiLeftObject = confetti(s, "ConfettiLeftObject", kEyePosition * kWorldScale + Vec3{-0.75f, 1.3f, 3});
+  g.ConfettiRightObject = confetti(s, "ConfettiRightObject", kEyePosition * kWorldScale + Vec3{0.75f, 1.3f, 3});
   buildAudio(s, g);
   buildCanvas(s, g);
 }

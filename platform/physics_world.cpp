@@ -13,9 +13,17 @@
 namespace platform {
 namespace {
 
-constexpr btScalar kFixedStep = 1.f / 60.f;
-// Enough to ride out a slow frame; longer hitches drop time rather than spiral into more substeps.
-constexpr int kMaxSubSteps = 4;
+// A frame is cut into equal substeps of at most this length. Short steps keep jointed bodies
+// together under violent pushes, and equal steps that end exactly on the frame leave nothing to
+// interpolate: what is drawn is where the simulation has the bodies (slow motion moves them a
+// little every frame instead of a whole step every few frames).
+constexpr btScalar kMaxSubstep = 1.f / 240.f;
+// Enough to ride out a slow frame (a quarter of a second); longer hitches drop time rather than
+// spiral into more substeps.
+constexpr int kMaxSubSteps = 60;
+// Sequential-impulse passes per substep: a ragdoll is a chain of up to eight parts, and a push on
+// one end reaches the other only after several passes.
+constexpr int kSolverIterations = 40;
 // Bullet can't cast to infinity; this is far beyond any level and still hits within about a millimetre
 // at 10 km.
 constexpr float kMaxRayLength = 1e6f;
@@ -209,6 +217,24 @@ std::unique_ptr<btTypedConstraint> makeConstraint(const JointDesc& desc, btRigid
   return coneTwist;
 }
 
+// Lets a pair of bodies collide only when each layer's mask names the other's layer.
+class LayerFilter : public btOverlapFilterCallback {
+ public:
+  explicit LayerFilter(const std::uint32_t (&masks)[kLayerCount]) : masks_(masks) {}
+  bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
+    bool collides = (p0->m_collisionFilterGroup & p1->m_collisionFilterMask) != 0 &&
+                    (p1->m_collisionFilterGroup & p0->m_collisionFilterMask) != 0;
+    if (!collides) return false;
+    const Body* a = bodyOf(static_cast<const btCollisionObject*>(p0->m_clientObject));
+    const Body* b = bodyOf(static_cast<const btCollisionObject*>(p1->m_clientObject));
+    if (!a || !b) return true;
+    return ((masks_[a->desc.layer] >> b->desc.layer) & 1u) && ((masks_[b->desc.layer] >> a->desc.layer) & 1u);
+  }
+
+ private:
+  const std::uint32_t (&masks_)[kLayerCount];
+};
+
 }  // namespace
 
 // Bullet's default pools (4096 manifolds and algorithms) are cleared on creation, which costs
@@ -238,9 +264,14 @@ struct PhysicsWorld::Impl {
   std::unordered_set<std::uint64_t> touching;  // pairs in contact after the last step
   std::vector<JointId> order;                  // scratch for the joint projection
   std::vector<ContactPair> begun;
+  std::uint32_t masks[kLayerCount];
+  LayerFilter filter{masks};
 
   Impl() {
+    std::fill(std::begin(masks), std::end(masks), kAllLayers);
+    world.getPairCache()->setOverlapFilterCallback(&filter);
     world.setGravity(btVector3(0, -9.81f, 0));
+    world.getSolverInfo().m_numIterations = kSolverIterations;
     world.setInternalTickCallback(&Impl::afterSubstep, this, false);
   }
 
@@ -252,7 +283,7 @@ struct PhysicsWorld::Impl {
   // left to the solver, which then drags the limbs along. Joints are visited in creation order,
   // so a part is placed after the part it hangs from.
   void projectJoints() {
-    constexpr btScalar kTolerance = 0.5f;
+    constexpr btScalar kTolerance = 1e-4f;
     order.clear();
     for (auto& [id, joint] : joints)
       if (joint.inWorld) order.push_back(id);
@@ -646,13 +677,45 @@ std::optional<RayHit> PhysicsWorld::raycast(const Vec3& origin, const Vec3& dire
                 float(closest.m_closestHitFraction) * length, body->desc.user};
 }
 
+void PhysicsWorld::setGravity(const Vec3& gravity) {
+  if (!isFinite(gravity)) {
+    warn("ignoring non-finite gravity");
+    return;
+  }
+  impl_->world.setGravity(toBt(gravity));
+  // Bodies already in the world keep the gravity they were given when they came in.
+  for (auto& [id, body] : impl_->bodies)
+    if (btRigidBody* rigid = body->rigid()) {
+      rigid->setGravity(toBt(gravity));
+      rigid->activate(true);
+    }
+}
+
+Vec3 PhysicsWorld::gravity() const { return fromBt(impl_->world.getGravity()); }
+
+void PhysicsWorld::setCollisionMask(std::uint32_t layer, std::uint32_t mask) {
+  if (layer >= kLayerCount) {
+    warn("collision mask for layer " + std::to_string(layer) + " out of range, ignored");
+    return;
+  }
+  impl_->masks[layer] = mask;
+}
+
+std::uint32_t PhysicsWorld::collisionMask(std::uint32_t layer) const {
+  return layer < kLayerCount ? impl_->masks[layer] : 0;
+}
+
 void PhysicsWorld::step(float dt) {
   if (dt == 0) return;
   if (!std::isfinite(dt) || dt < 0) {
     warn("ignoring step of " + std::to_string(dt) + " s");
     return;
   }
-  impl_->world.stepSimulation(dt, kMaxSubSteps, kFixedStep);
+  const int steps = std::min(kMaxSubSteps, std::max(1, int(std::ceil(dt / kMaxSubstep))));
+  const btScalar substep = std::min(btScalar(dt) / btScalar(steps), kMaxSubstep);
+  // No fixed-step bookkeeping (maximum of zero substeps): each call is one step of exactly
+  // `substep`, and the drawn transforms are the simulated ones.
+  for (int i = 0; i < steps; ++i) impl_->world.stepSimulation(substep, 0);
   impl_->collectContacts();
 }
 

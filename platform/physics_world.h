@@ -145,7 +145,18 @@ class PhysicsWorld {
   std::optional<RayHit> raycast(const Vec3& origin, const Vec3& direction, float maxDistance,
                                 std::uint32_t layerMask = kAllLayers) const;
 
-  // Advances by `dt` seconds in fixed 1/60 s substeps; a `dt` of 0 does nothing.
+  // Gravity for every dynamic body; (0, -9.81, 0) until set.
+  void setGravity(const Vec3& gravity);
+  Vec3 gravity() const;
+  // Which layers the bodies of `layer` collide with (bit i: layer i); every layer with every
+  // other until set. A pair collides only when each side's mask names the other's layer. Ray
+  // casts do not look at these masks, so a layer that collides with nothing still catches rays.
+  // Set before the bodies come into the world: pairs already touching are not re-filtered.
+  void setCollisionMask(std::uint32_t layer, std::uint32_t mask);
+  std::uint32_t collisionMask(std::uint32_t layer) const;
+
+  // Advances by `dt` seconds in equal substeps of at most 1/240 s (a quarter of a second at most;
+  // the rest of a longer hitch is dropped); a `dt` of 0 does nothing.
   void step(float dt);
   // Pairs that touch now but did not after the previous step. Destroying a body drops its pairs, so
   // iterate a copy when destroying bodies from inside the loop.

@@ -242,8 +242,10 @@ TEST(ContentEnemySets, IdleIsGentleAndTheRagdollSettlesWithoutFlyingApart) {
   for (int i = 0; i < 120; ++i) scene.physics().step(1.f / 60);
   for (auto* rb : enemy->getComponentsInChildren<platform::RigidBody>()) {
     Vec3 p = rb->gameObject().transform().position();
-    EXPECT_LT((p - start).length(), 2.5f) << rb->gameObject().path();
-    EXPECT_GT(p.y, -0.3f) << rb->gameObject().path() << " fell through the ground";
+    // Layout metres, in a world built kWorldScale times larger; the body may drop off the back
+    // of the stage, but no further.
+    EXPECT_LT((p - start).length(), 2.5f * content::kWorldScale) << rb->gameObject().path();
+    EXPECT_GT(p.y, -0.3f * content::kWorldScale) << rb->gameObject().path() << " fell through the ground";
   }
 }
 
@@ -258,7 +260,7 @@ TEST(ContentBackgrounds, EveryPlaceCatchesRaysThroughTheWholeScreen) {
     platform::Scene scene(*c.engine, "BackgroundTest");
     ASSERT_NE(scene.instantiate("TestStage" + std::to_string(place)), nullptr) << place;
     GameObject* eye = scene.createObject("Eye");
-    eye->transform().setLocalPosition(content::kEyePosition);
+    eye->transform().setLocalPosition(content::kEyePosition * content::kWorldScale);
     auto* cam = eye->addComponent<platform::Camera>();
     cam->fieldOfView = content::kEyeFieldOfView;
     for (auto [w, h] : screens) {

@@ -350,6 +350,47 @@ TEST_F(RaycastTest, UnlimitedRayReachesDistantBodies) {
 
 // --- Joints ---
 
+// A wall on a layer that collides with nothing still catches rays, while a sphere on the
+// default layer passes through it; a wall on a layer left alone stops the sphere.
+TEST_F(PhysicsWorldTest, LayerWithoutCollisionsCatchesRaysButLetsBodiesThrough) {
+  world.setGravity({0, 0, 0});
+  constexpr std::uint32_t kCatcher = 8, kOther = 9;
+  world.setCollisionMask(kCatcher, 0);
+  EXPECT_EQ(world.collisionMask(kCatcher), 0u);
+  EXPECT_EQ(world.collisionMask(kOther), kAllLayers);
+  struct Case {
+    std::uint32_t wallLayer;
+    bool passes;
+  };
+  for (Case c : {Case{kCatcher, true}, Case{kOther, false}}) {
+    PhysicsWorld w;
+    w.setGravity({0, 0, 0});
+    w.setCollisionMask(kCatcher, 0);
+    BodyDesc wall = {.shape = Shape::box({5, 5, 0.25f}), .isStatic = true, .position = {0, 0, 5}};
+    wall.layer = c.wallLayer;
+    BodyId wallId = w.createBody(wall);
+    BodyId ball = w.createBody(sphereDesc({0, 0, 0}, 0.3f));
+    auto hit = w.raycast({0, 0, 1}, {0, 0, 1}, 100);
+    ASSERT_TRUE(hit) << c.wallLayer;
+    EXPECT_EQ(hit->body, wallId);
+    w.addVelocityChange(ball, {0, 0, 10});
+    for (int frame = 0; frame < 60; ++frame) w.step(kFrame);
+    EXPECT_EQ(w.getTransform(ball).position.z > 5, c.passes) << "wall on layer " << c.wallLayer;
+  }
+}
+
+// Gravity set on the world reaches bodies already in it, and bodies made afterwards.
+TEST_F(PhysicsWorldTest, GravityCanBeSetForTheWholeWorld) {
+  BodyId before = world.createBody(sphereDesc({0, 100, 0}));
+  world.setGravity({0, -49.05f, 0});
+  expectNear(world.gravity(), {0, -49.05f, 0}, 1e-4f);
+  BodyId after = world.createBody(sphereDesc({10, 100, 0}));
+  run(1);
+  for (BodyId id : {before, after}) EXPECT_NEAR(world.linearVelocity(id).y, -49.05f, 0.5f) << id;
+  world.setGravity({0, std::numeric_limits<float>::quiet_NaN(), 0});
+  expectNear(world.gravity(), {0, -49.05f, 0}, 1e-4f);
+}
+
 TEST_F(PhysicsWorldTest, BallJointKeepsBodiesPinnedAtTheAnchorWhileFalling) {
   BodyId a = world.createBody(sphereDesc({0, 10, 0}, 0.25f));
   BodyId b = world.createBody(sphereDesc({1, 10, 0}, 0.25f));
