@@ -68,8 +68,10 @@ struct ContentEngine {
     engine->store().setInt("SlectedStage", stage);
     engine->store().save();
   }
+  // From a launch through the loading scene: `frames` frames of the game scene.
   game::GameScript& launch(int frames = 1) {
     engine->loadScene(0);
+    for (int i = 0; i < 300 && engine->activeSceneName() != "GameScene"; ++i) run(1);
     run(frames);
     return controller();
   }
@@ -298,11 +300,12 @@ TEST(ContentBackgrounds, LayoutsFollowThePlaceNumberAndDifferEverywhere) {
 
 // ---- the game scene ----
 
-TEST(ContentGameScene, IsTheFirstSceneAndTheDemoStaysRegistered) {
+TEST(ContentGameScene, TheLoadingSceneIsFirstAndEverySceneOfTheGameAndTheDemoIsRegistered) {
   ContentEngine c;
   ASSERT_FALSE(c.engine->scenes().order().empty());
-  EXPECT_EQ(c.engine->scenes().order().front(), "GameScene");
-  EXPECT_NE(c.engine->scenes().find("DemoScene"), nullptr);
+  EXPECT_EQ(c.engine->scenes().order().front(), "LoadScene");
+  for (const char* name : {"GameScene", "endroll", "endroll2", "endroll3", "DemoScene"})
+    EXPECT_NE(c.engine->scenes().find(name), nullptr) << name;
 }
 
 // The controller's references that show "null", with the index of array entries.
@@ -587,11 +590,10 @@ TEST(ContentSounds, ClipsAreShortAudibleUnclippedAndShared) {
     EXPECT_GT(peakOf(cs.clip), 0.3) << cs.clip->name << " is too quiet";
     EXPECT_LT(peakOf(cs.clip), 0.99) << cs.clip->name << " clips";
   }
-  // Built once per process: every load of the game scene wires the very clip built above.
-  ContentEngine c;
-  const platform::AudioClip* wired = c.launch().se_gong.get();
-  EXPECT_EQ(wired, cases[0].clip.get());
-  EXPECT_EQ(c.launch().se_gong.get(), wired);
+  // Built once per process: every game scene built, by any engine, wires the very clip built above.
+  ContentEngine first, second;
+  EXPECT_EQ(first.launch().se_gong.get(), cases[0].clip.get());
+  EXPECT_EQ(second.launch().se_gong.get(), cases[0].clip.get());
   EXPECT_EQ(content::sounds::enemyVoices("EnemyCity1", {}).attack.get(), city.attack.get());
   EXPECT_NE(city.attack->description.find("attack"), std::string::npos);
   const auto& alien = content::sounds::enemyVoices("EnemyAlien", {230, 1.4f, 0.1f, 0.05f, 90, 1});
