@@ -21,7 +21,8 @@ void loadAppSettings(platform::Engine& engine) {
   const std::filesystem::path dir = executableDir();
   if (!s.load(dir / "brakkon.conf") && !s.load(dir.parent_path() / "share" / "brakkon" / "brakkon.conf"))
     engine.log("settings: no brakkon.conf beside " + dir.string() + " or in " +
-               (dir.parent_path() / "share" / "brakkon").string() + "; advert and store identifiers are empty");
+               (dir.parent_path() / "share" / "brakkon").string() +
+               "; advert and store identifiers are empty");
   s.load(defaultConfigDir() / "brakkon.conf");
 }
 }  // namespace

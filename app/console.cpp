@@ -1,9 +1,11 @@
 #include "app/console.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
 #include <sstream>
+#include <vector>
 
 #include "platform/camera.h"
 #include "platform/fields.h"
@@ -375,26 +377,92 @@ std::string Console::cmdUntil(const std::string& rest) {
          " frames (last " + last + ")";
 }
 
+namespace {
+
+// The words after the target of a pointer command: an offset `+S` into the frame (down and tap)
+// and a pointer number `#N`, in that order, both optional.
+struct PointerWords {
+  std::string target;
+  std::optional<double> offset;
+  std::string offsetText;
+  int pointer = 0;
+};
+
+std::optional<PointerWords> pointerWords(const std::string& rest, bool offsetAllowed, std::string& error) {
+  std::vector<std::string> words;
+  {
+    std::istringstream in(rest);
+    for (std::string w; in >> w;) words.push_back(w);
+  }
+  PointerWords out;
+  if (!words.empty() && words.back()[0] == '#') {
+    long long n;
+    if (!parseInt(words.back().substr(1), n) || n < 0 || n >= platform::kKeyPointerBase) {
+      error = "a pointer number is #0 to #" + std::to_string(platform::kKeyPointerBase - 1) + ", not " + words.back();
+      return std::nullopt;
+    }
+    out.pointer = static_cast<int>(n);
+    words.pop_back();
+  }
+  // `X +S` would be the coordinates it always was: an offset follows a whole target, which is
+  // two coordinates or a name.
+  if (words.size() >= 2 && words.back()[0] == '+') {
+    double first;
+    if (words.size() > 2 || !parseNumber(words.front(), first)) {
+      if (!offsetAllowed) {
+        error = "only down and tap take an offset into the frame";
+        return std::nullopt;
+      }
+      double s;
+      if (!parseNumber(words.back(), s) || !std::isfinite(s)) {
+        error = "not an offset in seconds: " + words.back();
+        return std::nullopt;
+      }
+      out.offset = s;
+      out.offsetText = words.back().substr(1);
+      words.pop_back();
+    }
+  }
+  for (std::size_t i = 0; i < words.size(); ++i) out.target += (i ? " " : "") + words[i];
+  return out;
+}
+
+}  // namespace
+
 std::string Console::cmdPointer(const std::string& cmd, const std::string& rest) {
   Application& a = *app_;
   using K = platform::PointerEvent::Kind;
+  std::string err;
+  auto words = pointerWords(rest, cmd == "down" || cmd == "tap", err);
+  if (!words) return "error: " + err;
+  // The offset places the press that long after the last frame began; it is heard by the next
+  // frame, so it must fall within that frame's time.
+  std::optional<double> when;
+  if (words->offset) {
+    const double s = *words->offset;
+    const double frame = std::min(a.frameTime(), platform::GameTime::kMaxDelta);
+    if (!(s >= 0 && s < frame))
+      return "error: the offset " + words->offsetText +
+             " is not within one frame (0 to " + platform::formatFloat(static_cast<float>(frame)) + ")";
+    when = a.engine().frameStartTime() + s;
+  }
+  const int pointer = words->pointer;
   // A bare `up` releases where the pointer is after the commands queued so far.
-  platform::Vec2 at = a.engine().input().queuedPosition();
-  if (cmd != "up" || !rest.empty()) {
-    std::string err;
-    auto p = resolveTarget(a, rest, err);
+  platform::Vec2 at = a.engine().input().queuedPosition(pointer);
+  if (cmd != "up" || !words->target.empty()) {
+    auto p = resolveTarget(a, words->target, err);
     if (!p) return "error: " + err;
     at = *p;
   }
   auto& in = a.engine().input();
   std::string where = platform::formatFloat(at.x) + "," + platform::formatFloat(at.y);
-  if (cmd == "down") in.push({K::Down, at});
-  else if (cmd == "move") in.push({K::Move, at});
-  else if (cmd == "up") in.push({K::Up, at});
+  if (cmd == "down") in.push({K::Down, at, pointer, when});
+  else if (cmd == "move") in.push({K::Move, at, pointer});
+  else if (cmd == "up") in.push({K::Up, at, pointer});
   else {
-    in.push({K::Down, at});
+    in.push({K::Down, at, pointer, when});
     a.runFrames(1);
-    in.push({K::Up, at});
+    in.push({K::Up, at, pointer});
     a.runFrames(1);
     return "ok at=" + where + " frame=" + std::to_string(a.engine().frameCount());
   }

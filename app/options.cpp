@@ -15,7 +15,6 @@
 
 #include "app/version.h"
 
-
 namespace app {
 
 namespace {
@@ -75,7 +74,8 @@ bool parseScreen(const std::string& s, int& w, int& h) {
 bool languageCode(const std::string& s) {
   if (s.empty() || s.size() > 35) return false;
   for (char c : s)
-    if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-' || c == '.' || c == '@')) return false;
+    if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-' || c == '.' || c == '@'))
+      return false;
   return true;
 }
 
@@ -98,7 +98,8 @@ bool readableScript(const std::string& path, std::string& why) {
   return ok;
 }
 
-const std::string kScreenHelp = "--screen takes WIDTHxHEIGHT in pixels, each from 1 to " + std::to_string(kMaxScreenSide);
+const std::string kScreenHelp =
+    "--screen takes WIDTHxHEIGHT in pixels, each from 1 to " + std::to_string(kMaxScreenSide);
 
 }  // namespace
 
@@ -107,7 +108,8 @@ const std::vector<OptionInfo>& optionTable() {
       {"--headless", "", "run without a window; console commands come from --script FILE or standard input"},
       {"--demo", "", "play one whole game by itself and print its result (on a scratch data folder)"},
       {"--data-dir", "DIR", "keep saved progress in DIR instead of $XDG_DATA_HOME/brakkon"},
-      {"--screen", "WxH", "screen size in pixels (default: 1080x1920 headless, 540x960 or the last size in a window)"},
+      {"--screen", "WxH",
+       "screen size in pixels (default: 1080x1920 headless, 540x960 or the last size in a window)"},
       {"--lang", "CODE", "language of the texts, e.g. en or ja (default: from the locale)"},
       {"--seed", "N", "seed of the game's random numbers, a whole number (default: 1)"},
       {"--dt", "S", "seconds per frame when headless or scripted, from 0.001 to 1 (default: 1/60)"},

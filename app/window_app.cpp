@@ -54,7 +54,10 @@ int runInteractive(const Options& o, platform::WindowFace& face) {
   game.ensureStarted();
   FramePacer pacer(o.fps, face.window().vsync());
   while (face.pumpEvents()) {
-    game.engine().frame(pacer.beginFrame());
+    // Frames start on the clock that stamps the window's input, so a tap made between two
+    // frames is judged at its own moment.
+    const double dt = pacer.beginFrame();
+    game.engine().frame(dt, face.now());
     pacer.endFrame();
   }
   face.detach();
@@ -92,6 +95,7 @@ std::optional<int> runWindow(const Options& o) {
   // Scripts run as fast as they can; a person gets frames paced by the display.
   s.vsync = o.script.empty() && o.fps == 0;
   s.placement = rememberedPlacement(o);
+  s.fitDisplay = o.script.empty();
   std::string error;
   auto face = platform::WindowFace::open(s, error);
   if (!face) {

@@ -25,7 +25,8 @@ void rememberPlacement(const Options& o, const platform::WindowPlacement& placem
   if (!o.script.empty()) return;
   std::string error;
   if (!platform::saveWindowPlacement(windowPlacementFile(), placement, error))
-    logLine("window: its place cannot be remembered in " + windowPlacementFile().string() + " (" + error + ")");
+    logLine("window: its place cannot be remembered in " + windowPlacementFile().string() + " (" + error +
+            ")");
 }
 
 }  // namespace app

@@ -135,9 +135,19 @@ void GameScript::showGrade(Grade g) {
   if (look.slow) beginSlowMotion();
 }
 
+// The countdown's value at the moment of the tap: the value the last frame left, less the
+// time that has run since that frame, reckoned as the countdown reckons its own step.
+float GameScript::tapMomentValue() const {
+  const auto& clock = engine().time();
+  const float elapsed = static_cast<float>(engine().input().sinceLastFrame() * clock.timeScale());
+  return totalTime - elapsed * TimeSpeed;
+}
+
 void GameScript::atackEnemy() {
-  const float t = totalTime;
+  const float t = tapMomentValue();
   if (!(t > -1 && t < 1) || rendaBoushi != 0) return;
+  // The countdown stands from here at the tap's value, which is the attempt's record.
+  totalTime = t;
   setText(scoreTextObject, f5(t >= 0 ? "+" : "", t));
   if (punchEffectObjectAll && targetObject)
     if (platform::Camera* cam = engine().mainCamera()) {

@@ -9,6 +9,8 @@
 namespace game {
 
 void GameScript::changeEnemy(const std::string& newEnemyName) {
+  // The effect of the current attempt belongs to the line-up that goes now.
+  particle = nullptr;
   destroyOldEnemyObject();
   enemyName = newEnemyName;
   loadNewEnemy(newEnemyName);

@@ -42,6 +42,8 @@ class GameScript : public platform::Behaviour {
   // Start tap and judgement.
   void gameStartEffects();
   void atackEnemy();
+  // The countdown's value at the moment of the pointer event being handled.
+  float tapMomentValue() const;
   void SlowDown();
   void SetNormalTime();
   void changeTimeScale(float changeTimeScale);

@@ -13,6 +13,9 @@ using progress::SavedProgress;
 namespace keys = progress::keys;
 
 void GameScript::start() {
+  // A restart made during a slow motion leaves the clock at the schedule's last scale, and the
+  // routine that would have ended it ended with the old scene: every game begins at 1.
+  engine().time().setTimeScale(1);
   setupScreenShape();
   finalStageNum = kStageCount;
   SetStageAndEnemyName();
@@ -39,8 +42,9 @@ void GameScript::start() {
 
 void GameScript::setupScreenShape() {
   const auto& d = engine().device();
-  // Only screens at least twice as tall as wide keep the phone collider.
-  if (d.screenHeight() / d.screenWidth() <= 1) hide(phoneCollider);
+  // Only screens at least twice as tall as wide keep the phone collider. The screen is the
+  // whole one the game is shown on (the window's drawable area), not the letterboxed picture.
+  if (d.displayHeight() / d.displayWidth() <= 1) hide(phoneCollider);
 }
 
 void GameScript::readStoredProgress() {

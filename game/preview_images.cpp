@@ -2,6 +2,7 @@
 #include "game/game_script.h"
 #include "game/safe_ui.h"
 #include "stages/stage_previews.h"
+#include "stages/stage_range.h"
 
 namespace game {
 
@@ -18,11 +19,11 @@ void GameScript::SetPreview(bool isRight) {
   if (isRight) {
     if (s >= finalStageNum) return;
     show(serchPreviewGameObject(stageNumToPreviewNum(s)));
-    hide(serchPreviewGameObject(stageNumToPreviewNum(s - 1)));
+    hide(serchPreviewGameObject(stageNumToPreviewNum(stages::stageBefore(s))));
   } else {
     if (s < stages::kFirstStage) return;
     show(serchPreviewGameObject(stageNumToPreviewNum(s)));
-    hide(serchPreviewGameObject(stageNumToPreviewNum(s + 1)));
+    hide(serchPreviewGameObject(stageNumToPreviewNum(stages::stageAfter(s))));
   }
 }
 

@@ -54,7 +54,10 @@ void GameScript::loadStageObj() {
   destroyOldBGObject();
   stageName = background;
   loadNewBG(background);
-  changeEnemy(enemy);
+  // Once the start tap is made the game plays with the line-up it started with: every selection
+  // step is refused from then on, so the stage is the same, and a new line-up would take away the
+  // enemy being punched and leave the game's references to the old one pointing at freed objects.
+  if (!gameStartFlag) changeEnemy(enemy);
   BGMChange(selectedStage, oldselectedStage);
 }
 
@@ -79,7 +82,7 @@ void GameScript::SetStageNumTitle(int stage) {
 }
 
 void GameScript::SetUnlockStarNum() {
-  const int need = GetUnlockStarNum(selectedStage + 1);
+  const int need = GetUnlockStarNum(stages::stageAfter(selectedStage));
   if (!progress::hasStarsFor(totalStarNum, need)) {
     setText(unlockStarNumObject, std::to_string(need));
     show(unlockStageNumObjectAll);
@@ -100,7 +103,7 @@ void GameScript::SetDifficulty() {
 }
 
 bool GameScript::canStepRight() const {
-  return progress::canStepRight(selectedStage, finalStageNum, totalStarNum, GetUnlockStarNum(selectedStage + 1));
+  return progress::canStepRight(selectedStage, finalStageNum, totalStarNum, GetUnlockStarNum(stages::stageAfter(selectedStage)));
 }
 
 }  // namespace game

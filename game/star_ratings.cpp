@@ -3,6 +3,8 @@
 // in what they rate and where they show it; each names its kind and tier and the one rating
 // step below does the rest.
 #include <algorithm>
+#include <cstdint>
+#include <limits>
 
 #include "game/game_script.h"
 #include "game/safe_ui.h"
@@ -84,10 +86,13 @@ void GameScript::SetStageStars() {
 }
 
 int GameScript::GetTotalStar() const {
-  int total = 0;
+  // Summed wide and held within int: a tampered count near the int limit must not wrap the total
+  // into a negative number (600 counts of int size cannot overflow 64 bits).
+  std::int64_t total = 0;
   for (int s : averageStageStars) total += s;
   for (int s : bestStageStars) total += s;
-  return total;
+  return static_cast<int>(std::clamp<std::int64_t>(total, std::numeric_limits<int>::min(),
+                                                   std::numeric_limits<int>::max()));
 }
 
 // A selected stage outside 1..300 has no entry and no key: the count is dropped.

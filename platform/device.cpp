@@ -21,6 +21,12 @@ void Device::setScreenSize(int w, int h) {
   height_ = std::max(1, h);
 }
 
+void Device::setDisplaySize(int w, int h) {
+  displayWidth_ = std::max(1, w);
+  displayHeight_ = std::max(1, h);
+  displayGiven_ = true;
+}
+
 std::string Device::languageFromLocale(const std::string& code) {
   std::string lang;
   for (char c : code) {

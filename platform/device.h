@@ -19,6 +19,11 @@ class Device {
   int screenWidth() const { return width_; }
   int screenHeight() const { return height_; }
   void setScreenSize(int w, int h);
+  // The whole screen the game is shown on: the window's drawable area, of which the game's
+  // screen may be a letterboxed part; headless, the game's screen itself.
+  int displayWidth() const { return displayGiven_ ? displayWidth_ : width_; }
+  int displayHeight() const { return displayGiven_ ? displayHeight_ : height_; }
+  void setDisplaySize(int w, int h);
 
   // The system language by name ("Japanese", "English", ...; "Unknown" when not known).
   const std::string& systemLanguage() const { return language_; }
@@ -53,6 +58,8 @@ class Device {
   EventLog& events_;
   std::filesystem::path data_;
   int width_ = 1080, height_ = 1920;
+  int displayWidth_ = 1080, displayHeight_ = 1920;
+  bool displayGiven_ = false;
   std::string language_ = "English";
   std::vector<std::filesystem::path> captures_;
   std::vector<int> openers_;  // URL openers not yet reaped

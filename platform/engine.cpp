@@ -1,6 +1,7 @@
 #include "platform/engine.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 #include "platform/animation.h"
@@ -99,7 +100,10 @@ std::shared_ptr<AsyncLoad> Engine::loadSceneAsync(const std::string& name) {
 
 void Engine::switchTo(std::unique_ptr<Scene> next) {
   if (!next) return;
-  pressed_ = nullptr;
+  // Presses held across the switch end with nothing to release them on: the new scene hears
+  // only presses made in it.
+  pressed_.clear();
+  keyTarget = nullptr;
   scene_.reset();  // the old scene's objects, routines and bodies end here
   // A store that could not be read at launch is tried again before the new scene reads from it,
   // so its steps compare records with what is really stored once the file can be read.
@@ -133,8 +137,15 @@ std::optional<RaycastHit> Engine::raycast(const Ray& ray, float maxDistance, std
 //   6. animators, particle effects, the audio clock
 //   7. end of frame: screen captures, destroys, scene switch
 //   8. drawing (window face only)
-void Engine::frame(double unscaledDt) {
+void Engine::frame(double unscaledDt, std::optional<double> startTime) {
   time_.beginFrame(unscaledDt);
+  previousFrameStart_ = frameStart_;
+  // The frame's time as the clocks took it (a bad reading counts as none, a stall is cut short).
+  frameDelta_ = unscaledDt >= 0 ? std::min(unscaledDt, GameTime::kMaxDelta) : 0.0;
+  if (startTime && std::isfinite(*startTime))
+    frameStart_ = *startTime;
+  else
+    frameStart_ += frameDelta_;
   if (scene_)
     for (Canvas* c : scene_->canvases()) c->fitTo(device_.screenWidth(), device_.screenHeight());
   // Service results first: one asked for in this frame's pointer step (a button that shows a
@@ -142,6 +153,7 @@ void Engine::frame(double unscaledDt) {
   video_.deliverPending();
   banner_.deliverPending();
   handlePointer();
+  framed_ = true;
   runStarts();
   runUpdates();
   runRoutines();
@@ -151,27 +163,90 @@ void Engine::frame(double unscaledDt) {
   if (render) render();
 }
 
+GameObject* Engine::pressedObject(int pointer) const {
+  auto it = pressed_.find(pointer);
+  return it == pressed_.end() ? nullptr : it->second;
+}
+
+// An event between two frames happened this long after the previous frame began; the frame
+// that handles it stands for the moment it began, so the delay is at most this frame's time.
+double Engine::sinceLastFrame(const std::optional<double>& time) const {
+  if (!time || !framed_ || !std::isfinite(*time)) return 0;
+  return std::clamp(*time - previousFrameStart_, 0.0, std::max(0.0, frameDelta_));
+}
+
 void Engine::handlePointer() {
-  for (const PointerEvent& e : input_.beginFrame()) {
-    input_.apply(e);
-    if (!scene_) continue;
-    if (e.kind == PointerEvent::Kind::Down) {
-      GameObject* hit = hitTest(*scene_, e.position);
-      pressed_ = hit;
-      if (GameObject* t = hookTarget(hit)) t->getComponent<PointerHooks>()->fire(PointerEventType::Down);
-    } else if (e.kind == PointerEvent::Kind::Up) {
-      GameObject* down = pressed_;
-      pressed_ = nullptr;
-      if (!down || down->isDestroyed()) continue;
-      // The release goes to the object the press went down on, wherever the pointer is now.
-      if (GameObject* t = hookTarget(down)) t->getComponent<PointerHooks>()->fire(PointerEventType::Up);
-      GameObject* over = hitTest(*scene_, e.position);
-      GameObject* b = buttonTarget(down);
-      if (b && over && buttonTarget(over) == b && b->activeInHierarchy()) {
-        auto* button = b->getComponent<Button>();
-        if (button->interactable && button->onClick) button->onClick();
-      }
+  for (const InputEvent& q : input_.beginFrame()) {
+    if (const auto* k = std::get_if<KeyEvent>(&q))
+      handleKey(*k);
+    else
+      dispatch(std::get<PointerEvent>(q));
+  }
+  input_.setSinceLastFrame(0);
+  if (refusedPresses_ > 0)
+    log(std::to_string(refusedPresses_) + " presses refused this frame: " + std::to_string(kMaxHeldPointers) +
+        " pointers are held already");
+  refusedPresses_ = 0;
+}
+
+// A key plays as a pointer of its own, pressed where the game says its action lands at that
+// moment and released where it was pressed; a repeat while held adds nothing.
+void Engine::handleKey(const KeyEvent& k) {
+  const int pointer = kKeyPointerBase + k.source;
+  if (k.down) {
+    if (input_.keyHeld(k.source)) return;
+    input_.setSinceLastFrame(sinceLastFrame(k.time));
+    std::optional<Vec2> at = keyTarget ? keyTarget(k.action) : std::nullopt;
+    input_.keyDown(k.source, at);
+    if (at) dispatch({PointerEvent::Kind::Down, *at, pointer, k.time});
+    return;
+  }
+  if (std::optional<Vec2> at = input_.keyUp(k.source)) dispatch({PointerEvent::Kind::Up, *at, pointer, k.time});
+}
+
+void Engine::dispatch(const PointerEvent& e) {
+  using K = PointerEvent::Kind;
+  input_.setSinceLastFrame(sinceLastFrame(e.time));
+  if (e.kind == K::Cancel && e.pointer == kAllPointers) {
+    std::map<int, Vec2> held = input_.heldPointers();
+    for (const auto& [pointer, at] : held) dispatch({K::Cancel, at, pointer, e.time});
+    for (int source : input_.keysHeld()) input_.keyUp(source);
+    return;
+  }
+  if (e.kind == K::Down) {
+    // A second press of a pointer still held: the first one gets its release before it.
+    if (input_.held(e.pointer)) dispatch({K::Cancel, input_.heldPointers().at(e.pointer), e.pointer, e.time});
+    if (input_.heldPointers().size() >= kMaxHeldPointers) {
+      ++refusedPresses_;
+      return;
     }
+  }
+  const bool wasHeld = input_.held(e.pointer);
+  input_.apply(e);
+  if (!scene_) return;
+  if (e.kind == K::Down) {
+    GameObject* hit = hitTest(*scene_, e.position);
+    pressed_[e.pointer] = hit;
+    if (GameObject* t = hookTarget(hit)) t->getComponent<PointerHooks>()->fire(PointerEventType::Down);
+  } else if ((e.kind == K::Up || e.kind == K::Cancel) && (wasHeld || pressed_.count(e.pointer))) {
+    release(e.pointer, e.position, e.kind == K::Up);
+  }
+}
+
+void Engine::release(int pointer, const Vec2& at, bool click) {
+  auto it = pressed_.find(pointer);
+  if (it == pressed_.end()) return;
+  GameObject* down = it->second;
+  pressed_.erase(it);
+  if (!down || down->isDestroyed()) return;
+  // The release goes to the object the press went down on, wherever the pointer is now.
+  if (GameObject* t = hookTarget(down)) t->getComponent<PointerHooks>()->fire(PointerEventType::Up);
+  if (!click) return;
+  GameObject* over = hitTest(*scene_, at);
+  GameObject* b = buttonTarget(down);
+  if (b && over && buttonTarget(over) == b && b->activeInHierarchy()) {
+    auto* button = b->getComponent<Button>();
+    if (button->interactable && button->onClick) button->onClick();
   }
 }
 
@@ -239,7 +314,8 @@ void Engine::writeCaptures() {
 void Engine::endOfFrame() {
   writeCaptures();
   // The press may have gone down on an object that is freed now; its release goes nowhere.
-  if (pressed_ && pressed_->isDestroyed()) pressed_ = nullptr;
+  for (auto& [pointer, down] : pressed_)
+    if (down && down->isDestroyed()) down = nullptr;
   if (scene_) scene_->flushDestroyed();
   if (async_) {
     if (!staged_) {

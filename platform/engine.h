@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -87,16 +88,24 @@ class Engine {
   // Every layer except the one reserved for objects that rays ignore.
   static constexpr std::uint32_t kDefaultRaycastLayers = ~(1u << GameObject::kIgnoreRaycastLayer);
 
-  // Runs one frame with this much unscaled time.
-  void frame(double unscaledDt);
+  // Runs one frame with this much unscaled time. `startTime` is when the frame began on the
+  // clock that stamps input events (the window's steady clock); without it the engine keeps
+  // its own, advanced by each frame's time, which is the clock the console's offsets use.
+  void frame(double unscaledDt, std::optional<double> startTime = std::nullopt);
+  // When the last frame began, on that clock (0 before the first frame).
+  double frameStartTime() const { return frameStart_; }
   std::int64_t frameCount() const { return time_.frameCount(); }
 
   // Window face: draws the frame; writes the last drawn frame as PNG for captures.
   std::function<void()> render;
   std::function<bool(const std::filesystem::path&)> writeFrame;
 
-  // The UI object that the current press went down on.
-  GameObject* pressedObject() const { return pressed_; }
+  // The UI object that a pointer's current press went down on (nullptr when none).
+  GameObject* pressedObject(int pointer = 0) const;
+
+  // Where a key's action lands now, in screen pixels: the game scene answers for what it shows
+  // at that moment; none, and the key does nothing. Cleared whenever the scene changes.
+  std::function<std::optional<Vec2>(KeyAction)> keyTarget;
 
  private:
   EngineConfig config_;
@@ -119,9 +128,17 @@ class Engine {
   bool hasPendingScene_ = false;
   std::shared_ptr<AsyncLoad> async_;
   std::unique_ptr<Scene> staged_;
-  GameObject* pressed_ = nullptr;
+  std::map<int, GameObject*> pressed_;
+  double frameStart_ = 0, previousFrameStart_ = 0;
+  bool framed_ = false;
+  double frameDelta_ = 0;
+  int refusedPresses_ = 0;
 
   void handlePointer();
+  void handleKey(const KeyEvent& k);
+  void dispatch(const PointerEvent& e);
+  void release(int pointer, const Vec2& at, bool click);
+  double sinceLastFrame(const std::optional<double>& time) const;
   void runStarts();
   void runUpdates();
   void runRoutines();

@@ -10,7 +10,7 @@ constexpr bool hasStarsFor(int totalStars, int need) { return totalStars >= need
 // The selection may step right from `selected`: the next stage exists (up to finalStage) and
 // its need is met.
 constexpr bool canStepRight(int selected, int finalStage, int totalStars, int needOfNext) {
-  return selected + 1 <= finalStage && hasStarsFor(totalStars, needOfNext);
+  return selected < finalStage && hasStarsFor(totalStars, needOfNext);
 }
 
 }  // namespace progress

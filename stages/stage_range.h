@@ -2,6 +2,8 @@
 // crazy). Every other rule that needs a bound, a tier or a place in a tier asks here.
 #pragma once
 
+#include <limits>
+
 namespace stages {
 
 inline constexpr int kFirstStage = 1;
@@ -11,6 +13,11 @@ inline constexpr int kStagesPerTier = 100;
 
 enum class Tier { Normal, Hard, Crazy };
 inline constexpr int kTierCount = 3;
+
+// The numbers next to n, held at the ends of int: a stored selection far out of range (a tampered
+// file) still has neighbours, themselves out of range, instead of overflowing.
+constexpr int stageAfter(int n) { return n < std::numeric_limits<int>::max() ? n + 1 : n; }
+constexpr int stageBefore(int n) { return n > std::numeric_limits<int>::min() ? n - 1 : n; }
 
 // Whether n names a stage (1..300).
 constexpr bool isStage(int n) { return n >= kFirstStage && n <= kLastStage; }

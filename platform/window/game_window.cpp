@@ -78,8 +78,9 @@ bool GameWindow::create(const WindowSettings& s, bool es, std::string& error) {
   SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
   Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED, w = s.width, h = s.height;
-  if (s.placement) {
-    WindowPlacement p = placeOnDisplays(*s.placement, displays());
+  if (s.placement || s.fitDisplay) {
+    WindowPlacement p = s.placement ? placeOnDisplays(*s.placement, displays())
+                                    : firstPlacement(s.width, s.height, displays());
     x = p.x;
     y = p.y;
     w = p.width;

@@ -23,6 +23,9 @@ struct WindowSettings {
   // Where the window was last time; brought onto today's displays, and then in place of
   // width and height.
   std::optional<WindowPlacement> placement;
+  // Without a placement: fit the window to the first display and centre it there (a person's
+  // first launch), rather than open it at exactly width x height (a script's picture size).
+  bool fitDisplay = false;
 };
 
 class GameWindow {

@@ -10,6 +10,7 @@
 #include "platform/png_writer.h"
 #include "platform/ui.h"
 #include "platform/window/banner_strip.h"
+#include "platform/window/game_pads.h"
 #include "platform/window/game_window.h"
 #include "platform/window/gl_renderer.h"
 #include "platform/window/haptic_rumble.h"
@@ -24,6 +25,7 @@ void toStderr(const std::string& line) { std::fprintf(stderr, "[brakkon] %s\n", 
 
 std::optional<RawPointer> rawPointer(const SDL_Event& e) {
   RawPointer r;
+  r.time = std::nullopt;
   using S = RawPointer::Source;
   using A = RawPointer::Action;
   switch (e.type) {
@@ -55,6 +57,26 @@ std::optional<RawPointer> rawPointer(const SDL_Event& e) {
   }
 }
 
+// The keys that play, each its own source (Space and Enter are held apart).
+struct PlayKey {
+  KeyAction action;
+  int source;
+};
+
+std::optional<PlayKey> playKey(SDL_Keycode key) {
+  switch (key) {
+    case SDLK_SPACE: return PlayKey{KeyAction::Tap, 1};
+    case SDLK_RETURN: return PlayKey{KeyAction::Tap, 2};
+    case SDLK_KP_ENTER: return PlayKey{KeyAction::Tap, 3};
+    case SDLK_LEFT: return PlayKey{KeyAction::Left, 4};
+    case SDLK_RIGHT: return PlayKey{KeyAction::Right, 5};
+    case SDLK_ESCAPE: return PlayKey{KeyAction::Close, 6};
+    default: return std::nullopt;
+  }
+}
+
+std::uint32_t stampOf(const SDL_Event& e) { return e.common.timestamp; }
+
 }  // namespace
 
 WindowFace::WindowFace() = default;
@@ -64,6 +86,7 @@ WindowFace::~WindowFace() {
   renderer_.reset();  // GPU objects go while the context still exists
   mixer_.reset();
   rumble_.reset();
+  pads_.reset();
   window_.reset();
   // The face is the one user of SDL in the program: SDL ends with it.
   SDL_Quit();
@@ -76,6 +99,7 @@ std::unique_ptr<WindowFace> WindowFace::open(const WindowFaceSettings& s, std::s
   ws.vsync = s.vsync;
   ws.esOnly = s.esOnly;
   ws.placement = s.placement;
+  ws.fitDisplay = s.fitDisplay;
   auto window = GameWindow::open(ws, error);
   if (!window) return nullptr;
   std::unique_ptr<WindowFace> face(new WindowFace());
@@ -84,6 +108,7 @@ std::unique_ptr<WindowFace> WindowFace::open(const WindowFaceSettings& s, std::s
   if (!face->renderer_) return nullptr;
   if (s.sound) face->mixer_ = MixerDevice::open(face->soundReport_);
   face->rumble_ = std::make_unique<HapticRumble>();
+  face->pads_ = std::make_unique<GamePads>();
   face->syncSize();
   return face;
 }
@@ -126,6 +151,7 @@ void WindowFace::syncSize() {
   mapping_ = m;
   if (!engine_) return;
   Device& d = engine_->device();
+  d.setDisplaySize(m.drawableW, m.drawableH);
   if (d.screenWidth() == m.viewport.w && d.screenHeight() == m.viewport.h) return;
   d.setScreenSize(m.viewport.w, m.viewport.h);
   // Canvases are fitted at the start of each frame; refit now so this frame draws at the new size.
@@ -136,31 +162,63 @@ void WindowFace::syncSize() {
 bool WindowFace::pumpEvents(bool deliverPointer) {
   SDL_Event e;
   while (SDL_PollEvent(&e)) {
-    if (e.type == SDL_QUIT)
+    const double readAt = clock_.now();
+    const double at = clock_.eventTime(stampOf(e), readAt);
+    if (e.type == SDL_QUIT) {
       closed_ = true;
-    else if (e.type == SDL_WINDOWEVENT) {
-      if (e.window.event == SDL_WINDOWEVENT_CLOSE)
-        closed_ = true;
-      else if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+    } else if (e.type == SDL_WINDOWEVENT) {
+      switch (e.window.event) {
+        case SDL_WINDOWEVENT_CLOSE: closed_ = true; break;
+        case SDL_WINDOWEVENT_SIZE_CHANGED: syncSize(); break;
+        // The window no longer hears the pointers and keys: every press held ends here, or the
+        // releases that go elsewhere would never reach the game.
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+        case SDL_WINDOWEVENT_HIDDEN:
+        case SDL_WINDOWEVENT_MINIMIZED: cancelPresses(at); break;
+        default: break;
+      }
+    } else if (e.type == SDL_APP_WILLENTERBACKGROUND) {
+      cancelPresses(at);
+    } else if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_F11) {
+      if (!e.key.repeat) {
+        window_->toggleFullscreen();
         syncSize();
-    } else if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_F11 && !e.key.repeat) {
-      window_->toggleFullscreen();
-      syncSize();
+      }
+    } else if (e.type == SDL_KEYDOWN || e.type == SDL_KEYUP) {
+      auto k = playKey(e.key.keysym.sym);
+      // The desktop's key repeat never adds a press.
+      if (k && deliverPointer && !(e.type == SDL_KEYDOWN && e.key.repeat))
+        key(KeyEvent{k->action, k->source, e.type == SDL_KEYDOWN, at});
+    } else if (e.type >= SDL_CONTROLLERAXISMOTION && e.type <= SDL_CONTROLLERDEVICEREMAPPED) {
+      if (e.type == SDL_CONTROLLERDEVICEREMOVED)
+        for (const KeyEvent& up : pads_->releasesOf(e.cdevice.which, at)) key(up);
+      if (auto k = pads_->handle(e, at); k && deliverPointer) key(*k);
     } else if (auto raw = rawPointer(e); raw && deliverPointer) {
+      raw->time = at;
       pointer(*raw);
     }
   }
   return !closed_;
 }
 
+void WindowFace::cancelPresses(double at) {
+  pointers_.reset();
+  if (engine_) engine_->input().push(PointerEvent{PointerEvent::Kind::Cancel, {}, kAllPointers, at});
+}
+
 void WindowFace::pointer(const RawPointer& raw) {
-  auto event = primary_.translate(raw, mapping_);
+  auto event = pointers_.translate(raw, mapping_);
   if (!event || !engine_) return;
   if (advert_.active()) {
     advert_.pointer(*event, mapping_.viewport.w, mapping_.viewport.h);
     return;
   }
   engine_->input().push(*event);
+}
+
+void WindowFace::key(const KeyEvent& k) {
+  if (!engine_ || advert_.active()) return;
+  engine_->input().push(k);
 }
 
 void WindowFace::vibrate() {

@@ -17,8 +17,9 @@
 #include "platform/window/advert_overlay.h"
 #include "platform/window/camera_shake.h"
 #include "platform/window/letterbox.h"
-#include "platform/window/primary_pointer.h"
+#include "platform/window/event_clock.h"
 #include "platform/window/window_placement.h"
+#include "platform/window/window_pointers.h"
 
 namespace platform {
 
@@ -27,13 +28,15 @@ class GameWindow;
 class GlRenderer;
 class MixerDevice;
 class HapticRumble;
+class GamePads;
 
 struct WindowFaceSettings {
   int width = 540, height = 960;  // window units
   bool vsync = true;
   bool sound = true;
-  bool esOnly = false;  // OpenGL ES 3.0 even where desktop OpenGL 3.3 exists
+  bool esOnly = false;                       // OpenGL ES 3.0 even where desktop OpenGL 3.3 exists
   std::optional<WindowPlacement> placement;  // the window as it was last time
+  bool fitDisplay = false;                   // without a placement: fitted to the display, centred
 };
 
 class WindowFace {
@@ -51,8 +54,10 @@ class WindowFace {
   void detach();
   Engine* engine() const { return engine_; }
 
-  // Handles what the window reported since the last call: resizes, F11, closing, and pointer
-  // input (handed to the game only when `deliverPointer`). Answers false once the window closed.
+  // Handles what the window reported since the last call: resizes, F11, closing, focus loss,
+  // and pointer, key and pad input (handed to the game only when `deliverPointer`), each event
+  // stamped with the moment it happened. Answers false once the window closed. Called between
+  // frames as often as the loop likes: the events wait in the engine's queue for the next frame.
   bool pumpEvents(bool deliverPointer = true);
   bool closed() const { return closed_; }
   // When set, the render hook also keeps the window answering (scripts run frames themselves).
@@ -60,6 +65,14 @@ class WindowFace {
 
   // A pointer event from the window, through the letterbox to the game (or to the advert).
   void pointer(const RawPointer& raw);
+  // A playing key or pad button, to the game (not while the advert covers it).
+  void key(const KeyEvent& k);
+  // Ends every press held (the window lost the focus): each gets its release, without a click.
+  void cancelPresses(double at);
+
+  // The clock that input events are stamped on: start the engine's frames on it
+  // (Engine::frame's start time) so that a tap between two frames is judged at its moment.
+  double now() const { return clock_.now(); }
 
   // Draws the attached engine's frame and swaps (the engine's render hook).
   void drawFrame();
@@ -89,7 +102,9 @@ class WindowFace {
   std::string soundReport_;
   Engine* engine_ = nullptr;
   ViewportMapping mapping_;
-  PrimaryPointer primary_;
+  WindowPointers pointers_;
+  EventClock clock_;
+  std::unique_ptr<GamePads> pads_;
   AdvertOverlay advert_;
   CameraShake shake_;
   bool closed_ = false;

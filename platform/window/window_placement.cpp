@@ -118,6 +118,25 @@ WindowPlacement placeOnDisplays(WindowPlacement p, const std::vector<DisplayArea
   return p;
 }
 
+WindowPlacement firstPlacement(int width, int height, const std::vector<DisplayArea>& displays) {
+  WindowPlacement p;
+  p.width = std::max(1, width);
+  p.height = std::max(1, height);
+  p.x = p.y = 0;
+  for (const DisplayArea& d : displays) {
+    if (d.w <= 0 || d.h <= 0) continue;
+    const double room = std::min(0.9 * d.w / p.width, 0.9 * d.h / p.height);
+    if (room < 1) {
+      p.width = std::max(1, static_cast<int>(p.width * room));
+      p.height = std::max(1, static_cast<int>(p.height * room));
+    }
+    p.x = d.x + (d.w - p.width) / 2;
+    p.y = d.y + (d.h - p.height) / 2;
+    break;
+  }
+  return p;
+}
+
 std::optional<WindowPlacement> loadWindowPlacement(const std::filesystem::path& file,
                                                    const std::function<void(const std::string&)>& log) {
   std::error_code ec;
@@ -137,7 +156,8 @@ std::optional<WindowPlacement> loadWindowPlacement(const std::filesystem::path& 
     else
       p = parseWindowPlacement(text.str(), problem);
   }
-  if (!p && log) log("window: " + file.string() + " is damaged (" + problem + "); the window opens at its default size");
+  if (!p && log)
+    log("window: " + file.string() + " is damaged (" + problem + "); the window opens at its default size");
   return p;
 }
 

@@ -38,6 +38,11 @@ std::optional<WindowPlacement> parseWindowPlacement(const std::string& text, std
 // Either way no larger than that display. Unchanged when there is no display to go by.
 WindowPlacement placeOnDisplays(WindowPlacement p, const std::vector<DisplayArea>& displays);
 
+// A first launch's window: the asked size, made smaller with its shape kept where it would not
+// fit in nine tenths of the first display, and centred on it. The size as asked, at (0, 0), when
+// there is no display to go by.
+WindowPlacement firstPlacement(int width, int height, const std::vector<DisplayArea>& displays);
+
 // Reads the file. nullopt when there is none (nothing to say) or when it is damaged: then one line
 // goes to `log` and the caller opens the default window.
 std::optional<WindowPlacement> loadWindowPlacement(const std::filesystem::path& file,

@@ -296,6 +296,42 @@ TEST_F(ConsoleTest, DownMoveAndUpAreSeparateSteps) {
   });
 }
 
+// `#N` after the target names the pointer (default #0); `+S` before it places the press S
+// seconds after the last frame began.
+TEST_F(ConsoleTest, PointerNumbersAndOffsetsFollowTheTarget) {
+  expectAnswers({
+      {"down HoldPad #1", "ok at=540,710"},
+      {"down DemoButton #2", "ok at=540,360"},
+      {"frames 1", "ok frame=1"},
+      {"get Demo.DemoCounter.downs", "ok 1"},
+      {"up #2", "ok at=540,360"},  // each pointer is released where it is
+      {"frames 1", "ok frame=2"},
+      {"get Demo.DemoCounter.clicks", "ok 1"},
+      {"get Demo.DemoCounter.ups", "ok 0"},  // pointer 1 still holds the pad
+      {"up #1", "ok at=540,710"},
+      {"frames 1", "ok frame=3"},
+      {"get Demo.DemoCounter.ups", "ok 1"},
+      {"tap DemoButton +0.005 #3", "ok at=540,360 frame=5"},
+      {"tap 540 360 +0.016", "ok at=540,360 frame=7"},
+      {"tap Canvas/DemoButton +0 #0", "ok at=540,360 frame=9"},
+      {"get Demo.DemoCounter.clicks", "ok 4"},
+      {"down 540 +360", "ok at=540,360"},  // one number before it: the coordinates they always were
+      {"up", "ok at=540,360"},
+      {"down DemoButton #1000", "error: a pointer number is #0 to #999, not #1000"},
+      {"down DemoButton #-1", "error: a pointer number is #0 to #999, not #-1"},
+      {"up #one", "error: a pointer number is #0 to #999, not #one"},
+      {"down DemoButton +0.0167", "error: the offset 0.0167 is not within one frame (0 to 0.0166666675)"},
+      {"tap DemoButton +-0.001", "error: the offset -0.001 is not within one frame (0 to 0.0166666675)"},
+      {"tap DemoButton +soon", "error: not an offset in seconds: +soon"},
+      {"tap DemoButton +nan", "error: not an offset in seconds: +nan"},
+      {"move DemoButton +0.001", "error: only down and tap take an offset into the frame"},
+      {"up DemoButton +0.001", "error: only down and tap take an offset into the frame"},
+      {"down DemoButton #1 +0.001", "error: no object DemoButton #1"},  // the offset comes first
+      {"frames 1", "ok frame=10"},
+      {"get Demo.DemoCounter.clicks", "ok 5"},
+  });
+}
+
 TEST_F(ConsoleTest, AnObjectOffTheCanvasIsFoundThroughTheCamera) {
   std::string answer = run("down Ball");
   // The ball hangs 2 above the camera's height, 12 ahead, straight in front: the centre column.

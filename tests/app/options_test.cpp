@@ -162,8 +162,8 @@ TEST(Options, HelpListsEveryOptionOnOneLineAndEachListedOptionIsKnown) {
   ASSERT_EQ(lines.size(), table.size() + 1);
   EXPECT_EQ(lines[0].rfind("usage: brakkon", 0), 0u);
   // Every option the program takes, named by the issue's users and the README.
-  for (const char* name : {"--headless", "--demo", "--data-dir", "--screen", "--lang", "--seed", "--dt", "--script",
-                           "--fps", "--version", "--help"}) {
+  for (const char* name : {"--headless", "--demo", "--data-dir", "--screen", "--lang", "--seed", "--dt",
+                           "--script", "--fps", "--version", "--help"}) {
     int found = 0;
     for (std::size_t i = 1; i < lines.size(); ++i)
       if (lines[i].rfind(std::string("  ") + name + " ", 0) == 0) ++found;
@@ -172,9 +172,12 @@ TEST(Options, HelpListsEveryOptionOnOneLineAndEachListedOptionIsKnown) {
   TempFolder work;
   const auto script = work.path() / "s.txt";
   std::ofstream(script) << "\n";
-  const std::vector<std::pair<std::string, std::string>> sampleValue = {
-      {"DIR", (work.path() / "d").string()}, {"WxH", "540x960"}, {"CODE", "en"},
-      {"N", "7"},                            {"S", "0.02"},      {"FILE", script.string()}};
+  const std::vector<std::pair<std::string, std::string>> sampleValue = {{"DIR", (work.path() / "d").string()},
+                                                                        {"WxH", "540x960"},
+                                                                        {"CODE", "en"},
+                                                                        {"N", "7"},
+                                                                        {"S", "0.02"},
+                                                                        {"FILE", script.string()}};
   for (std::size_t i = 0; i < table.size(); ++i) {
     const app::OptionInfo& o = table[i];
     SCOPED_TRACE(o.name);
@@ -196,7 +199,8 @@ TEST(Options, HelpListsEveryOptionOnOneLineAndEachListedOptionIsKnown) {
 }
 
 TEST(Options, TheManualPageDescribesEveryOption) {
-  const std::string page = enginetest::readFile(std::filesystem::path(BRAKKON_SOURCE_DIR) / "dist" / "brakkon.6.in");
+  const std::string page =
+      enginetest::readFile(std::filesystem::path(BRAKKON_SOURCE_DIR) / "dist" / "brakkon.6.in");
   ASSERT_FALSE(page.empty());
   for (const app::OptionInfo& o : app::optionTable()) {
     // In roff a dash is written \-; an option's entry starts a line with .B or .BI or .BR.
@@ -204,7 +208,8 @@ TEST(Options, TheManualPageDescribesEveryOption) {
     for (char c : std::string(o.name)) name += c == '-' ? std::string("\\-") : std::string(1, c);
     bool found = false;
     for (const char* macro : {".B ", ".BI ", ".BR "})
-      if (page.find(std::string("\n.TP\n") + macro + name + (*o.value ? " \"" : "")) != std::string::npos) found = true;
+      if (page.find(std::string("\n.TP\n") + macro + name + (*o.value ? " \"" : "")) != std::string::npos)
+        found = true;
     EXPECT_TRUE(found) << o.name << " has no entry of its own";
   }
 }
@@ -217,7 +222,7 @@ struct ProgramRun {
 };
 
 ProgramRun runBrakkon(const std::vector<std::string>& args, const std::filesystem::path& work,
-               const std::string& env = "") {
+                      const std::string& env = "") {
   std::string cmd = env + " " + std::string(BRAKKON_EXE);
   for (const auto& a : args) {
     std::string q = "'";

@@ -198,11 +198,19 @@ TEST(SlowMotion, ScheduleRunsOnUnscaledTimeAndRestartsOnANewBestGrade) {
   }
   // The scaled two-second pause ran out during the fast phase.
   EXPECT_LE(g.restartTimeCont, 0.f);
-  // A scene load keeps the global time scale.
-  game.f.engine->time().setTimeScale(0.1f);
+  // The engine keeps the time scale across a scene load, but a game always starts at 1: a
+  // restart made during the 1.3 phase does not leave the next games running fast.
+  ASSERT_FLOAT_EQ(scale(), 1.f);
+  g.rendaBoushi = 0;
+  g.totalTime = 0.f;
+  g.atackEnemy();
+  for (double t = 0; t < 3.0; t += 1.0 / 60) game.f.frames(1);
+  ASSERT_FLOAT_EQ(scale(), 1.3f);
   game.f.engine->loadScene("GameScene");
-  game.f.frames(1);
-  EXPECT_FLOAT_EQ(scale(), 0.1f);
+  game.f.frames(2);  // the old scene's last frame, then the new one's start-up
+  EXPECT_FLOAT_EQ(scale(), 1.f);
+  game.f.frames(600);  // no routine of the old scene comes back to change it
+  EXPECT_FLOAT_EQ(scale(), 1.f);
 }
 
 TEST(SlowMotion, TimeOperations) {

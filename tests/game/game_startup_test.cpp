@@ -62,6 +62,23 @@ TEST(GameStartUp, PhoneColliderOnlyOnScreensAtLeastTwiceAsTallAsWide) {
   }
 }
 
+// In a window the game's screen is the letterboxed 9:16 picture; the phone shape is decided on
+// the whole drawable area, as headless on the whole screen.
+TEST(GameStartUp, ThePhoneShapeIsDecidedOnTheWholeDisplayNotTheLetterboxedPicture) {
+  struct Case {
+    int displayW, displayH;
+    bool kept;
+  } cases[] = {{1080, 2400, true}, {1080, 1920, false}, {2400, 1080, false}};
+  for (auto c : cases) {
+    GameFixture f("display" + std::to_string(c.displayW));
+    f.launch(0);
+    f.engine->device().setDisplaySize(c.displayW, c.displayH);
+    f.frames(1);
+    EXPECT_EQ(f.engine->device().screenHeight(), 1920);
+    EXPECT_EQ(f.find("phoneCollider")->activeSelf(), c.kept) << c.displayW << "x" << c.displayH;
+  }
+}
+
 TEST(GameStartUp, TutorialAndReviewThresholds) {
   struct Case {
     int stars;

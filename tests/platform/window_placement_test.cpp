@@ -22,8 +22,8 @@ TEST(WindowPlacement, WhatIsWrittenReadsBackTheSame) {
       {0, 0, 540, 960, false},
       {-1800, 40, 1080, 1920, true},
       {3000, -200, platform::kMinWindowWidth, platform::kMinWindowHeight, false},
-      {platform::kMaxWindowOffset, -platform::kMaxWindowOffset, platform::kMaxWindowSide, platform::kMaxWindowSide,
-       true},
+      {platform::kMaxWindowOffset, -platform::kMaxWindowOffset, platform::kMaxWindowSide,
+       platform::kMaxWindowSide, true},
   };
   for (const WindowPlacement& p : cases) {
     std::string problem;
@@ -36,8 +36,8 @@ TEST(WindowPlacement, WhatIsWrittenReadsBackTheSame) {
 TEST(WindowPlacement, ADamagedFileIsRefusedNamingWhatIsWrong) {
   const std::string good = "x = 10\ny = 20\nwidth = 540\nheight = 960\nfullscreen = 0\n";
   std::string problem;
-  auto p = platform::parseWindowPlacement("# note\n\n  width=600 \nheight = 900\r\nx=-5\ny=7\nfullscreen=1\nzoom = 3\n",
-                                          problem);
+  auto p = platform::parseWindowPlacement(
+      "# note\n\n  width=600 \nheight = 900\r\nx=-5\ny=7\nfullscreen=1\nzoom = 3\n", problem);
   ASSERT_TRUE(p) << problem;
   EXPECT_EQ(*p, (WindowPlacement{-5, 7, 600, 900, true}));
 
@@ -86,9 +86,15 @@ TEST(WindowPlacement, ComesBackOnScreenWhateverDisplaysThereAreNow) {
        {2500, 100, 540, 960, true},
        {laptop},
        {690, 45, 540, 960, true}},
-      {"hanging over the right edge: slid in", {1700, 10, 540, 960, false}, {laptop}, {1380, 10, 540, 960, false}},
+      {"hanging over the right edge: slid in",
+       {1700, 10, 540, 960, false},
+       {laptop},
+       {1380, 10, 540, 960, false}},
       {"only a sliver on screen: centred", {1900, 10, 540, 960, false}, {laptop}, {690, 45, 540, 960, false}},
-      {"title bar above the display: centred", {100, -30, 540, 960, false}, {laptop}, {690, 45, 540, 960, false}},
+      {"title bar above the display: centred",
+       {100, -30, 540, 960, false},
+       {laptop},
+       {690, 45, 540, 960, false}},
       {"larger than today's display: shrunk and kept on it",
        {0, 0, 1080, 1920, false},
        {laptop},
@@ -107,6 +113,31 @@ TEST(WindowPlacement, ComesBackOnScreenWhateverDisplaysThereAreNow) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(platform::placeOnDisplays(c.last, c.now), c.expected)
         << platform::formatWindowPlacement(platform::placeOnDisplays(c.last, c.now));
+  }
+}
+
+TEST(WindowPlacement, AFirstLaunchFitsTheFirstDisplayKeepingItsShape) {
+  struct Case {
+    const char* name;
+    int width, height;
+    std::vector<DisplayArea> now;
+    WindowPlacement expected;
+  };
+  const Case cases[] = {
+      {"room enough: as asked, centred", 540, 960, {{0, 0, 1920, 1080}}, {690, 60, 540, 960, false}},
+      {"too tall: smaller, still 9:16", 540, 960, {{0, 0, 1024, 768}}, {318, 38, 388, 691, false}},
+      {"on a display right of the origin", 540, 960, {{1920, 100, 2560, 1440}}, {2930, 340, 540, 960, false}},
+      {"a display without a size is passed over",
+       540,
+       960,
+       {{0, 0, 0, 0}, {0, 0, 1920, 1080}},
+       {690, 60, 540, 960, false}},
+      {"no display: as asked", 540, 960, {}, {0, 0, 540, 960, false}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const WindowPlacement p = platform::firstPlacement(c.width, c.height, c.now);
+    EXPECT_EQ(p, c.expected) << platform::formatWindowPlacement(p);
   }
 }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "game/game_fixture.h"
+#include "platform/fields.h"
 #include "platform/settings_store.h"
 
 namespace {
@@ -28,8 +29,18 @@ struct Selection {
     platform::Vec3 p = f.find(std::string("yajirushi") + side)->transform().position();
     return {p.x, p.y};
   }
-  void down(const char* side) { f.engine->input().push({platform::PointerEvent::Kind::Down, arrowAt(side)}); }
-  void up(const char* side) { f.engine->input().push({platform::PointerEvent::Kind::Up, arrowAt(side)}); }
+  void down(const char* side, int pointer = 0) {
+    f.engine->input().push({platform::PointerEvent::Kind::Down, arrowAt(side), pointer});
+  }
+  void up(const char* side, int pointer = 0) {
+    f.engine->input().push({platform::PointerEvent::Kind::Up, arrowAt(side), pointer});
+  }
+  // An arrow's handler state as it reports it.
+  std::string arrowState(const char* side) {
+    platform::Fields fl;
+    f.find(std::string("EventCtr") + side)->getComponent<game::EventCtr>()->inspect(fl);
+    return "press=" + fl.json().find("press")->scalarText() + " isPressDown=" + fl.json().find("isPressDown")->scalarText();
+  }
   // Counts the plays of the selection sound and the background instances made since the last call.
   int selectSounds = 0, backgroundsLoaded = 0, musicChanges = 0;
   void countEvents() {
@@ -250,6 +261,68 @@ TEST(Arrows, APressAfterTheStartTapMakesNoStepButStillGrowsAndSwaps) {
   s.f.frames(1);
   EXPECT_EQ(s.g().selectedStage, 10);
   EXPECT_EQ(s.f.find("yajirushiLeft")->transform().localScale().y, 4.5f);
+}
+
+// Two fingers hold the two arrows at once, each arrow with its own hold; however they end (one
+// order, the other, the window losing the focus, or the console's one pointer pressed again on
+// the other arrow) both arrows end idle and nothing steps afterwards.
+TEST(Arrows, TwoFingersOnTheTwoArrowsEndIdleHoweverTheyAreReleased) {
+  using K = platform::PointerEvent::Kind;
+  enum class End { LeftFirst, RightFirst, FocusLost, OnePointerPressedAgain };
+  const End ends[] = {End::LeftFirst, End::RightFirst, End::FocusLost, End::OnePointerPressedAgain};
+  int i = 0;
+  for (End end : ends) {
+    SCOPED_TRACE(testing::Message() << "ending " << i);
+    Selection s("two-arrows" + std::to_string(i++), 150, 1800);
+    const bool onePointer = end == End::OnePointerPressedAgain;
+    s.down("Right", onePointer ? 0 : 1);
+    s.f.frames(1);
+    if (!onePointer) {
+      s.down("Left", 2);
+      s.f.frames(61);  // both hold delays run out
+      EXPECT_EQ(s.arrowState("Right"), "press=true isPressDown=false");
+      EXPECT_EQ(s.arrowState("Left"), "press=true isPressDown=false");
+      EXPECT_EQ(s.f.find("yajirushiLeft")->transform().localScale().x, 2.5f);
+      EXPECT_EQ(s.f.find("yajirushiRight")->transform().localScale().x, -2.5f);
+    }
+    switch (end) {
+      case End::LeftFirst:
+        s.up("Left", 2);
+        s.f.frames(3);
+        EXPECT_EQ(s.arrowState("Right"), "press=true isPressDown=false");  // still held
+        s.up("Right", 1);
+        break;
+      case End::RightFirst:
+        s.up("Right", 1);
+        s.f.frames(3);
+        EXPECT_EQ(s.arrowState("Left"), "press=true isPressDown=false");
+        s.up("Left", 2);
+        break;
+      case End::FocusLost:
+        s.f.engine->input().push({K::Cancel, {}, platform::kAllPointers});
+        break;
+      case End::OnePointerPressedAgain:
+        s.f.frames(61);
+        s.down("Left", 0);  // the right arrow hears its release first
+        s.f.frames(1);
+        EXPECT_EQ(s.arrowState("Right"), "press=false isPressDown=false");
+        s.up("Left", 0);
+        break;
+    }
+    s.f.frames(1);
+    EXPECT_EQ(s.arrowState("Right"), "press=false isPressDown=false");
+    EXPECT_EQ(s.arrowState("Left"), "press=false isPressDown=false");
+    EXPECT_EQ(s.f.find("yajirushiLeft")->transform().localScale().x, 2.f);
+    EXPECT_EQ(s.f.find("yajirushiRight")->transform().localScale().x, -2.f);
+    EXPECT_FALSE(s.shown("gpreviewAll"));
+    EXPECT_FALSE(s.f.engine->input().held());
+    const int stage = s.g().selectedStage;
+    s.countEvents();
+    s.f.frames(90);
+    s.countEvents();
+    EXPECT_EQ(s.selectSounds, 0);
+    EXPECT_EQ(s.g().selectedStage, stage);
+  }
 }
 
 TEST(BestScoreWindow, FreshInstallAndAFewRecords) {

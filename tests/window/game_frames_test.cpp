@@ -49,6 +49,18 @@ class GameFrames : public windowtest::WindowTest {
   }
 };
 
+// A window more than twice as tall as wide keeps the phone collider, though the game's own
+// screen is the letterboxed 9:16 picture inside it.
+TEST_F(GameFrames, ThePhoneShapeFollowsTheWindowsDrawableSize) {
+  open(540, 1200);
+  content::registerAll(engine());
+  ASSERT_TRUE(engine().loadScene("GameScene"));
+  frames(1);
+  EXPECT_EQ(engine().device().screenHeight(), 960);
+  EXPECT_EQ(engine().device().displayHeight(), 1200);
+  EXPECT_TRUE(engine().scene()->findAny("phoneCollider")->activeSelf());
+}
+
 TEST_F(GameFrames, StartScreenCountdownKnockOutAndResult) {
   startGame();
   Picture start = frames(1);

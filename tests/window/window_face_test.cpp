@@ -8,11 +8,14 @@
 #include <stb/stb_image.h>
 #pragma GCC diagnostic pop
 
+#include <SDL2/SDL.h>
+
 #include "platform/mesh_renderer.h"
 #include "platform/window/advert_overlay.h"
 #include "platform/window/banner_strip.h"
+#include "platform/window/game_window.h"
 #include "platform/window/letterbox.h"
-#include "platform/window/primary_pointer.h"
+#include "platform/window/window_pointers.h"
 #include "tests/window/window_fixture.h"
 
 namespace {
@@ -55,44 +58,73 @@ TEST(Letterbox, MapsWindowPointsToViewportPixelsFromTheBottomLeft) {
   }
 }
 
-TEST(PrimaryPointer, OnlyTheFirstPointerDownCountsAndMadeUpMouseEventsNever) {
+TEST(WindowPointers, EachFingerAndTheMouseIsItsOwnPointerAndMadeUpMouseEventsNever) {
   using S = RawPointer::Source;
   using A = RawPointer::Action;
   using K = PointerEvent::Kind;
   struct Step {
     RawPointer raw;
     std::optional<K> want;
+    int pointer;
   };
   ViewportMapping m{100, 100, 100, 100, {0, 0, 100, 100}};
   const Step steps[] = {
-      {{S::TouchMouse, A::Down, 1, 0, 10, 10}, std::nullopt},  // SDL's copy of a touch
-      {{S::Finger, A::Down, 1, 7, 0.5f, 0.5f}, K::Down},
-      {{S::Finger, A::Down, 1, 8, 0.1f, 0.1f}, std::nullopt},  // a second finger
-      {{S::Mouse, A::Down, 1, 0, 5, 5}, std::nullopt},         // the mouse while a finger is down
-      {{S::Finger, A::Move, 1, 8, 0.2f, 0.2f}, std::nullopt},
-      {{S::Finger, A::Move, 1, 7, 0.6f, 0.5f}, K::Move},
-      {{S::Finger, A::Up, 1, 8, 0.2f, 0.2f}, std::nullopt},
-      {{S::Finger, A::Up, 1, 7, 0.6f, 0.5f}, K::Up},
-      {{S::Mouse, A::Down, 3, 0, 5, 5}, std::nullopt},  // the right button
-      {{S::Mouse, A::Down, 1, 0, 5, 5}, K::Down},
-      {{S::Mouse, A::Up, 1, 0, 5, 5}, K::Up},
-      {{S::Mouse, A::Up, 1, 0, 5, 5}, std::nullopt},  // released twice
+      {{S::TouchMouse, A::Down, 1, 0, 10, 10}, std::nullopt, 0},  // SDL's copy of a touch
+      {{S::Finger, A::Down, 1, 7, 0.5f, 0.5f}, K::Down, 1},
+      {{S::Finger, A::Down, 1, 8, 0.1f, 0.1f}, K::Down, 2},  // a second finger
+      {{S::Mouse, A::Down, 1, 0, 5, 5}, K::Down, 0},         // the mouse while fingers are down
+      {{S::Finger, A::Move, 1, 8, 0.2f, 0.2f}, K::Move, 2},
+      {{S::Finger, A::Move, 1, 7, 0.6f, 0.5f}, K::Move, 1},
+      {{S::Finger, A::Move, 1, 9, 0.6f, 0.5f}, std::nullopt, 0},  // a finger that is not down
+      {{S::Finger, A::Up, 1, 7, 0.6f, 0.5f}, K::Up, 1},
+      {{S::Finger, A::Down, 1, 9, 0.3f, 0.3f}, K::Down, 1},  // takes the lowest number free
+      {{S::Finger, A::Up, 1, 8, 0.2f, 0.2f}, K::Up, 2},
+      {{S::Finger, A::Up, 1, 8, 0.2f, 0.2f}, std::nullopt, 0},  // lifted twice
+      {{S::Mouse, A::Down, 3, 0, 5, 5}, std::nullopt, 0},       // the right button
+      {{S::Mouse, A::Up, 1, 0, 5, 5}, K::Up, 0},
+      {{S::Mouse, A::Up, 1, 0, 5, 5}, std::nullopt, 0},  // released twice
   };
-  PrimaryPointer primary;
+  WindowPointers pointers;
   int i = 0;
   for (const Step& s : steps) {
-    auto got = primary.translate(s.raw, m);
+    auto got = pointers.translate(s.raw, m);
     ASSERT_EQ(got.has_value(), s.want.has_value()) << "step " << i;
     if (got) {
       EXPECT_EQ(got->kind, *s.want) << "step " << i;
+      EXPECT_EQ(got->pointer, s.pointer) << "step " << i;
     }
     ++i;
   }
-  // A finger's position is a share of the window.
-  auto at = primary.translate({S::Finger, A::Down, 1, 9, 0.25f, 0.75f}, m);
+  // A finger's position is a share of the window; its time goes with it.
+  RawPointer timed{S::Finger, A::Down, 1, 10, 0.25f, 0.75f};
+  timed.time = 12.5;
+  auto at = pointers.translate(timed, m);
   ASSERT_TRUE(at);
   EXPECT_FLOAT_EQ(at->position.x, 25);
   EXPECT_FLOAT_EQ(at->position.y, 25);
+  EXPECT_EQ(at->time, 12.5);
+  // After a reset (focus lost) the old fingers are gone: their lifts are ignored.
+  pointers.reset();
+  EXPECT_FALSE(pointers.translate({S::Finger, A::Up, 1, 9, 0.3f, 0.3f}, m));
+  EXPECT_EQ(pointers.fingersDown(), 0u);
+}
+
+TEST(WindowPointers, AStormOfFingersIsCappedAndTheLiftsStillMatch) {
+  using S = RawPointer::Source;
+  using A = RawPointer::Action;
+  ViewportMapping m{100, 100, 100, 100, {0, 0, 100, 100}};
+  WindowPointers pointers;
+  int accepted = 0;
+  for (int f = 0; f < 100; ++f)
+    if (pointers.translate({S::Finger, A::Down, 1, f, 0.5f, 0.5f}, m)) ++accepted;
+  EXPECT_EQ(accepted, static_cast<int>(WindowPointers::kMaxFingers));
+  int lifted = 0;
+  for (int f = 0; f < 100; ++f)
+    if (auto e = pointers.translate({S::Finger, A::Up, 1, f, 0.5f, 0.5f}, m)) {
+      ++lifted;
+      EXPECT_LT(e->pointer, kKeyPointerBase);
+    }
+  EXPECT_EQ(lifted, accepted);
 }
 
 // A scene with a button at a known place on its canvas, counting clicks.
@@ -175,6 +207,57 @@ TEST_F(WideWindow, APressInTheWindowLandsOnTheCanvasPoint) {
   frames(1);
   EXPECT_LT(engine().input().position().x, 0);
   EXPECT_NEAR(engine().input().position().y, centre.y, 1);
+}
+
+// What the desktop reports goes through the face's event pump: a press is stamped with the
+// moment SDL queued it, on the clock frames start by, and losing the focus ends every press held
+// without a click.
+TEST_F(WideWindow, APumpedPressIsStampedAndAFocusLossReleasesItWithoutAClick) {
+  int ups = 0;
+  double stamped = -1;
+  auto* hooks = engine().scene()->find("Button")->addComponent<PointerHooks>();
+  hooks->add(PointerEventType::Down, [&] { stamped = engine().input().sinceLastFrame(); });
+  hooks->add(PointerEventType::Up, [&] { ++ups; });
+  Vec2 on = windowPoint({button.x + button.w / 2, button.y + button.h / 2});
+  const double frameStart = face().now();
+  engine().frame(windowtest::kFrame, frameStart);
+  SDL_Event down{};
+  down.type = SDL_MOUSEBUTTONDOWN;
+  down.button.windowID = WindowTest::face().window().id();
+  down.button.which = 0;
+  down.button.button = SDL_BUTTON_LEFT;
+  down.button.state = SDL_PRESSED;
+  down.button.x = static_cast<int>(on.x);
+  down.button.y = static_cast<int>(on.y);
+  const double before = face().now();
+  ASSERT_EQ(SDL_PushEvent(&down), 1);
+  WindowTest::face().pumpEvents();
+  const double after = face().now();
+  engine().frame(windowtest::kFrame, after);
+  ASSERT_GE(stamped, 0);
+  // SDL's stamp is whole milliseconds: the moment is known to within one of them.
+  EXPECT_GE(stamped, before - frameStart - 0.001);
+  EXPECT_LE(stamped, after - frameStart);
+  EXPECT_TRUE(engine().input().held());
+  SDL_Event lost{};
+  lost.type = SDL_WINDOWEVENT;
+  lost.window.windowID = WindowTest::face().window().id();
+  lost.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+  ASSERT_EQ(SDL_PushEvent(&lost), 1);
+  WindowTest::face().pumpEvents();
+  frames(1);
+  EXPECT_EQ(ups, 1);
+  EXPECT_EQ(clicks, 0);
+  EXPECT_FALSE(engine().input().held());
+  // The mouse's own release, arriving later, is nothing to the game.
+  SDL_Event up = down;
+  up.type = SDL_MOUSEBUTTONUP;
+  up.button.state = SDL_RELEASED;
+  ASSERT_EQ(SDL_PushEvent(&up), 1);
+  WindowTest::face().pumpEvents();
+  frames(1);
+  EXPECT_EQ(ups, 1);
+  EXPECT_EQ(clicks, 0);
 }
 
 TEST_F(WideWindow, ACaptureWritesTheLastDrawnFrameTopRowFirst) {

@@ -47,11 +47,11 @@ bool inBurst(float x, float y) {
 
 Rgba sample(float x, float y) {
   const float r = std::hypot(x, y);
-  if (r <= 0.13f) return {1, 1, 1, 1};                            // the target's centre
-  if (r <= 0.42f) return {0.91f, 0.25f, 0.23f, 1};                // red
-  if (r <= 0.52f) return {1, 1, 1, 1};                            // white ring
-  if (r <= 0.66f) return {0.91f, 0.25f, 0.23f, 1};                // red ring
-  if (r <= 0.74f) return {0.12f, 0.14f, 0.25f, 1};                // dark rim
+  if (r <= 0.13f) return {1, 1, 1, 1};              // the target's centre
+  if (r <= 0.42f) return {0.91f, 0.25f, 0.23f, 1};  // red
+  if (r <= 0.52f) return {1, 1, 1, 1};              // white ring
+  if (r <= 0.66f) return {0.91f, 0.25f, 0.23f, 1};  // red ring
+  if (r <= 0.74f) return {0.12f, 0.14f, 0.25f, 1};  // dark rim
   if (inBurst(x, y)) {
     const float glow = std::clamp((r - 0.74f) / 0.24f, 0.f, 1.f);  // yellow to orange outwards
     return {1.f, 0.80f - 0.22f * glow, 0.20f - 0.12f * glow, 1};
@@ -76,7 +76,9 @@ std::vector<std::uint8_t> draw(int size) {
           a += c.a;
         }
       std::uint8_t* p = &px[(static_cast<std::size_t>(j) * size + i) * 4];
-      auto byte = [](float v) { return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.f, 1.f) * 255)); };
+      auto byte = [](float v) {
+        return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.f, 1.f) * 255));
+      };
       // Straight (not premultiplied) colour, as PNG keeps it.
       p[0] = a > 0 ? byte(r / a) : 0;
       p[1] = a > 0 ? byte(g / a) : 0;
@@ -99,7 +101,8 @@ int main(int argc, char** argv) {
     char* end = nullptr;
     const long size = std::strtol(argv[k], &end, 10);
     if (*argv[k] == '\0' || *end != '\0' || size < 8 || size > 1024) {
-      std::fprintf(stderr, "brakkon_icon: a size is a whole number of pixels from 8 to 1024, not %s\n", argv[k]);
+      std::fprintf(stderr, "brakkon_icon: a size is a whole number of pixels from 8 to 1024, not %s\n",
+                   argv[k]);
       return 2;
     }
     const std::string dim = std::to_string(size) + "x" + std::to_string(size);
