@@ -248,8 +248,11 @@ void WindowFace::render(float dt) {
 
 void WindowFace::drawFrame() {
   if (pumpWhileRendering) pumpEvents(false);
+  // One frame may be drawn while the one before is still on its way to the screen, no more.
+  renderer_->holdFramesInFlight(kFramesInFlight);
   render(engine_ ? engine_->time().unscaledDeltaTime() : 0.f);
   window_->swap();
+  renderer_->frameSubmitted();
   ++framesDrawn_;
 }
 

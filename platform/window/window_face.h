@@ -41,6 +41,9 @@ struct WindowFaceSettings {
 
 class WindowFace {
  public:
+  // Frames drawn and not yet finished by the driver, at most.
+  static constexpr int kFramesInFlight = 2;
+
   // nullptr with `error` when no window can be opened (no display, no usable OpenGL).
   static std::unique_ptr<WindowFace> open(const WindowFaceSettings& settings, std::string& error);
   ~WindowFace();
