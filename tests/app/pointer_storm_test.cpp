@@ -13,7 +13,7 @@
 
 #include "app/console.h"
 #include "platform/engine.h"
-#include "tests/platform/engine_fixture.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -70,7 +70,7 @@ class Storm {
 };
 
 TEST(PointerStorm, RandomPointersOverEveryScreenLeaveTheGameWhole) {
-  enginetest::TempFolder folder;
+  support::TempFolder folder;
   Storm storm(folder.path() / "data");
   std::mt19937 rng(20261223);
   auto chance = [&](double p) { return std::uniform_real_distribution<double>(0, 1)(rng) < p; };

@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "platform/settings_store.h"
-#include "tests/platform/engine_fixture.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -109,7 +109,7 @@ bool anyFileMovedAside(const fs::path& data) {
 }
 
 TEST(KillAroundSaves, NoKillLosesAnAcknowledgedSaveOrMixesTwoSavePoints) {
-  enginetest::TempFolder work;
+  support::TempFolder work;
   const fs::path script = writeSaveScript(work.path());
   std::mt19937 rng(14);
   int acknowledgedTotal = 0;
@@ -144,7 +144,7 @@ TEST(KillAroundSaves, NoKillLosesAnAcknowledgedSaveOrMixesTwoSavePoints) {
 }
 
 TEST(KillAroundSaves, AKillDuringTheVeryFirstStartIsNotDamage) {
-  enginetest::TempFolder work;
+  support::TempFolder work;
   const fs::path script = work.path() / "first.txt";
   std::ofstream(script) << "store int A 1\nstore save\n";
   std::mt19937 rng(6);
