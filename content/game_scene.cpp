@@ -14,6 +14,7 @@
 #include "game/best_score_script.h"
 #include "game/event_ctr.h"
 #include "game/game_script.h"
+#include "game/key_play.h"
 #include "platform/animation.h"
 #include "platform/audio.h"
 #include "platform/camera.h"
@@ -601,6 +602,21 @@ void buildCanvas(Scene& s, game::GameScript& g) {
   buildSaveWarning(ui, canvas);
 }
 
+// The keyboard and the pad: which button each window's tap and close keys press (the tip's OK
+// and CLOSE, the review's LATER for both: a key never sends the player to the store), highest
+// window first; the arrows for the arrow keys.
+void buildKeyPlay(Scene& s, game::GameScript& g) {
+  auto* keys = s.createObject("KeyPlay")->addComponent<game::KeyPlay>();
+  keys->game = &g;
+  keys->windows = {
+      {g.tutorialWindowObject, s.findAny("tutorialYesButton"), s.findAny("tutorialNoButton")},
+      {g.reviewWindowObject, s.findAny("reviewNoButton"), s.findAny("reviewNoButton")},
+      {s.findAny("bestScoreWindowObject"), s.findAny("bestScoreCloseButton"), s.findAny("bestScoreCloseButton")},
+  };
+  keys->leftArrow = s.findAny("yajirushiLeft");
+  keys->rightArrow = s.findAny("yajirushiRight");
+}
+
 void buildGameScene(Scene& s) {
   platform::PhysicsWorld& world = s.physics().world();
   world.setGravity({0, -kGravity * kWorldScale, 0});
@@ -615,6 +631,7 @@ void buildGameScene(Scene& s) {
   g.ConfettiRightObject = confetti(s, "ConfettiRightObject", kEyePosition * kWorldScale + Vec3{0.75f, 1.3f, 3});
   buildAudio(s, g);
   buildCanvas(s, g);
+  buildKeyPlay(s, g);
 }
 
 }  // namespace
