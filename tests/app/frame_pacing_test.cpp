@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "app/application.h"
-#include "tests/platform/engine_fixture.h"
+#include "support/engine_fixture.h"
 
 namespace {
 
