@@ -237,7 +237,7 @@ TEST_F(WideWindow, APumpedPressIsStampedAndAFocusLossReleasesItWithoutAClick) {
   ASSERT_EQ(SDL_PushEvent(&down), 1);
   WindowTest::face().pumpEvents();
   const double after = face().now();
-  engine().frame(windowtest::kFrame, after);
+  engine().frame(after - frameStart, after);  // however long the pump took on a loaded machine
   ASSERT_GE(stamped, 0);
   // SDL's stamp is whole milliseconds: the moment is known to within one of them.
   EXPECT_GE(stamped, before - frameStart - 0.001);
