@@ -46,7 +46,17 @@ struct KeyGame {
     for (int n = 1; n <= 100; ++n) engine->store().setInt("StageAverageStar" + std::to_string(n), 3);
     engine->store().save();
     engine->loadScene(0);
+    toNewGameScene(nullptr);
+  }
+  // Runs frames through the loading scene until a game scene other than `old` runs.
+  void toNewGameScene(const game::GameScript* old) {
+    for (int i = 0; i < 600 && !(engine->activeSceneName() == "GameScene" && controller() != old); ++i) frames(1);
+    ASSERT_EQ(engine->activeSceneName(), "GameScene");
     frames(2);
+  }
+  game::GameScript* controller() {
+    platform::GameObject* gm = engine->scene() ? engine->scene()->find("GameManeger") : nullptr;
+    return gm ? gm->getComponent<game::GameScript>() : nullptr;
   }
   ~KeyGame() {
     engine.reset();
@@ -223,12 +233,25 @@ TEST(KeyPlay, TheKeyboardAlonePlaysAWholeGameAndStartsTheNext) {
   }
   for (int i = 0; i < 2000 && !game.g().gameClearFlag; ++i) game.frames(1);
   ASSERT_TRUE(game.g().gameClearFlag);
-  // Space on the result restarts: a new game on the same stage.
+  // Space on the result restarts: a new game on the same stage, whose keys work again.
+  const game::GameScript* finished = &game.g();
   game.press(KeyAction::Tap, kSpace);
-  game.frames(2);
+  game.toNewGameScene(finished);
   EXPECT_FALSE(game.g().gameClearFlag);
   EXPECT_FALSE(game.g().gameStartFlag);
   EXPECT_EQ(game.g().selectedStage, 11);
+  // With this star total a cleared game opens the review request: the arrows cannot reach
+  // through it, and Escape answers it LATER, without a store page.
+  ASSERT_TRUE(game.shown("reviewWindowObject"));
+  game.press(KeyAction::Right, kRight);
+  EXPECT_EQ(game.g().selectedStage, 11) << "the arrows went through the open window";
+  game.press(KeyAction::Close, kEscape);
+  game.frames(1);
+  EXPECT_FALSE(game.shown("reviewWindowObject"));
+  const platform::Json events = game.engine->events().drain();
+  for (const platform::Json& e : events.asArray()) EXPECT_NE(e.find("type")->scalarText(), "openUrl");
+  game.press(KeyAction::Right, kRight);
+  EXPECT_EQ(game.g().selectedStage, 12);
 }
 
 }  // namespace
