@@ -33,7 +33,7 @@ TEST(PropsE2E, AKnockedOutEnemyKnocksThePropOfItsStageLoose) {
         "store int FastReviewFlag 1",
         "store int SlectedStage " + std::to_string(c.stage),
         "store save",
-        "frames 2",
+        e2e::kUntilGameStarted,
         "expect " + rb + " == true",
         "tap gameStartHanteiPanel",
         "until GameManeger.GameScript.gameReadyFlag == true max 300",
