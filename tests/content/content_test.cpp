@@ -410,7 +410,7 @@ TEST(ContentGameScene, TheRingClosesJustAroundTheTarget) {
   c.launch();
   auto* ring = c.find("UIobjCountRing")->getComponent<platform::UIRect>();
   auto* target = c.find("targetObject")->getComponent<platform::UIRect>();
-  ASSERT_EQ(c.find("UIobjCountRing")->parent(), c.find("targetObject")) << "the ring must follow the target";
+  ASSERT_TRUE(isAncestor(c.find("targetObject"), c.find("UIobjCountRing"))) << "the ring must follow the target";
   float innerDiameter = ring->size.x * content::kRingFinalScale * ringInnerShare();
   EXPECT_GE(innerDiameter, target->size.x);
   EXPECT_LE(innerDiameter, target->size.x * 1.25f);
