@@ -262,6 +262,8 @@ GameObject* tapPanel(const Ui& ui, GameObject* canvas, const std::string& name, 
 // The target with its dials, numerals and ring: all children, so they move with it.
 // The disc covers the bullseye's middle and leaves its outer red ring; the numerals fit on it.
 constexpr float kNumeralBacking = 112;
+// Windows: the dim sheet behind them and their panels, opaque so nothing behind shows through.
+constexpr Color kWindowSheet{0, 0, 0, 0.6f}, kWindowPanel{0.1f, 0.1f, 0.2f, 1};
 constexpr Vec2 kNumeralSize{78, 101};
 constexpr Color kNumeralBackingColor{0.06f, 0.06f, 0.09f, 1};
 
@@ -378,8 +380,11 @@ void buildStageSelect(const Ui& ui, GameObject* canvas, game::GameScript& g) {
   ui.panel(all, "stageTitlePanel", {0, 800}, {720, 150}, kShade);
   // The stage title's Japanese copy is written with the title (SetStageNumTitle).
   g.stageNumObject = ui.words(all, "stageNumObject", {0, 800}, {900, 140}, "STAGE 1", "ステージ 1", 96, kWhite);
-  g.ui_hard = ui.words(all, "ui_hard", {0, 705}, {400, 80}, "HARD", "ハード", 70, {1, 0.6f, 0.1f, 1});
-  g.ui_crazy = ui.words(all, "ui_crazy", {0, 705}, {400, 80}, "CRAZY", "クレイジー", 70, {1, 0.2f, 0.25f, 1});
+  // The tier, on a dark pill of its own across the title panel's lower edge.
+  g.ui_hard = ui.words(all, "ui_hard", {0, 722}, {300, 66}, "HARD", "ハード", 52, {1, 0.6f, 0.1f, 1});
+  g.ui_crazy = ui.words(all, "ui_crazy", {0, 722}, {300, 66}, "CRAZY", "クレイジー", 52, {1, 0.2f, 0.25f, 1}, true, 44);
+  for (GameObject* tier : {g.ui_hard, g.ui_crazy})
+    ui.picture(tier, sprites::panel(Ui::quarter(300), Ui::quarter(66)), {0.05f, 0.05f, 0.08f, 0.92f});
   g.ui_hard->setActive(false);
   g.ui_crazy->setActive(false);
   ui.image(all, "totalStarIcon", {-470, 905}, {70, 70}, sprites::star(), kGold);
@@ -504,12 +509,16 @@ GameObject* recordLine(const Ui& ui, GameObject* window, const std::string& name
 // best attempt of all, recomputed by its behaviour whenever it opens; it also carries the star
 // total of the score board.
 void buildScoreBoard(const Ui& ui, GameObject* canvas, game::GameScript& g) {
+  // A dim sheet over the whole screen takes every tap, so nothing beneath is reached while the
+  // window is open; on it an opaque panel, low enough to leave the tier label under the stage
+  // title in view.
+  GameObject* sheet = ui.node(canvas, "bestScoreWindowObject", {0, 0}, kCover);
+  ui.picture(sheet, nullptr, kWindowSheet, true);
   GameObject* window =
-      &ui.panel(canvas, "bestScoreWindowObject", {0, 60}, {960, 1300}, {0.1f, 0.1f, 0.2f, 0.98f}, true)
-           ->gameObject();
+      &ui.panel(sheet, "bestScoreWindowPanel", {0, -40}, {960, 1260}, kWindowPanel, true)->gameObject();
   auto* bs = ui.s.createObject("bestScore")->addComponent<game::bestScoreScript>();
-  bs->windowObject = window;
-  ui.words(window, "bestScoreWindowTitle", {0, 560}, {800, 110}, "RECORDS", "きろく", 90, kWhite);
+  bs->windowObject = sheet;
+  ui.words(window, "bestScoreWindowTitle", {0, 520}, {800, 110}, "RECORDS", "きろく", 90, kWhite);
   ui.image(window, "scoreBordStarIcon", {-90, 440}, {80, 80}, sprites::star(), kGold);
   g.totalStarNumObjectScoreBord =
       ui.text(window, "totalStarNumObjectScoreBord", {60, 440}, {240, 90}, "0", 72, kWhite);
@@ -536,7 +545,7 @@ void buildScoreBoard(const Ui& ui, GameObject* canvas, game::GameScript& g) {
       ui.button(window, "bestScoreCloseButton", {0, -520}, {320, 120}, "CLOSE", "とじる", {0.8f, 0.8f, 0.85f, 1});
   close->getComponent<platform::Button>()->onClick = [bs] { bs->thisCloseWindow(); };
   g.bestScoreButton->getComponent<platform::Button>()->onClick = [bs] { bs->thisOpenWindow(); };
-  window->setActive(false);
+  sheet->setActive(false);
 }
 
 struct Words {
@@ -550,8 +559,8 @@ GameObject* dialog(const Ui& ui, GameObject* canvas, game::GameScript& g, const 
                    const Words& title, const Words& yes, const Words& no, const std::string& buttonPrefix,
                    float height, GameObject*& panel) {
   GameObject* window = ui.node(canvas, name, {0, 0}, kCover);
-  ui.picture(window, nullptr, {0, 0, 0, 0.5f}, true);
-  panel = &ui.panel(window, name + "Panel", {0, 80}, {900, height}, {0.12f, 0.12f, 0.22f, 0.97f}, true)
+  ui.picture(window, nullptr, kWindowSheet, true);
+  panel = &ui.panel(window, name + "Panel", {0, 80}, {900, height}, kWindowPanel, true)
                ->gameObject();
   ui.words(panel, name + "Title", {0, height / 2 - 80}, {820, 100}, title.english, title.japanese, 64, kWhite);
   GameObject* yesButton = ui.button(panel, buttonPrefix + "YesButton", {-200, -height / 2 + 110}, {320, 130},

@@ -462,6 +462,28 @@ TEST(ContentGameScene, ArrowsStepTheStageAndTheRecordsWindowOpensAndCloses) {
   EXPECT_FALSE(c.find("bestScoreWindowObject")->activeSelf());
 }
 
+// An open window is modal: taps anywhere off its panel (on the start panel, the title, the
+// records button, the arrows' row beside it, the bars of a landscape window) reach nothing.
+TEST(ContentGameScene, ATapOutsideAnOpenWindowReachesNothing) {
+  const TapCase cases[] = {{"the start panel below the window", {0, -780}, false},
+                           {"the stage title above it", {0, 800}, false},
+                           {"the records button", {-330, -800}, false},
+                           {"the bar beside a landscape window's portrait area", {-1200, 0}, false, 1920, 1080}};
+  for (const TapCase& t : cases) {
+    ContentEngine c(t.screenW, t.screenH);
+    c.engine->store().setInt("StageAverageStar1", 3);
+    c.onStage(1);
+    game::GameScript& g = c.launch(2);
+    c.tap(c.screenOf({-330, -800}));
+    ASSERT_TRUE(c.find("bestScoreWindowObject")->activeSelf()) << t.what;
+    c.tap(c.screenOf(t.reference));
+    c.run(2);
+    EXPECT_EQ(g.gameStartFlag, t.starts) << t.what;
+    EXPECT_TRUE(c.find("bestScoreWindowObject")->activeSelf()) << t.what << ": the window closed";
+    EXPECT_EQ(g.selectedStage, 1) << t.what;
+  }
+}
+
 TEST(ContentGameScene, FirstRunTapStartsAndATapOnTheTargetPunchesTheEnemyInView) {
   ContentEngine c;
   game::GameScript& g = c.launch(2);
