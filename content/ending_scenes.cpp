@@ -1,5 +1,6 @@
 #include "content/ending_scenes.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <memory>
@@ -66,53 +67,42 @@ struct EndingLook {
 };
 
 const std::array<EndingLook, 3> kEndings = {{
-    {"endroll", 1, "ENDING 1: ONE HUNDRED KNOCKOUTS", {1, 12, 25, 38, 52, 75, 100}, 1,
+    {"endroll", 1, "One hundred stages cleared", {1, 12, 25, 38, 52, 75, 100}, 1,
      {0.95f, 0.3f, 0.25f, 1}, {0.98f, 0.95f, 0.9f, 1}, 6,
      {{{1, 0.25f, 0.3f, 1}, {1, 0.85f, 0.2f, 1}, {0.3f, 0.6f, 1, 1}, {0.4f, 1, 0.45f, 1}}}, true},
-    {"endroll2", 2, "ENDING 2: TWO HUNDRED KNOCKOUTS", {105, 118, 133, 147, 161, 184, 200}, -1,
+    {"endroll2", 2, "Two hundred stages cleared", {105, 118, 133, 147, 161, 184, 200}, -1,
      {0.2f, 0.45f, 0.95f, 1}, {1, 0.85f, 0.25f, 1}, 4,
      {{{0.95f, 0.95f, 1, 1}, {0.7f, 0.85f, 1, 1}, {1, 0.8f, 0.95f, 1}, {0.85f, 1, 0.95f, 1}}}, false},
-    {"endroll3", 3, "ENDING 3: THE LAST PUNCH", {203, 222, 241, 256, 270, 288, 300}, 1,
+    {"endroll3", 3, "The last punch: all three hundred", {203, 222, 241, 256, 270, 288, 300}, 1,
      {1, 0.8f, 0.15f, 1}, {0.25f, 0.2f, 0.3f, 1}, 8,
      {{{1, 0.8f, 0.1f, 1}, {1, 0.45f, 0.1f, 1}, {1, 0.2f, 0.55f, 1}, {0.7f, 0.3f, 1, 1}}}, true},
 }};
 
-// The credits, after the ending's title; the last line comes to rest in the middle of the screen
-// as the roll ends.
-const std::vector<std::string>& creditLines() {
-  static const std::vector<std::string> lines = {
-      "BRAKKON",
-      "",
-      "GAME DESIGN",
-      "The Brakkon team",
-      "",
-      "PROGRAMMING",
-      "The Brakkon founding engineers",
-      "",
-      "STAGES AND ENEMIES",
-      "Three hundred stages, built by code",
-      "",
-      "MUSIC AND SOUND",
-      "Twelve tracks, composed by code",
-      "",
-      "ENGINE",
-      "SDL2  OpenGL  Bullet Physics",
-      "SQLite  SDL2_ttf",
-      "",
-      "FONTS",
-      "DejaVu",
-      "",
-      "TESTED BY",
-      "Every punch you threw",
-      "",
-      "",
-      "THANK YOU FOR PLAYING!",
+// The credits, in groups of a heading and its lines, after the ending's own title; the last
+// group comes to rest in the middle of the screen as the roll ends. Wide gaps between groups
+// leave the places in view.
+struct CreditGroup {
+  std::string heading;
+  std::vector<std::string> lines;
+};
+
+const std::vector<CreditGroup>& creditGroups() {
+  static const std::vector<CreditGroup> groups = {
+      {"BRAKKON", {"A tap-timing game"}},
+      {"GAME DESIGN", {"The Brakkon team"}},
+      {"PROGRAMMING", {"The Brakkon founding engineers"}},
+      {"STAGES AND ENEMIES", {"Three hundred stages, built by code"}},
+      {"MUSIC AND SOUND", {"Twelve tracks, composed by code"}},
+      {"MADE WITH", {"SDL2, OpenGL, Bullet Physics", "SQLite, SDL2_ttf, DejaVu fonts"}},
+      {"TESTED BY", {"Every punch you threw"}},
+      {"THANK YOU FOR PLAYING!", {}},
   };
-  return lines;
+  return groups;
 }
 
-constexpr float kLineSpacing = 92;
-constexpr float kCreditsStartY = -1150;  // the first line just below the screen
+constexpr float kLineSpacing = 66;
+constexpr float kGroupSpacing = 420;
+constexpr float kCreditsStartY = -1200;  // the first group just below the screen
 
 // Everything the steps hand on to later steps.
 struct Built {
@@ -245,22 +235,31 @@ void buildCanvas(Scene& s, const EndingLook& e, Built& b, std::shared_ptr<ending
   GameObject* canvas = s.createObject("Canvas");
   canvas->addComponent<platform::Canvas>();
   GameObject* text = widget(s, canvas, "textObje", {0, kCreditsStartY}, {1000, 100});
-  std::vector<std::string> lines = creditLines();
-  lines.insert(lines.begin(), {e.title, ""});
+  std::vector<CreditGroup> groups = creditGroups();
+  groups.insert(groups.begin(), {"ENDING " + std::to_string(e.number), {e.title}});
   const Color heading{1, 0.85f, 0.3f, 1}, body{1, 1, 1, 1};
-  for (std::size_t i = 0; i < lines.size(); ++i) {
-    if (lines[i].empty()) continue;
-    const bool title = i == 0 || i + 1 == lines.size();
-    const bool caps = lines[i].find_first_of("abcdefghijklmnopqrstuvwxyz") == std::string::npos;
-    GameObject* line = widget(s, text, "creditLine" + std::to_string(i),
-                              {0, -kLineSpacing * static_cast<float>(i)}, {1000, kLineSpacing});
-    auto* shade = line->addComponent<platform::Image>();
-    shade->color = {0, 0, 0, 0.35f};
+  float y = 0;
+  for (std::size_t g = 0; g < groups.size(); ++g) {
+    const CreditGroup& group = groups[g];
+    const bool big = g == 0 || g + 1 == groups.size();
+    const float height = kLineSpacing * static_cast<float>(group.lines.size() + 1) + 24;
+    GameObject* block = widget(s, text, "creditGroup" + std::to_string(g), {0, y}, {780, height});
+    auto* shade = block->addComponent<platform::Image>();
+    shade->sprite = sprites::panel(195, std::max(8, static_cast<int>(height / 4)));
+    shade->color = {0, 0, 0, 0.4f};
     shade->raycastTarget = false;
-    GameObject* words_ = widget(s, line, "creditText" + std::to_string(i), {0, 0}, {1000, kLineSpacing});
-    words(words_, lines[i], title ? 64 : (caps ? 50 : 46), caps ? heading : body, caps);
+    float lineY = (height - 24) / 2 - kLineSpacing / 2;
+    words(widget(s, block, "creditHeading" + std::to_string(g), {0, lineY}, {900, kLineSpacing}), group.heading,
+          big ? 50 : 44, heading, true);
+    for (std::size_t l = 0; l < group.lines.size(); ++l) {
+      lineY -= kLineSpacing;
+      words(widget(s, block, "creditLine" + std::to_string(g) + "_" + std::to_string(l), {0, lineY},
+                   {760, kLineSpacing}),
+            group.lines[l], 38, body, false);
+    }
+    if (g + 1 < groups.size()) y -= kGroupSpacing;
   }
-  const float travel = kLineSpacing * static_cast<float>(lines.size() - 1) - kCreditsStartY;
+  const float travel = -y - kCreditsStartY;
   const float speed = travel / endingScript::kRollSeconds;
   text->addComponent<platform::Animator>()->pose = [speed](GameObject& go, double t) {
     go.transform().setLocalPosition({0, kCreditsStartY + speed * static_cast<float>(t), 0});
