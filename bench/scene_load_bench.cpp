@@ -1,8 +1,9 @@
 // Scene loads as a person sees them: frames paced at 60 Hz with loads sliced by wall time, from
-// a launch through the loading scene to the game scene's first frame, and from the start
-// screen's replay button to the first ending. Counters: the frames the load took and its worst
-// frame (the engine's own work in one frame) as a fraction of the 16.7 ms a frame has. The first
-// run of each is the process's first: the music is composed and the pictures drawn then.
+// a launch through the loading scene until the game scene is active, and from the start screen's
+// replay button until the first ending is. Counters: the frames the load took and its worst
+// frame (the engine's own work in one frame) as a fraction of the 16.7 ms a frame has; then the
+// new scene's own first frame (its start-up), which is not part of the load. The first run of
+// each is the process's first: the music is composed and the pictures drawn then.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -27,6 +28,7 @@ struct PacedLoad {
   int frames = 0;
   double worst = 0;  // seconds
   int worstFrame = 0;  // 1: the first frame of the load
+  double next = 0;     // the new scene's first frame
 };
 
 // Runs frames at 60 Hz until `done` holds after one, at most `limit` frames.
@@ -42,7 +44,14 @@ PacedLoad paced(platform::Engine& e, Done done, int limit = 600) {
       out.worst = took;
       out.worstFrame = out.frames;
     }
-    if (done()) break;
+    if (done()) {
+      std::this_thread::sleep_until(began + std::chrono::duration_cast<Clock::duration>(
+                                                std::chrono::duration<double>(kFrameSeconds)));
+      const Clock::time_point first = Clock::now();
+      e.frame(kFrameSeconds);
+      out.next = std::chrono::duration<double>(Clock::now() - first).count();
+      break;
+    }
     std::this_thread::sleep_until(began + std::chrono::duration_cast<Clock::duration>(
                                               std::chrono::duration<double>(kFrameSeconds)));
   }
@@ -86,6 +95,7 @@ void report(benchmark::State& state, const PacedLoad& p) {
   state.counters["worst_ms"] = p.worst * 1e3;
   state.counters["worst_of_frame"] = p.worst / 0.0167;
   state.counters["worst_frame"] = p.worstFrame;
+  state.counters["first_frame_of_scene_ms"] = p.next * 1e3;
 }
 
 void BM_LaunchThroughTheLoadingScene(benchmark::State& state) {
@@ -93,7 +103,7 @@ void BM_LaunchThroughTheLoadingScene(benchmark::State& state) {
   PacedLoad worst;
   for (auto _ : state) {
     g.engine->loadScene(0);
-    PacedLoad p = paced(*g.engine, [&] { return g.gameStarted(); });
+    PacedLoad p = paced(*g.engine, [&] { return g.engine->activeSceneName() == "GameScene"; });
     if (p.worst > worst.worst) worst = p;
     benchmark::DoNotOptimize(p);
   }

@@ -601,7 +601,23 @@ struct GameParts {
 // selected stage's music is composed and the stage previews drawn on worker threads meanwhile.
 void planGameScene(Scene&, platform::SceneBuildPlan& plan) {
   auto p = std::make_shared<GameParts>();
-  plan.step("camera, controller and effects", [p](Scene& s) {
+  // The pictures of fixed shape cost tens of milliseconds together on a first launch: drawn
+  // off the frame thread before the canvas steps use them (later launches find them made).
+  const auto pictures = plan.job("interface pictures", [] {
+    for (auto make : {sprites::disc, sprites::ring, sprites::dial, sprites::target, sprites::star, sprites::starSlot,
+                      sprites::burst, sprites::missMark, sprites::holdWord, sprites::holdWordJapanese,
+                      sprites::longTapPicture, sprites::shareButton})
+      make();
+    for (bool usable : {false, true})
+      for (bool right : {false, true}) sprites::arrow(usable, right);
+    for (int d = 0; d <= 9; ++d) sprites::numeral(d);
+  }, 90);
+  const auto effects = plan.job("sound effects", [] {
+    for (auto make : {sounds::gong, sounds::gameClear, sounds::highScore1, sounds::highScore2, sounds::stageSelect,
+                      sounds::windowOpen, sounds::windowClose})
+      make();
+  }, 10);
+  plan.step("world, camera and controller", [p](Scene& s) {
     platform::PhysicsWorld& world = s.physics().world();
     world.setGravity({0, -kGravity * kWorldScale, 0});
     world.setCollisionMask(kRayCatcherLayer, 0);
@@ -610,6 +626,10 @@ void planGameScene(Scene&, platform::SceneBuildPlan& plan) {
     manager->addComponent<platform::AudioSource>();
     auto& g = *manager->addComponent<game::GameScript>();
     g.phoneCollider = buildPhoneCollider(s);
+    p->g = &g;
+  }, 1);
+  plan.step("hit effects and confetti", [p](Scene& s) {
+    game::GameScript& g = *p->g;
     buildPunchEffects(s, g);
     g.ConfettiLeftObject = confetti(s, "ConfettiLeftObject", kEyePosition * kWorldScale + Vec3{-0.75f, 1.3f, 3});
     g.ConfettiRightObject = confetti(s, "ConfettiRightObject", kEyePosition * kWorldScale + Vec3{0.75f, 1.3f, 3});
@@ -623,14 +643,14 @@ void planGameScene(Scene&, platform::SceneBuildPlan& plan) {
     const std::string track = g.BGMNameSarch(stage);
     for (platform::AudioSource* src : g.bgm)
       if (src && src->gameObject().name() == track) p->music = src->load;
-  }, 1);
+  }, 1, {effects});
   plan.job("music of the selected stage", [p] {
     if (p->music) p->music();
   }, 20);
   const auto previews = plan.job("stage previews", [] {
     for (int k = 1; k <= 100; ++k) sprites::preview(k);
   }, 30);
-  plan.step("tap panels, target and captions", [p](Scene& s) {
+  plan.step("tap panels and target", [p](Scene& s) {
     GameObject* canvas = s.createObject("Canvas");
     canvas->addComponent<platform::Canvas>();
     p->canvas = canvas;
@@ -639,23 +659,26 @@ void planGameScene(Scene&, platform::SceneBuildPlan& plan) {
     g.gameStartHanteiPanel = tapPanel(ui, canvas, "gameStartHanteiPanel", g);
     g.gameStartHanteiPanelsyokai = tapPanel(ui, canvas, "gameStartHanteiPanelsyokai", g);
     buildTarget(ui, canvas, g);
-    buildJudgement(ui, canvas, g);
-    buildCaptions(ui, canvas, g);
-  }, 2);
-  plan.step("stage selection", [p](Scene& s) { buildStageSelect(Ui{s}, p->canvas, *p->g); }, 2);
-  plan.step("stage previews", [p](Scene& s) { buildPreviews(Ui{s}, p->canvas, *p->g); }, 2, {previews});
+  }, 2, {pictures});
+  plan.step("grades and captions", [p](Scene& s) {
+    const Ui ui{s};
+    buildJudgement(ui, p->canvas, *p->g);
+    buildCaptions(ui, p->canvas, *p->g);
+  }, 2, {pictures});
+  plan.step("stage selection", [p](Scene& s) { buildStageSelect(Ui{s}, p->canvas, *p->g); }, 2, {pictures});
+  plan.step("stage previews", [p](Scene& s) { buildPreviews(Ui{s}, p->canvas, *p->g); }, 2, {pictures, previews});
   plan.step("tap area and results", [p](Scene& s) {
     const Ui ui{s};
     buildTapArea(ui, p->canvas, *p->g);
     buildResults(ui, p->canvas, *p->g);
-  }, 2);
-  plan.step("records window", [p](Scene& s) { buildScoreBoard(Ui{s}, p->canvas, *p->g); }, 1);
+  }, 2, {pictures});
+  plan.step("records window", [p](Scene& s) { buildScoreBoard(Ui{s}, p->canvas, *p->g); }, 1, {pictures});
   plan.step("windows and loading panel", [p](Scene& s) {
     const Ui ui{s};
     buildWindows(ui, p->canvas, *p->g);
     buildLoading(ui, p->canvas, *p->g);
     buildSaveWarning(ui, p->canvas);
-  }, 1);
+  }, 1, {pictures});
 }
 
 }  // namespace
