@@ -93,14 +93,17 @@ TEST_F(LoadingRoutineTest, ALoadThatCouldNotStartEndsTheRoutine) {
 
 TEST_F(LoadingRoutineTest, OnTheEnginesLoadTheBarFillsAndTheNextSceneArrivesByItself) {
   engine.scenes().add("Next", [](platform::Scene& s) { s.createObject("NextMarker"); });
+  // The bar goes with its scene: its last value is read as the scene ends (the host goes first).
+  float last = -1;
+  host->onDestroy = [&](Probe&) { last = slider->value(); };
   host->startRoutine(game::loadSceneWithProgress(engine, "Next", slider));
   EXPECT_EQ(slider->value(), 0);
   frames(1);  // built in one step: 0.9 at the end of this frame
   EXPECT_EQ(engine.activeSceneName(), "Loading");
   EXPECT_EQ(slider->value(), 0) << "the progress of this frame's end is read on the next";
   frames(1);  // the routine sees 0.9, fills the bar and ends; the switch follows
-  EXPECT_EQ(slider->value(), 1.f);
   EXPECT_EQ(engine.activeSceneName(), "Next");
+  EXPECT_EQ(last, 1.f);
 }
 
 // ---- the controller's ending loaders ----
