@@ -16,7 +16,8 @@ using platform::Scene;
 
 namespace {
 
-GameObject* node(Scene& s, GameObject* parent, const std::string& name, platform::Vec2 at, platform::Vec2 size) {
+GameObject* node(Scene& s, GameObject* parent, const std::string& name, platform::Vec2 at,
+                 platform::Vec2 size) {
   GameObject* go = s.createObject(name, parent);
   go->transform().setLocalPosition({at.x, at.y, 0});
   go->addComponent<platform::UIRect>()->size = size;
