@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "content/ending_music.h"
+#include "content/language_copies.h"
 #include "content/sprites.h"
 #include "platform/animation.h"
 #include "platform/audio.h"
@@ -103,22 +104,40 @@ const std::array<EndingLook, 3> kEndings = {{
 // group comes to rest in the middle of the screen as the roll ends. Wide gaps between groups
 // leave the places in view.
 struct CreditGroup {
-  std::string heading;
-  std::vector<std::string> lines;
+  std::string heading, headingJapanese;
+  std::vector<std::string> lines, linesJapanese;  // names read the same in both languages
 };
 
 const std::vector<CreditGroup>& creditGroups() {
   static const std::vector<CreditGroup> groups = {
-      {"BRAKKON", {"A tap-timing game"}},
-      {"GAME DESIGN", {"The Brakkon team"}},
-      {"PROGRAMMING", {"The Brakkon founding engineers"}},
-      {"STAGES AND ENEMIES", {"Three hundred stages, built by code"}},
-      {"MUSIC AND SOUND", {"Twelve tracks, composed by code"}},
-      {"MADE WITH", {"SDL2, OpenGL, Bullet Physics", "SQLite, SDL2_ttf, DejaVu fonts"}},
-      {"TESTED BY", {"Every punch you threw"}},
-      {"THANK YOU FOR PLAYING!", {}},
+      {"BRAKKON", "BRAKKON", {"A tap-timing game"}, {"タイミングで打つゲーム"}},
+      {"GAME DESIGN", "ゲームデザイン", {"The Brakkon team"}, {"Brakkonチーム"}},
+      {"PROGRAMMING", "プログラム", {"The Brakkon founding engineers"}, {"Brakkonの創業エンジニアたち"}},
+      {"STAGES AND ENEMIES",
+       "ステージと敵",
+       {"Three hundred stages, built by code"},
+       {"コードで作った300のステージ"}},
+      {"MUSIC AND SOUND", "音楽と効果音", {"Twelve tracks, composed by code"}, {"コードで作曲した12曲"}},
+      {"MADE WITH",
+       "使ったもの",
+       {"SDL2, OpenGL, Bullet Physics", "SQLite, SDL2_ttf, DejaVu fonts"},
+       {"SDL2, OpenGL, Bullet Physics", "SQLite, SDL2_ttf, DejaVu, IPAexゴシック"}},
+      {"TESTED BY", "テストプレイ", {"Every punch you threw"}, {"きみが打ったすべてのパンチ"}},
+      {"THANK YOU FOR PLAYING!", "遊んでくれてありがとう！", {}, {}},
   };
   return groups;
+}
+
+// Each ending's subtitle in Japanese.
+const char* japaneseTitle(int ending) {
+  switch (ending) {
+    case 1:
+      return "100ステージ制覇";
+    case 2:
+      return "200ステージ制覇";
+    default:
+      return "最後のパンチ：300ステージすべて";
+  }
 }
 
 constexpr float kLineSpacing = 66;
@@ -261,7 +280,10 @@ void buildCanvas(Scene& s, const EndingLook& e, Built& b, std::shared_ptr<ending
   canvas->addComponent<platform::Canvas>();
   GameObject* text = widget(s, canvas, "textObje", {0, kCreditsStartY}, {1000, 100});
   std::vector<CreditGroup> groups = creditGroups();
-  groups.insert(groups.begin(), {"ENDING " + std::to_string(e.number), {e.title}});
+  groups.insert(groups.begin(), {"ENDING " + std::to_string(e.number),
+                                 "エンディング" + std::to_string(e.number),
+                                 {e.title},
+                                 {japaneseTitle(e.number)}});
   const Color heading{1, 0.85f, 0.3f, 1}, body{1, 1, 1, 1};
   float y = 0;
   for (std::size_t g = 0; g < groups.size(); ++g) {
@@ -274,13 +296,17 @@ void buildCanvas(Scene& s, const EndingLook& e, Built& b, std::shared_ptr<ending
     shade->color = {0, 0, 0, 0.4f};
     shade->raycastTarget = false;
     float lineY = (height - 24) / 2 - kLineSpacing / 2;
-    words(widget(s, block, "creditHeading" + std::to_string(g), {0, lineY}, {900, kLineSpacing}),
-          group.heading, big ? 50 : 44, heading, true);
+    GameObject* head = widget(s, block, "creditHeading" + std::to_string(g), {0, lineY}, {900, kLineSpacing});
+    words(head, group.heading, big ? 50 : 44, heading, true);
+    // Names read the same in both languages and are drawn for either.
+    if (group.headingJapanese != group.heading) addJapaneseCopy(head, group.headingJapanese, big ? 44 : 40);
     for (std::size_t l = 0; l < group.lines.size(); ++l) {
       lineY -= kLineSpacing;
-      words(widget(s, block, "creditLine" + std::to_string(g) + "_" + std::to_string(l), {0, lineY},
-                   {760, kLineSpacing}),
-            group.lines[l], 38, body, false);
+      GameObject* line = widget(s, block, "creditLine" + std::to_string(g) + "_" + std::to_string(l),
+                                {0, lineY}, {760, kLineSpacing});
+      words(line, group.lines[l], 38, body, false);
+      if (l < group.linesJapanese.size() && group.linesJapanese[l] != group.lines[l])
+        addJapaneseCopy(line, group.linesJapanese[l], 34);
     }
     if (g + 1 < groups.size()) y -= kGroupSpacing;
   }
@@ -297,7 +323,9 @@ void buildCanvas(Scene& s, const EndingLook& e, Built& b, std::shared_ptr<ending
   face->color = {0.9f, 0.9f, 0.95f, 0.9f};
   auto* button = skip->addComponent<platform::Button>();
   auto* leave = skip->addComponent<scenes::endrollSkipScript>();
-  words(widget(s, skip, "skipButtonLabel", {0, 4}, {240, 110}), "SKIP", 52, {0.1f, 0.1f, 0.14f, 1}, true);
+  GameObject* skipLabel = widget(s, skip, "skipButtonLabel", {0, 4}, {240, 110});
+  words(skipLabel, "SKIP", 52, {0.1f, 0.1f, 0.14f, 1}, true);
+  addJapaneseCopy(skipLabel, "スキップ", 44);
   button->onClick = [roll, leave] {
     if (*roll) (*roll)->endrollSkip();
     leave->ButtonClicked();
