@@ -2,8 +2,10 @@
 
 #include "content/backgrounds.h"
 #include "content/demo_scene.h"
+#include "content/ending_scenes.h"
 #include "content/enemy_sets.h"
 #include "content/game_scene.h"
+#include "content/load_scene.h"
 #include "platform/engine.h"
 
 namespace content {
@@ -12,9 +14,11 @@ void registerAll(platform::Engine& engine) {
   registerDemoScene(engine);
   registerEnemySets(engine);
   registerBackgrounds(engine);
+  registerLoadScene(engine);
   registerGameScene(engine);
-  // Launches and every reload after a game go to the game scene.
-  engine.scenes().makeFirst("GameScene");
+  registerEndingScenes(engine);
+  // Launches and every reload after a game pass through the loading scene to the game scene.
+  engine.scenes().makeFirst("LoadScene");
 }
 
 }  // namespace content

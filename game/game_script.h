@@ -69,6 +69,12 @@ class GameScript : public platform::Behaviour {
   void uiSetActiveFalse();
   void gameReset();
 
+  // Ending loaders: each starts its routine "LoadScene", "LoadScene2" or "LoadScene3", which
+  // loads "endroll", "endroll2" or "endroll3" behind the loading panel.
+  void LoadEnding();
+  void LoadEnding2();
+  void LoadEnding3();
+
   // Star ratings and record displays.
   void SetAverageScoreStarObject(float averageScore);
   void SetAverageScoreStarObjectHard(float averageScore);
@@ -134,6 +140,8 @@ class GameScript : public platform::Behaviour {
   GAMESCRIPT_PRIVATE_REFERENCES(GAMESCRIPT_DECLARE)
 #undef GAMESCRIPT_DECLARE
 
+  void registerEndingLoads();
+  void beginEndingLoad(const char* routine);
   void setupScreenShape();
   void readStoredProgress();
   void showEndingButtons();
