@@ -17,11 +17,21 @@ void JudgedTapView::update() {
     int strength = 0;
     switch (game::gradeOf(game->totalTime)) {
       case game::Grade::TooEarly:
-      case game::Grade::TooLate: strength = 0; break;
-      case game::Grade::Good: strength = 1; break;
-      case game::Grade::Great: strength = 2; break;
-      case game::Grade::Amazing: strength = 3; break;
-      case game::Grade::Fantastic: strength = 4; break;
+      case game::Grade::TooLate:
+        strength = 0;
+        break;
+      case game::Grade::Good:
+        strength = 1;
+        break;
+      case game::Grade::Great:
+        strength = 2;
+        break;
+      case game::Grade::Amazing:
+        strength = 3;
+        break;
+      case game::Grade::Fantastic:
+        strength = 4;
+        break;
     }
     if (const platform::ClipRef& clip = impacts[static_cast<std::size_t>(strength)]) audio->playOneShot(clip);
   }
@@ -35,7 +45,8 @@ void JudgedTapView::update() {
   if (face && face->activeSelf() == judged) face->setActive(!judged);
   if (backing) {
     bool counting = false;
-    for (platform::Image* m : marks) counting = counting || (m && m->enabled() && m->gameObject().activeSelf());
+    for (platform::Image* m : marks)
+      counting = counting || (m && m->enabled() && m->gameObject().activeSelf());
     if (backing->activeSelf() != counting) backing->setActive(counting);
   }
   const bool burst = !judged || now - judgedAt_ < kBurstSeconds;
