@@ -268,15 +268,16 @@ ClipRef makeImpact(int strength) {
   }
   softEdges(pcm);
   const char* names[] = {"se_impact0", "se_impact1", "se_impact2", "se_impact3", "se_impact4"};
-  return finish(pcm, names[static_cast<int>(k)], "a punch landing, strength " + std::to_string(static_cast<int>(k)),
-                0.5f + 0.08f * k);
+  return finish(pcm, names[static_cast<int>(k)],
+                "a punch landing, strength " + std::to_string(static_cast<int>(k)), 0.5f + 0.08f * k);
 }
 
 // Three notes sliding down, the last one sagging: the countdown ran out.
 ClipRef makeGameLost() {
   std::vector<float> pcm = silence(1.4f);
   const float run[] = {67, 63, 60};
-  for (int n = 0; n < 3; ++n) note(pcm, 0.22f * static_cast<float>(n), n == 2 ? 0.9f : 0.24f, midi(run[n]), 0.55f, 2.5f);
+  for (int n = 0; n < 3; ++n)
+    note(pcm, 0.22f * static_cast<float>(n), n == 2 ? 0.9f : 0.24f, midi(run[n]), 0.55f, 2.5f);
   // The sag: the last note bends down a tone as it fades.
   float phase = 0;
   const auto from = static_cast<std::size_t>(0.44f * kRate);

@@ -495,7 +495,9 @@ std::vector<std::string> soundsPlayed(ContentEngine& c) {
   return clips;
 }
 
-bool has(const std::vector<std::string>& v, const std::string& s) { return std::find(v.begin(), v.end(), s) != v.end(); }
+bool has(const std::vector<std::string>& v, const std::string& s) {
+  return std::find(v.begin(), v.end(), s) != v.end();
+}
 
 // A step an arrow takes sounds the selection blip; a step it cannot take (a locked stage)
 // sounds the refusal, on the same source.
@@ -572,7 +574,8 @@ TEST(ContentGameScene, PunchesLandWithTheirGradesThumpAndALossSoundsItsFall) {
     }
     const std::vector<std::string> clips = soundsPlayed(c);
     EXPECT_TRUE(has(clips, t.clip)) << t.clip;
-    for (const char* other : {"se_impact0", "se_impact1", "se_impact2", "se_impact3", "se_impact4", "se_gamelost"}) {
+    for (const char* other :
+         {"se_impact0", "se_impact1", "se_impact2", "se_impact3", "se_impact4", "se_gamelost"}) {
       if (std::string(other) != t.clip) {
         EXPECT_FALSE(has(clips, other)) << t.clip << " also sounded " << other;
       }
