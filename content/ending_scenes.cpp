@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "content/ending_music.h"
+#include "content/language_copies.h"
 #include "content/sprites.h"
 #include "platform/animation.h"
 #include "platform/audio.h"
@@ -130,6 +131,48 @@ const std::vector<std::string>& creditLines() {
       "THANK YOU FOR PLAYING!",
   };
   return lines;
+}
+
+// The same credits in Japanese, line for line (names stay as they are).
+const std::vector<std::string>& creditLinesJapanese() {
+  static const std::vector<std::string> lines = {
+      "BRAKKON",
+      "",
+      "ゲームデザイン",
+      "Brakkonチーム",
+      "",
+      "プログラム",
+      "Brakkonの創業エンジニアたち",
+      "",
+      "ステージと敵",
+      "コードで作った300のステージ",
+      "",
+      "音楽と効果音",
+      "コードで作曲した12曲",
+      "",
+      "エンジン",
+      "SDL2  OpenGL  Bullet Physics",
+      "SQLite  SDL2_ttf",
+      "",
+      "フォント",
+      "DejaVu  IPAexゴシック",
+      "",
+      "テストプレイ",
+      "きみが打ったすべてのパンチ",
+      "",
+      "",
+      "遊んでくれてありがとう！",
+  };
+  return lines;
+}
+
+// Each ending's title in Japanese.
+const char* japaneseTitle(int ending) {
+  switch (ending) {
+    case 1: return "エンディング1：100人ノックアウト";
+    case 2: return "エンディング2：200人ノックアウト";
+    default: return "エンディング3：最後のパンチ";
+  }
 }
 
 constexpr float kLineSpacing = 92;
@@ -272,6 +315,8 @@ void buildCanvas(Scene& s, const EndingLook& e, Built& b, std::shared_ptr<ending
   GameObject* text = widget(s, canvas, "textObje", {0, kCreditsStartY}, {1000, 100});
   std::vector<std::string> lines = creditLines();
   lines.insert(lines.begin(), {e.title, ""});
+  std::vector<std::string> japanese = creditLinesJapanese();
+  japanese.insert(japanese.begin(), {japaneseTitle(e.number), ""});
   const Color heading{1, 0.85f, 0.3f, 1}, body{1, 1, 1, 1};
   for (std::size_t i = 0; i < lines.size(); ++i) {
     if (lines[i].empty()) continue;
@@ -284,6 +329,9 @@ void buildCanvas(Scene& s, const EndingLook& e, Built& b, std::shared_ptr<ending
     shade->raycastTarget = false;
     GameObject* words_ = widget(s, line, "creditText" + std::to_string(i), {0, 0}, {1000, kLineSpacing});
     words(words_, lines[i], title ? 64 : (caps ? 50 : 46), caps ? heading : body, caps);
+    // Names read the same in both languages and are drawn for either.
+    if (i < japanese.size() && japanese[i] != lines[i])
+      addJapaneseCopy(words_, japanese[i], title ? 46 : (caps ? 50 : 44));
   }
   const float travel = kLineSpacing * static_cast<float>(lines.size() - 1) - kCreditsStartY;
   const float speed = travel / endingScript::kRollSeconds;
@@ -298,7 +346,9 @@ void buildCanvas(Scene& s, const EndingLook& e, Built& b, std::shared_ptr<ending
   face->color = {0.9f, 0.9f, 0.95f, 0.9f};
   auto* button = skip->addComponent<platform::Button>();
   auto* leave = skip->addComponent<scenes::endrollSkipScript>();
-  words(widget(s, skip, "skipButtonLabel", {0, 4}, {240, 110}), "SKIP", 52, {0.1f, 0.1f, 0.14f, 1}, true);
+  GameObject* skipLabel = widget(s, skip, "skipButtonLabel", {0, 4}, {240, 110});
+  words(skipLabel, "SKIP", 52, {0.1f, 0.1f, 0.14f, 1}, true);
+  addJapaneseCopy(skipLabel, "スキップ", 44);
   button->onClick = [roll, leave] {
     if (*roll) (*roll)->endrollSkip();
     leave->ButtonClicked();
