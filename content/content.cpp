@@ -4,6 +4,7 @@
 #include "content/demo_scene.h"
 #include "content/enemy_sets.h"
 #include "content/game_scene.h"
+#include "content/house_video.h"
 #include "platform/engine.h"
 
 namespace content {
@@ -13,6 +14,8 @@ void registerAll(platform::Engine& engine) {
   registerEnemySets(engine);
   registerBackgrounds(engine);
   registerGameScene(engine);
+  engine.video().reel = houseVideoReel();
+  engine.banner().line = houseBannerLine();
   // Launches and every reload after a game go to the game scene.
   engine.scenes().makeFirst("GameScene");
 }

@@ -124,7 +124,8 @@ void WindowFace::attach(Engine& e) {
   e.writeFrame = [this](const std::filesystem::path& p) { return writeFrame(p); };
   e.device().onVibrate = [this] { vibrate(); };
   e.video().presenter = [this](std::function<void(ShowResult)> done) {
-    advert_.start(std::move(done), engine_ ? engine_->video().outcome : ShowResult::Finished);
+    if (!engine_) return;
+    advert_.start(std::move(done), engine_->video().outcome, engine_->video().reel, &engine_->audio());
   };
   if (!soundReport_.empty()) e.log(soundReport_);
   if (mixer_) e.setAudioBackend(std::make_unique<MixerAudio>(*mixer_, e.events()));
@@ -138,7 +139,7 @@ void WindowFace::detach() {
   engine_->writeFrame = nullptr;
   engine_->device().onVibrate = nullptr;
   engine_->video().presenter = nullptr;
-  advert_.cancel();
+  advert_.stop();
   renderer_->setLog(toStderr);
   engine_ = nullptr;
 }
@@ -239,7 +240,8 @@ void WindowFace::render(float dt) {
     if (frame.camera) frame.viewShake = shake_.offset(frame.camera->gameObject().transform().rotation());
     Engine* e = engine_;
     frame.overlays = [this, e, w = frame.viewport.w, h = frame.viewport.h](UiPen& pen) {
-      if (e->banner().visible()) BannerStrip::draw(pen, w, h);
+      const HouseBanner& banner = e->banner();
+      if (banner.visible()) BannerStrip::draw(pen, w, h, banner.width, banner.height, banner.line);
       advert_.draw(pen, w, h);
     };
   }
