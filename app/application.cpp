@@ -49,7 +49,7 @@ void Application::ensureStarted() {
 
 void Application::runFrames(int n) {
   ensureStarted();
-  for (int i = 0; i < n; ++i) engine_->frame(dt_);
+  for (int i = 0; i < n && !(stopRequested && stopRequested()); ++i) engine_->frame(dt_);
 }
 
 }  // namespace app

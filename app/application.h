@@ -3,6 +3,7 @@
 // data folder.
 #pragma once
 
+#include <functional>
 #include <memory>
 
 #include "app/options.h"
@@ -19,7 +20,9 @@ class Application {
   // Loads the first scene unless done; every frame-running path calls it first.
   void ensureStarted();
   bool started() const { return started_; }
+  // Runs n frames, fewer when stopRequested answers true first.
   void runFrames(int n);
+  std::function<bool()> stopRequested;
   double frameTime() const { return dt_; }
 
  private:

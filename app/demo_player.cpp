@@ -1,5 +1,6 @@
 #include "app/demo_player.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -39,10 +40,17 @@ class DemoPlayer {
     std::normal_distribution<float> aim(0.f, 0.06f);
     for (int attempt = 0; attempt < 5 && !g->gameClearFlag; ++attempt) {
       float want = std::clamp(aim(rng_), -0.9f, 0.9f);
-      // Wait for the countdown to reach the moment the player reacts at, then press.
-      if (!runUntil([&] { return g->totalTime <= want + 0.5f * g->TimeSpeed / 60.f || g->gameClearFlag; }, 33.0))
+      // Wait for the frame in which the countdown passes the moment the player reacts at, then
+      // press at that moment inside the frame: the tap is judged when it was made.
+      auto stepAhead = [&] {
+        const float scale = app_.engine().time().timeScale();
+        return static_cast<float>(app_.frameTime() * scale) * g->TimeSpeed;
+      };
+      if (!runUntil([&] { return g->totalTime - stepAhead() <= want || g->gameClearFlag; }, 33.0))
         return fail("the countdown never reached the tap");
-      tapAt(g->targetObject);
+      const double rate = static_cast<double>(g->TimeSpeed) * app_.engine().time().timeScale();
+      const double offset = rate > 0 ? std::clamp((g->totalTime - want) / rate, 0.0, app_.frameTime()) : 0.0;
+      tapAt(g->targetObject, offset);
       if (g->StageCount != attempt + 1) return fail("a tap was not judged");
       out_ << "attempt " << attempt + 1 << ": " << (g->totalTime >= 0 ? "+" : "") << game::f5(g->totalTime) << " "
            << game::gradeName(game::gradeOf(g->totalTime)) << "\n";
@@ -67,11 +75,12 @@ class DemoPlayer {
     platform::Scene* s = app_.engine().scene();
     return s ? s->findAny(name) : nullptr;
   }
-  void tapAt(platform::GameObject* go) {
+  // A press `offset` seconds after the last frame began (the console's `tap TARGET +S`).
+  void tapAt(platform::GameObject* go, double offset = 0) {
     if (!go) return;
     platform::Vec3 p = go->transform().position();
     auto& in = app_.engine().input();
-    in.push({platform::PointerEvent::Kind::Down, {p.x, p.y}});
+    in.push({platform::PointerEvent::Kind::Down, {p.x, p.y}, 0, app_.engine().frameStartTime() + offset});
     app_.runFrames(1);
     in.push({platform::PointerEvent::Kind::Up, {p.x, p.y}});
     app_.runFrames(1);

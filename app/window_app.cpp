@@ -1,13 +1,16 @@
 #include "app/window_app.h"
 
 #include <chrono>
+#include <cstdint>
+#include <cstdio>
 #include <fstream>
 #include <iostream>
 #include <optional>
-#include <thread>
+#include <string>
 
 #include "app/application.h"
 #include "app/console.h"
+#include "app/frame_pacing.h"
 #include "app/window_memory.h"
 #include "platform/window/game_window.h"
 #include "platform/window/window_face.h"
@@ -16,50 +19,54 @@ namespace app {
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-// Measures real frame times and, when the display does not pace frames, sleeps to a cap.
-class FramePacer {
- public:
-  FramePacer(int fps, bool vsync) {
-    // With vsync on, the swap waits for the display; otherwise --fps (or 60) sets the pace.
-    int cap = fps > 0 ? fps : (vsync ? 0 : 60);
-    if (cap > 0)
-      period_ = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / cap));
-  }
-
-  // Seconds since the last frame began (a 60th for the first).
-  double beginFrame() {
-    Clock::time_point now = Clock::now();
-    double dt = started_ ? std::chrono::duration<double>(now - last_).count() : 1.0 / 60.0;
-    last_ = now;
-    started_ = true;
-    return dt;
-  }
-
-  void endFrame() {
-    if (period_ == Clock::duration::zero() || !started_) return;
-    std::this_thread::sleep_until(last_ + period_);
-  }
-
- private:
-  Clock::duration period_ = Clock::duration::zero();
-  Clock::time_point last_{};
-  bool started_ = false;
-};
-
+// The interactive loop. A frame is drawn and swapped inside the engine's frame; then, unless
+// the swap itself waited for the display, the loop waits for the frame's deadline, reading input
+// all the while. Pacing comes from the swap when it really waits, from --fps when given, and
+// otherwise from the display's refresh rate kept by the loop itself.
 int runInteractive(const Options& o, platform::WindowFace& face) {
   Application game(o);
   face.attach(game.engine());
   game.ensureStarted();
-  FramePacer pacer(o.fps, face.window().vsync());
+  const double refresh = face.window().refreshRate();
+  FrameSchedule schedule(framePeriod(o.fps > 0 ? o.fps : refresh));
+  SwapWatch watch(1.0 / refresh);
+  bool ownPace = o.fps > 0 || !face.window().vsync();
+  FrameClock::time_point last = FrameClock::now();
+  // The count runs from the end of the first frame, which loads the first scene.
+  std::optional<FrameClock::time_point> began;
+  std::int64_t framesBefore = 0;
+  schedule.start(last);
+  double dt = 1.0 / 60.0;
   while (face.pumpEvents()) {
     // Frames start on the clock that stamps the window's input, so a tap made between two
     // frames is judged at its own moment.
-    const double dt = pacer.beginFrame();
     game.engine().frame(dt, face.now());
-    pacer.endFrame();
+    FrameClock::time_point now = FrameClock::now();
+    if (!began) {
+      began = now;
+      framesBefore = face.framesDrawn();
+      schedule.start(now);
+    }
+    if (!ownPace) {
+      watch.frame(std::chrono::duration<double>(now - last).count());
+      if (!watch.swapsWait()) {
+        ownPace = true;
+        schedule.start(now);
+        game.engine().log("swaps do not wait for the display; frames are paced at " +
+                          std::to_string(static_cast<int>(refresh + 0.5)) + " a second instead");
+      }
+    }
+    if (ownPace && !waitUntil(schedule.next(now), [&face] { return face.pumpEvents(); })) break;
+    now = FrameClock::now();
+    dt = std::chrono::duration<double>(now - last).count();
+    last = now;
   }
+  double seconds = began ? std::chrono::duration<double>(FrameClock::now() - *began).count() : 0;
+  char line[96];
+  std::snprintf(line, sizeof line, "drew %lld frames in %.3f s (%.2f a second)",
+                static_cast<long long>(face.framesDrawn() - framesBefore), seconds,
+                seconds > 0 ? static_cast<double>(face.framesDrawn() - framesBefore) / seconds : 0.0);
+  game.engine().log(line);
   face.detach();
   return 0;
 }
@@ -74,11 +81,17 @@ int runScript(const Options& o, platform::WindowFace& face) {
   console.capture = [&face](const std::string& name) { return face.writeFrame(name); };
   face.pumpWhileRendering = true;
   face.attach(console.app().engine());
+  // Closing the window or a signal (which SDL turns into a quit) ends even a long `frames`.
+  auto stopOnClose = [&] { console.app().stopRequested = [&face] { return face.closed(); }; };
+  stopOnClose();
   std::string line;
   while (!console.quitRequested() && face.pumpEvents(false) && std::getline(file, line)) {
     if (auto answer = console.execute(line)) std::cout << *answer << std::endl;
     // `relaunch` made a new engine, without the window's hooks yet.
-    if (!console.app().engine().render) face.attach(console.app().engine());
+    if (!console.app().engine().render) {
+      face.attach(console.app().engine());
+      stopOnClose();
+    }
   }
   face.detach();
   return console.anyFailed() ? 1 : 0;

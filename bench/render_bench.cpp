@@ -1,23 +1,36 @@
-// Compare in one run: BM_DrawDemoFrame / BM_ClearAndPresent (a drawn frame of the demo scene at
-// 1080x1920 on the software renderer against a frame that only clears the window and presents
-// it; target <= 3; the drawCalls counter says how many draws the frame took), and
-// BM_StartToFirstFrame (the brakkon program, from its start to the answer of its first drawn
-// frame; target <= 400 ms).
+// The drawn frame and the window loop, on Mesa's software renderer off screen:
+//   BM_CountdownAgainstFloors: the live countdown frame at 1080x1920 against clear-and-present
+//     and against one full-screen copy, interleaved on the same state (goals <= 4 and <= 1.3);
+//   BM_DrawDemoFrame, BM_DrawCountdownFrame, BM_ClearAndPresent: the same frames one by one;
+//   BM_StartToFirstFrame: the program from its start to its first drawn frame, 5 launches,
+//     min / median / max (goal: max <= 400 ms);
+//   BM_Unthrottled3000Frames, BM_FramesInFlightOver3000: memory and frames in flight over 3,000
+//     frames as fast as they go (goal: at most 2 in flight, memory flat);
+//   BM_Paced60For10s: --fps 60 for ten seconds (goal: 60 +- 0.5 a second);
+//   BM_WaitBetweenFrames: how often input is read while the loop waits, and what waiting costs.
+// The launch benchmarks start BRAKKON_BENCH_PROGRAM when set (an older build, measured alike).
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
 #include <stdlib.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "app/frame_pacing.h"
 #include "content/content.h"
 #include "content/demo_scene.h"
 #include "game/game_script.h"
@@ -248,57 +261,96 @@ void BM_ClearAndPresent(benchmark::State& state) {
 }
 BENCHMARK(BM_ClearAndPresent)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The program the launch benchmarks start: the brakkon next to this benchmark, or the one named
+// by BRAKKON_BENCH_PROGRAM (to measure an older build in the same way).
+fs::path program() {
+  if (const char* p = std::getenv("BRAKKON_BENCH_PROGRAM"); p && *p) return p;
+  return fs::read_symlink("/proc/self/exe").parent_path() / "brakkon";
+}
+
+// One started brakkon: off screen, no sound, its standard output (and error when asked) on pipes.
+struct Launch {
+  pid_t pid = 0;
+  int out = -1, err = -1;
+  std::chrono::steady_clock::time_point start;
+
+  bool begin(const std::vector<std::string>& arguments, bool readErrors, std::string& error) {
+    int o[2], e[2];
+    if (pipe(o) != 0 || pipe(e) != 0) {
+      error = "no pipe";
+      return false;
+    }
+    std::vector<std::string> env;
+    for (char** v = environ; *v; ++v)
+      if (std::string(*v).rfind("SDL_VIDEODRIVER=", 0) != 0 && std::string(*v).rfind("SDL_AUDIODRIVER=", 0) != 0)
+        env.emplace_back(*v);
+    env.emplace_back("SDL_VIDEODRIVER=offscreen");
+    env.emplace_back("SDL_AUDIODRIVER=dummy");
+    std::vector<char*> envp;
+    for (std::string& v : env) envp.push_back(v.data());
+    envp.push_back(nullptr);
+    std::vector<std::string> args = arguments;
+    args.insert(args.begin(), program().string());
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, o[1], 1);
+    if (readErrors)
+      posix_spawn_file_actions_adddup2(&actions, e[1], 2);
+    else
+      posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addclose(&actions, o[0]);
+    posix_spawn_file_actions_addclose(&actions, e[0]);
+    start = std::chrono::steady_clock::now();
+    int rc = posix_spawn(&pid, args[0].c_str(), &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    close(o[1]);
+    close(e[1]);
+    out = o[0];
+    err = e[0];
+    if (rc != 0) {
+      error = "cannot start " + args[0];
+      return false;
+    }
+    return true;
+  }
+  // Reads a pipe to its end.
+  static std::string drain(int fd) {
+    std::string text;
+    char buf[4096];
+    for (ssize_t n; (n = read(fd, buf, sizeof buf)) > 0;) text.append(buf, static_cast<std::size_t>(n));
+    return text;
+  }
+  // Waits for the end; the peak memory it used, in MB.
+  double end() {
+    if (out >= 0) close(out);
+    if (err >= 0) close(err);
+    out = err = -1;
+    int status = 0;
+    struct rusage usage {};
+    wait4(pid, &status, 0, &usage);
+    return static_cast<double>(usage.ru_maxrss) / 1024.0;
+  }
+};
+
 // Starts brakkon on a one-frame script and waits for the answer to `frames 1`, which it prints
 // right after that frame was drawn and presented.
-double secondsToFirstFrame(const fs::path& program, const fs::path& folder, std::string& error) {
+double secondsToFirstFrame(const fs::path& folder, std::string& error) {
   fs::path script = folder / "first-frame.txt";
   std::ofstream(script) << "frames 1\nquit\n";
-  int out[2];
-  if (pipe(out) != 0) {
-    error = "no pipe";
-    return -1;
-  }
-  std::vector<std::string> env;
-  for (char** e = environ; *e; ++e)
-    if (std::string(*e).rfind("SDL_VIDEODRIVER=", 0) != 0 &&
-        std::string(*e).rfind("SDL_AUDIODRIVER=", 0) != 0)
-      env.emplace_back(*e);
-  env.emplace_back("SDL_VIDEODRIVER=offscreen");
-  env.emplace_back("SDL_AUDIODRIVER=dummy");
-  std::vector<char*> envp;
-  for (std::string& e : env) envp.push_back(e.data());
-  envp.push_back(nullptr);
-  std::vector<std::string> args = {program.string(), "--data-dir", (folder / "data").string(), "--script",
-                                   script.string()};
-  std::vector<char*> argv;
-  for (std::string& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addclose(&actions, out[0]);
-  auto start = std::chrono::steady_clock::now();
-  pid_t pid = 0;
-  int rc = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
-  posix_spawn_file_actions_destroy(&actions);
-  close(out[1]);
-  if (rc != 0) {
-    close(out[0]);
-    error = "cannot start " + program.string();
-    return -1;
-  }
+  Launch l;
+  if (!l.begin({"--data-dir", (folder / "data").string(), "--script", script.string()}, false, error)) return -1;
   std::string first;
   char c;
   double seconds = -1;
-  while (read(out[0], &c, 1) == 1) {
+  while (read(l.out, &c, 1) == 1) {
     if (c == '\n' && seconds < 0)
-      seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+      seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - l.start).count();
     if (seconds < 0) first += c;
   }
-  close(out[0]);
-  int status = 0;
-  waitpid(pid, &status, 0);
+  l.end();
   if (first.rfind("ok frame=1", 0) != 0) {
     error = "brakkon answered \"" + first + "\"";
     return -1;
@@ -306,24 +358,164 @@ double secondsToFirstFrame(const fs::path& program, const fs::path& folder, std:
   return seconds;
 }
 
+// Five launches, each from its start to its first drawn frame: min, median and max (goal: the
+// max at most 400 ms).
 void BM_StartToFirstFrame(benchmark::State& state) {
-  fs::path program = fs::read_symlink("/proc/self/exe").parent_path() / "brakkon";
   fs::path folder = tempFolder();
-  double total = 0;
+  std::vector<double> ms;
   for (auto _ : state) {
     std::string error;
-    double s = secondsToFirstFrame(program, folder, error);
+    double s = secondsToFirstFrame(folder, error);
     if (s < 0) {
       state.SkipWithError(error.c_str());
       break;
     }
     state.SetIterationTime(s);
-    total += s;
+    ms.push_back(s * 1000);
   }
-  if (state.iterations() > 0) state.counters["ms"] = total * 1000 / static_cast<double>(state.iterations());
+  if (!ms.empty()) {
+    std::sort(ms.begin(), ms.end());
+    state.counters["min_ms"] = ms.front();
+    state.counters["median_ms"] = ms[ms.size() / 2];
+    state.counters["max_ms"] = ms.back();
+  }
   std::error_code ec;
   fs::remove_all(folder, ec);
 }
 BENCHMARK(BM_StartToFirstFrame)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+
+// 3,000 frames of the game as fast as they go at 1080x1920 (a script drawing every frame): the
+// program's peak memory, and the time the capture right after them takes (it waits for every
+// frame still queued before it).
+void BM_Unthrottled3000Frames(benchmark::State& state) {
+  fs::path folder = tempFolder();
+  fs::path script = folder / "frames.txt";
+  std::ofstream(script) << "frames 1\nframes 3000\ncapture " << (folder / "after.png").string() << "\nquit\n";
+  for (auto _ : state) {
+    Launch l;
+    std::string error;
+    if (!l.begin({"--screen", "1080x1920", "--data-dir", (folder / "data").string(), "--script", script.string()},
+                 false, error)) {
+      state.SkipWithError(error.c_str());
+      break;
+    }
+    // Answers arrive line by line: the first frame, the 3,000, then the capture.
+    std::vector<double> at;
+    std::string line;
+    char c;
+    while (read(l.out, &c, 1) == 1)
+      if (c == '\n')
+        at.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - l.start).count());
+    double peak = l.end();
+    if (at.size() < 3) {
+      state.SkipWithError("brakkon did not answer all three commands");
+      break;
+    }
+    state.SetIterationTime(at[1] - at[0]);
+    state.counters["peak_mb"] = peak;
+    state.counters["frames_per_s"] = 3000 / (at[1] - at[0]);
+    state.counters["capture_after_s"] = at[2] - at[1];
+  }
+  std::error_code ec;
+  fs::remove_all(folder, ec);
+}
+BENCHMARK(BM_Unthrottled3000Frames)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+
+// The same 3,000 frames inside this process, on the countdown: memory before and after, and the
+// most frames the driver held unfinished at once (goal: at most 2, memory flat).
+long residentKb() {
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);)
+    if (line.rfind("VmRSS:", 0) == 0) return std::stol(line.substr(6));
+  return 0;
+}
+
+void BM_FramesInFlightOver3000(benchmark::State& state) {
+  CountdownRig& r = countdownRig();
+  if (!r.face || !r.error.empty()) return state.SkipWithError(r.error.c_str());
+  for (auto _ : state) {
+    r.face->renderer().finish();
+    double before = static_cast<double>(residentKb()) / 1024.0, after1000 = 0;
+    for (int i = 0; i < 3000; ++i) {
+      if (r.g->totalTime < 0.1f) r.g->totalTime = 3;
+      r.engine->frame(1.0 / 60.0);  // drawn and swapped by the window's hook
+      if (i == 999) after1000 = static_cast<double>(residentKb()) / 1024.0;
+    }
+    state.counters["rss_start_mb"] = before;
+    state.counters["rss_1000_mb"] = after1000;
+    state.counters["rss_3000_mb"] = static_cast<double>(residentKb()) / 1024.0;
+    state.counters["most_in_flight"] = r.face->renderer().mostFramesInFlight();
+  }
+}
+BENCHMARK(BM_FramesInFlightOver3000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+
+// The game played with --fps 60 for ten seconds (ended by a signal): the frames it reports
+// drawing a second (goal: 60 +- 0.5) and how long it took to end after the signal.
+void BM_Paced60For10s(benchmark::State& state) {
+  fs::path folder = tempFolder();
+  for (auto _ : state) {
+    Launch l;
+    std::string error;
+    if (!l.begin({"--fps", "60", "--data-dir", (folder / "data").string()}, true, error)) {
+      state.SkipWithError(error.c_str());
+      break;
+    }
+    std::this_thread::sleep_for(std::chrono::seconds(11));
+    auto signalled = std::chrono::steady_clock::now();
+    kill(l.pid, SIGTERM);
+    std::string errors = Launch::drain(l.err);
+    Launch::drain(l.out);
+    l.end();
+    double exitMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - signalled).count();
+    auto at = errors.find("drew ");
+    long long frames = 0;
+    double seconds = 0;
+    if (at == std::string::npos || std::sscanf(errors.c_str() + at, "drew %lld frames in %lf s", &frames, &seconds) != 2 ||
+        seconds <= 0) {
+      state.SkipWithError("brakkon did not report its frames");
+      break;
+    }
+    state.SetIterationTime(seconds);
+    state.counters["fps"] = static_cast<double>(frames) / seconds;
+    state.counters["seconds"] = seconds;
+    state.counters["exit_after_signal_ms"] = exitMs;
+  }
+  std::error_code ec;
+  fs::remove_all(folder, ec);
+}
+BENCHMARK(BM_Paced60For10s)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+
+// The wait between frames, on the real clock: 200 waits of 8 ms each. How far apart the input
+// readings came (median and largest gap) and the share of one core the waiting used.
+void BM_WaitBetweenFrames(benchmark::State& state) {
+  using Clock = std::chrono::steady_clock;
+  std::vector<double> gaps;
+  double cpu = 0, wall = 0;
+  for (auto _ : state) {
+    gaps.clear();
+    std::clock_t c0 = std::clock();
+    auto w0 = Clock::now();
+    Clock::time_point lastPoll{};
+    for (int i = 0; i < 200; ++i) {
+      app::waitUntil(Clock::now() + std::chrono::milliseconds(8), [&] {
+        auto now = Clock::now();
+        if (lastPoll != Clock::time_point{})
+          gaps.push_back(std::chrono::duration<double, std::milli>(now - lastPoll).count());
+        lastPoll = now;
+        return true;
+      });
+    }
+    wall = std::chrono::duration<double>(Clock::now() - w0).count();
+    cpu = static_cast<double>(std::clock() - c0) / CLOCKS_PER_SEC;
+  }
+  std::sort(gaps.begin(), gaps.end());
+  if (!gaps.empty()) {
+    state.counters["median_gap_ms"] = gaps[gaps.size() / 2];
+    state.counters["p99_gap_ms"] = gaps[gaps.size() * 99 / 100];
+    state.counters["largest_gap_ms"] = gaps.back();
+  }
+  state.counters["cpu_share"] = wall > 0 ? cpu / wall : 0;
+}
+BENCHMARK(BM_WaitBetweenFrames)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 }  // namespace

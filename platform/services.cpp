@@ -5,8 +5,13 @@
 #include <ctime>
 #include <fstream>
 #include <memory>
+#include <spawn.h>
+#include <sstream>
+#include <sys/wait.h>
 
 #include "platform/event_log.h"
+
+extern char** environ;
 
 namespace platform {
 
@@ -106,37 +111,101 @@ void HouseBanner::deliverPending() {
     if (cb && asker == scene_) cb();
 }
 
+DesktopShare::~DesktopShare() {
+  for (int pid : openers_) waitpid(pid, nullptr, WNOHANG);
+}
+
+std::filesystem::path DesktopShare::picturesFromUserDirs(const std::string& text, const std::string& home) {
+  std::istringstream in(text);
+  std::string line;
+  const std::string key = "XDG_PICTURES_DIR=";
+  while (std::getline(in, line)) {
+    const auto start = line.find_first_not_of(" \t");
+    if (start == std::string::npos || line.compare(start, key.size(), key) != 0) continue;
+    std::string value = line.substr(start + key.size());
+    if (value.size() >= 2 && value.front() == '"' && value.back() == '"') value = value.substr(1, value.size() - 2);
+    if (value.rfind("$HOME", 0) == 0) {
+      if (home.empty()) return {};
+      value = home + value.substr(5);
+    }
+    // Only an absolute folder is a place; anything else is not trusted.
+    if (value.empty() || value.front() != '/') return {};
+    return value;
+  }
+  return {};
+}
+
 std::filesystem::path DesktopShare::defaultFolder() {
   if (const char* p = std::getenv("XDG_PICTURES_DIR"); p && *p) return std::filesystem::path(p) / "Brakkon";
-  if (const char* h = std::getenv("HOME"); h && *h) return std::filesystem::path(h) / "Pictures" / "Brakkon";
+  const char* h = std::getenv("HOME");
+  const std::string home = h ? h : "";
+  std::filesystem::path config;
+  if (const char* x = std::getenv("XDG_CONFIG_HOME"); x && *x)
+    config = x;
+  else if (!home.empty())
+    config = std::filesystem::path(home) / ".config";
+  if (!config.empty()) {
+    std::ifstream in(config / "user-dirs.dirs");
+    std::stringstream text;
+    text << in.rdbuf();
+    if (auto p = picturesFromUserDirs(text.str(), home); !p.empty()) return p / "Brakkon";
+  }
+  if (!home.empty()) return std::filesystem::path(home) / "Pictures" / "Brakkon";
   return std::filesystem::temp_directory_path() / "Brakkon";
 }
 
 void DesktopShare::share(const std::string& text, const std::string& link, const std::filesystem::path& image) {
-  std::error_code ec;
-  std::filesystem::create_directories(folder_, ec);
   std::time_t now = std::time(nullptr);
   char stamp[32];
   std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", std::localtime(&now));
   std::string base = std::string("brakkon-") + stamp + "-" + std::to_string(++count_);
-  auto picture = folder_ / (base + ".png");
-  auto note = folder_ / (base + ".txt");
-  std::filesystem::copy_file(image, picture, std::filesystem::copy_options::overwrite_existing, ec);
-  bool ok = !ec;
-  {
-    std::ofstream out(note);
-    out << text << "\n";
-    if (!link.empty()) out << link << "\n";
-    ok = ok && static_cast<bool>(out);
+  ShareOutcome out;
+  out.savedAs = folder_ / (base + ".png");
+  const auto note = folder_ / (base + ".txt");
+  const std::string failed = "could not save " + out.savedAs.string() + ": ";
+  std::error_code ec;
+  std::filesystem::create_directories(folder_, ec);
+  if (ec) {
+    out.error = failed + "the folder cannot be made (" + ec.message() + ")";
+  } else {
+    // The text is kept even when the picture cannot be: it is what was to be said.
+    std::ofstream f(note);
+    f << text << "\n";
+    if (!link.empty()) f << link << "\n";
+    f.close();
+    if (!std::filesystem::is_regular_file(image, ec))
+      out.error = failed + "there is no picture at " + image.string();
+    else if (std::filesystem::copy_file(image, out.savedAs, std::filesystem::copy_options::overwrite_existing, ec);
+             ec)
+      out.error = failed + ec.message();
+    else if (!f)
+      out.error = "could not save " + note.string();
   }
+  out.ok = out.error.empty();
   Json f = Json::object();
   f.set("text", text);
   f.set("link", link);
   f.set("image", image.string());
-  f.set("savedAs", picture.string());
-  f.set("ok", ok);
+  f.set("savedAs", out.savedAs.string());
+  f.set("ok", out.ok);
+  if (!out.ok) f.set("error", out.error);
   events_.record("share", std::move(f));
-  if (!ok) events_.log("share: could not save " + picture.string() + " (" + ec.message() + ")");
+  if (!out.ok) events_.log("share: " + out.error);
+  if (out.ok && openSaved) open(out.savedAs);
+  if (onShared) onShared(out);
+}
+
+void DesktopShare::open(const std::filesystem::path& picture) {
+  // One argument of a process started without a shell: nothing in the name is run.
+  std::string prog = "xdg-open", arg = picture.string();
+  char* argv[] = {prog.data(), arg.data(), nullptr};
+  pid_t pid;
+  if (posix_spawnp(&pid, "xdg-open", nullptr, nullptr, argv, environ) != 0) {
+    events_.log("share: could not open " + arg + ": xdg-open is not available");
+    return;
+  }
+  openers_.push_back(pid);
+  std::erase_if(openers_, [](int p) { return waitpid(p, nullptr, WNOHANG) == p; });
 }
 
 }  // namespace platform

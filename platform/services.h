@@ -125,19 +125,41 @@ class HouseBanner : public BannerService {
   std::vector<std::pair<std::function<void()>, std::uint64_t>> pending_;
 };
 
-// Saves the shared picture and text into a folder (the user's pictures folder on a desktop).
+// What became of one desktop share: where the picture went, or why it did not.
+struct ShareOutcome {
+  bool ok = false;
+  std::filesystem::path savedAs;  // the picture's copy (set also when the copy failed)
+  std::string error;              // empty when ok
+};
+
+// The desktop's way of sharing: the picture is copied into a folder a person looks in (the
+// pictures folder on a desktop) under a dated name, with the text and link beside it in a .txt
+// of the same name; where there is a display the copy is opened with the desktop's default
+// handler. A failed share is logged and told to `onShared` like a good one; nothing is thrown.
+// The text is saved even when the picture cannot be.
 class DesktopShare : public ShareService {
  public:
   DesktopShare(EventLog& events, std::filesystem::path folder) : events_(events), folder_(std::move(folder)) {}
+  ~DesktopShare() override;
   void share(const std::string& text, const std::string& link, const std::filesystem::path& image) override;
   const std::filesystem::path& folder() const { return folder_; }
-  // The default folder: $XDG_PICTURES_DIR/Brakkon, else ~/Pictures/Brakkon.
+  void setFolder(std::filesystem::path f) { folder_ = std::move(f); }
+  // Opens each saved copy with xdg-open (the window sets it where there is a display).
+  bool openSaved = false;
+  // Told of every share's outcome, on the main thread, as it happens (the window shows it).
+  std::function<void(const ShareOutcome&)> onShared;
+  // The default folder: the desktop's pictures folder ($XDG_PICTURES_DIR, else the one named in
+  // ~/.config/user-dirs.dirs, else ~/Pictures) followed by "Brakkon".
   static std::filesystem::path defaultFolder();
+  // The pictures folder named in a user-dirs.dirs text ("$HOME/Pictures" forms), empty if none.
+  static std::filesystem::path picturesFromUserDirs(const std::string& text, const std::string& home);
 
  private:
   EventLog& events_;
   std::filesystem::path folder_;
   int count_ = 0;
+  std::vector<int> openers_;  // handlers not yet reaped
+  void open(const std::filesystem::path& picture);
 };
 
 }  // namespace platform

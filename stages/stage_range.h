@@ -30,10 +30,6 @@ constexpr Tier tierOf(int stage) {
   return Tier::Normal;
 }
 
-// The first and last stage of a tier.
-constexpr int firstOf(Tier t) { return static_cast<int>(t) * kStagesPerTier + 1; }
-constexpr int lastOf(Tier t) { return (static_cast<int>(t) + 1) * kStagesPerTier; }
-
 // 1..100: the stage's place in its tier, for a stage 1..300.
 constexpr int placeInTier(int stage) { return ((stage - 1) % kStagesPerTier) + 1; }
 

@@ -119,6 +119,12 @@ GameWindow::~GameWindow() {
 
 std::uint32_t GameWindow::id() const { return SDL_GetWindowID(window_); }
 
+double GameWindow::refreshRate() const {
+  SDL_DisplayMode mode;
+  if (SDL_GetWindowDisplayMode(window_, &mode) == 0 && mode.refresh_rate > 0) return mode.refresh_rate;
+  return 60;
+}
+
 bool GameWindow::setVsync(bool on) {
   vsync_ = SDL_GL_SetSwapInterval(on ? 1 : 0) == 0 && on;
   return vsync_;

@@ -40,6 +40,8 @@ class GameWindow {
   std::uint32_t id() const;
   bool es() const { return es_; }
   bool vsync() const { return vsync_; }
+  // How many times a second the window's display refreshes (60 when the display does not say).
+  double refreshRate() const;
   // Turns waiting for the display's refresh on or off; answers whether it is on.
   bool setVsync(bool on);
 

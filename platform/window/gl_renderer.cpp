@@ -30,6 +30,9 @@ GlRenderer::GlRenderer(bool es) : es_(es), layer_(gl_) {}
 GlRenderer::~GlRenderer() {
   // The GPU objects go before the context does (the window owns the context and outlives this).
   copyFloor_.reset();
+  if (gl_.DeleteSync)
+    for (GLsync f : fences_) gl_.DeleteSync(f);
+  fences_.clear();
   sprites_.reset();
   text_.reset();
   atlas_.reset();
@@ -341,6 +344,31 @@ void GlRenderer::copyFullScreen(const PixelRect& vp) {
 }
 
 void GlRenderer::finish() { gl_.Finish(); }
+
+void GlRenderer::frameSubmitted() {
+  // The fences that have signalled go; what is left is still being drawn.
+  while (!fences_.empty()) {
+    GLenum state = gl_.ClientWaitSync(fences_.front(), 0, 0);
+    if (state != GL_ALREADY_SIGNALED && state != GL_CONDITION_SATISFIED && state != GL_WAIT_FAILED) break;
+    gl_.DeleteSync(fences_.front());
+    fences_.pop_front();
+  }
+  if (GLsync f = gl_.FenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0)) {
+    fences_.push_back(f);
+    gl_.Flush();  // the fence is on its way: a wait on it will end
+  }
+  mostInFlight_ = std::max(mostInFlight_, static_cast<int>(fences_.size()));
+}
+
+void GlRenderer::holdFramesInFlight(int limit) {
+  constexpr GLuint64 kSecond = 1000000000ull;
+  while (!fences_.empty() && static_cast<int>(fences_.size()) >= std::max(1, limit)) {
+    if (gl_.ClientWaitSync(fences_.front(), GL_SYNC_FLUSH_COMMANDS_BIT, kSecond) == GL_TIMEOUT_EXPIRED)
+      logLine("a frame took the driver more than a second; going on");
+    gl_.DeleteSync(fences_.front());
+    fences_.pop_front();
+  }
+}
 
 std::vector<std::uint8_t> GlRenderer::read(const PixelRect& area) {
   int w = std::max(1, area.w), h = std::max(1, area.h);

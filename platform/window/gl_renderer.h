@@ -12,6 +12,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
@@ -73,6 +74,16 @@ class GlRenderer {
   void setStraightforward(bool on) { straightforward_ = on; }
   bool straightforward() const { return straightforward_; }
 
+  // Frames handed to the driver and not yet finished are held to a few: without a limit a driver
+  // that does not make the swap wait lets the game run hundreds of frames ahead of the picture,
+  // each holding its memory. Before a frame is drawn, `holdFramesInFlight` waits for the oldest
+  // until fewer than `limit` are unfinished; after its swap, `frameSubmitted` fences it.
+  void holdFramesInFlight(int limit);
+  void frameSubmitted();
+  // Unfinished frames right after the last submission (that one included), and the most seen.
+  int framesInFlight() const { return static_cast<int>(fences_.size()); }
+  int mostFramesInFlight() const { return mostInFlight_; }
+
   int drawCalls() const { return drawCalls_; }
   // Triangles of world shapes drawn by the last frame (the scenery layer's only when redrawn).
   std::size_t worldTriangles() const { return worldTriangles_; }
@@ -115,6 +126,8 @@ class GlRenderer {
   std::vector<WorldItem> items_;
   std::vector<const WorldItem*> order_;
   std::uint64_t lastViewKey_ = 0;
+  std::deque<GLsync> fences_;  // oldest first
+  int mostInFlight_ = 0;
   bool straightforward_ = false;
   bool usedLayer_ = false;
   int drawCalls_ = 0;

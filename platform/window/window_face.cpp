@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <optional>
+#include <utility>
 
 #include "platform/camera.h"
 #include "platform/engine.h"
@@ -121,12 +122,33 @@ void WindowFace::attach(Engine& e) {
   shake_ = {};
   engine_ = &e;
   e.render = [this] { drawFrame(); };
-  e.writeFrame = [this](const std::filesystem::path& p) { return writeFrame(p); };
+  // The game's own screenshots leave out the window's share notice: a second share shows the
+  // game, not the word on the first one.
+  e.writeFrame = [this](const std::filesystem::path& p) {
+    const ShareNotice notice = std::exchange(shareNotice_, {});
+    const bool ok = writeFrame(p);
+    shareNotice_ = notice;
+    return ok;
+  };
   e.device().onVibrate = [this] { vibrate(); };
   e.video().presenter = [this](std::function<void(ShowResult)> done) {
     if (!engine_) return;
     advert_.start(std::move(done), engine_->video().outcome, engine_->video().reel, &engine_->audio());
   };
+  // A person at a window: shares go to the desktop's pictures folder and are told on screen;
+  // with a real display, saved pictures and asked-for pages open in the desktop's handlers.
+  const char* driver = SDL_GetCurrentVideoDriver();
+  const bool display = driver && std::string(driver) != "offscreen" && std::string(driver) != "dummy";
+  e.device().launchUrls = display;
+  shareNotice_ = {};
+  if (auto* share = dynamic_cast<DesktopShare*>(&e.share())) {
+    share->setFolder(DesktopShare::defaultFolder());
+    share->openSaved = display;
+    share->onShared = [this](const ShareOutcome& o) {
+      const char* home = std::getenv("HOME");
+      shareNotice_.show(o, engine_ && engine_->device().systemLanguage() == "Japanese", home ? home : "");
+    };
+  }
   if (!soundReport_.empty()) e.log(soundReport_);
   if (mixer_) e.setAudioBackend(std::make_unique<MixerAudio>(*mixer_, e.events()));
   renderer_->setLog([&e](const std::string& line) { e.log(line); });
@@ -139,6 +161,11 @@ void WindowFace::detach() {
   engine_->writeFrame = nullptr;
   engine_->device().onVibrate = nullptr;
   engine_->video().presenter = nullptr;
+  engine_->device().launchUrls = false;
+  if (auto* share = dynamic_cast<DesktopShare*>(&engine_->share())) {
+    share->onShared = nullptr;
+    share->openSaved = false;
+  }
   advert_.stop();
   renderer_->setLog(toStderr);
   engine_ = nullptr;
@@ -234,6 +261,7 @@ void WindowFace::render(float dt) {
   frame.drawableH = mapping_.drawableH;
   if (engine_) {
     advert_.advance(dt);
+    shareNotice_.advance(dt);
     shake_.advance(dt);
     frame.scene = engine_->scene();
     frame.camera = engine_->mainCamera();
@@ -242,6 +270,7 @@ void WindowFace::render(float dt) {
     frame.overlays = [this, e, w = frame.viewport.w, h = frame.viewport.h](UiPen& pen) {
       const HouseBanner& banner = e->banner();
       if (banner.visible()) BannerStrip::draw(pen, w, h, banner.width, banner.height, banner.line);
+      shareNotice_.draw(pen, w, h);
       advert_.draw(pen, w, h);
     };
   }
@@ -250,8 +279,11 @@ void WindowFace::render(float dt) {
 
 void WindowFace::drawFrame() {
   if (pumpWhileRendering) pumpEvents(false);
+  // One frame may be drawn while the one before is still on its way to the screen, no more.
+  renderer_->holdFramesInFlight(kFramesInFlight);
   render(engine_ ? engine_->time().unscaledDeltaTime() : 0.f);
   window_->swap();
+  renderer_->frameSubmitted();
   ++framesDrawn_;
 }
 

@@ -18,6 +18,7 @@
 #include "platform/window/camera_shake.h"
 #include "platform/window/letterbox.h"
 #include "platform/window/event_clock.h"
+#include "platform/window/share_notice.h"
 #include "platform/window/window_placement.h"
 #include "platform/window/window_pointers.h"
 
@@ -41,6 +42,9 @@ struct WindowFaceSettings {
 
 class WindowFace {
  public:
+  // Frames drawn and not yet finished by the driver, at most.
+  static constexpr int kFramesInFlight = 2;
+
   // nullptr with `error` when no window can be opened (no display, no usable OpenGL).
   static std::unique_ptr<WindowFace> open(const WindowFaceSettings& settings, std::string& error);
   ~WindowFace();
@@ -89,6 +93,7 @@ class WindowFace {
   GameWindow& window() { return *window_; }
   GlRenderer& renderer() { return *renderer_; }
   const AdvertOverlay& advert() const { return advert_; }
+  const ShareNotice& shareNotice() const { return shareNotice_; }
   bool hasSound() const { return mixer_ != nullptr; }
   bool es() const;
   std::int64_t framesDrawn() const { return framesDrawn_; }
@@ -106,6 +111,7 @@ class WindowFace {
   EventClock clock_;
   std::unique_ptr<GamePads> pads_;
   AdvertOverlay advert_;
+  ShareNotice shareNotice_;
   CameraShake shake_;
   bool closed_ = false;
   std::int64_t framesDrawn_ = 0;

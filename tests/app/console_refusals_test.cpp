@@ -8,7 +8,7 @@
 
 #include "app/console.h"
 #include "platform/engine.h"
-#include "tests/platform/engine_fixture.h"
+#include "support/engine_fixture.h"
 
 namespace {
 

@@ -22,7 +22,7 @@
 #include "platform/engine.h"
 #include "platform/fields.h"
 #include "platform/ui.h"
-#include "tests/platform/engine_fixture.h"
+#include "support/engine_fixture.h"
 
 namespace {
 

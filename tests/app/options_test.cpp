@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "app/version.h"
-#include "tests/platform/engine_fixture.h"
+#include "support/engine_fixture.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 
 #include "game/game_fixture.h"
 #include "platform/settings_store.h"
-#include "tests/platform/engine_fixture.h"
+#include "support/engine_fixture.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <optional>
 #include <string>
 
-#include "tests/platform/engine_fixture.h"
+#include "support/engine_fixture.h"
 
 namespace {
 

@@ -35,6 +35,7 @@
 #include "platform/physics_system.h"
 #include "platform/ui.h"
 #include "stages/stage_catalogue.h"
+#include "support/temp_folder.h"
 #include "stages/stage_range.h"
 
 namespace {
@@ -47,13 +48,11 @@ constexpr float kInf = std::numeric_limits<float>::infinity();
 
 // An engine with the game's content on a fresh data folder.
 struct ContentEngine {
-  std::filesystem::path folder;
+  support::TempFolder temp{"content"};
+  std::filesystem::path folder = temp.path();
   std::unique_ptr<platform::Engine> engine;
 
   explicit ContentEngine(int screenW = 1080, int screenH = 1920) {
-    std::string pattern = (std::filesystem::temp_directory_path() / "brakkon-content-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot make a temporary folder");
-    folder = pattern;
     platform::EngineConfig cfg;
     cfg.dataFolder = folder;
     cfg.screenWidth = screenW;
@@ -62,11 +61,7 @@ struct ContentEngine {
     engine = std::make_unique<platform::Engine>(cfg);
     content::registerAll(*engine);
   }
-  ~ContentEngine() {
-    engine.reset();
-    std::error_code ec;
-    std::filesystem::remove_all(folder, ec);
-  }
+  ~ContentEngine() { engine.reset(); }
   // Past the first run, on a stage: start-up then shows the stage-selection screen.
   void onStage(int stage) {
     engine->store().setInt("FastPlayFlag", 0);

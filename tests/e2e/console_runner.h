@@ -9,6 +9,8 @@
 
 #include <unistd.h>
 
+#include "support/temp_folder.h"
+
 namespace e2e {
 
 struct Run {
@@ -29,12 +31,7 @@ struct Run {
 
 class Console {
  public:
-  explicit Console(const std::string& name)
-      : folder_(std::filesystem::temp_directory_path() / ("brakkon-e2e-" + name + "-" + std::to_string(::getpid()))) {
-    std::filesystem::remove_all(folder_);
-    std::filesystem::create_directories(folder_);
-  }
-  ~Console() { std::filesystem::remove_all(folder_); }
+  explicit Console(const std::string& name) : temp_("e2e-" + name) {}
 
   // Runs the commands, one a line; extra options go before --script.
   Run run(const std::vector<std::string>& commands, const std::string& options = "") {
@@ -65,7 +62,8 @@ class Console {
   const std::filesystem::path& folder() const { return folder_; }
 
  private:
-  std::filesystem::path folder_;
+  support::TempFolder temp_;
+  std::filesystem::path folder_ = temp_.path();
 };
 
 }  // namespace e2e

@@ -20,28 +20,20 @@
 #include "game/best_score_script.h"
 #include "game/event_ctr.h"
 #include "stages/stage_catalogue.h"
+#include "support/temp_folder.h"
 
 namespace gametest {
 
-inline std::filesystem::path freshFolder(const std::string& name) {
-  auto p = std::filesystem::temp_directory_path() / ("brakkon-test-" + name + "-" + std::to_string(::getpid()));
-  std::filesystem::remove_all(p);
-  std::filesystem::create_directories(p);
-  return p;
-}
-
 struct GameFixture {
-  std::filesystem::path folder;
+  support::TempFolder temp;
+  std::filesystem::path folder = temp.path();
   int screenW = 1080, screenH = 1920;
   std::unique_ptr<platform::Engine> engine;
   // Runs on the controller after the scene is built, before start-up (as scene values would).
   std::function<void(game::GameScript&)> sceneValues;
 
-  explicit GameFixture(const std::string& name) : folder(freshFolder(name)) {}
-  ~GameFixture() {
-    engine.reset();
-    std::filesystem::remove_all(folder);
-  }
+  explicit GameFixture(const std::string& name) : temp(name) {}
+  ~GameFixture() { engine.reset(); }
 
   // Starts the application (again) on the same data folder and runs its first frame.
   game::GameScript& launch(int frames = 1) {

@@ -10,7 +10,7 @@
 
 #include "platform/engine.h"
 #include "platform/physics.h"
-#include "tests/platform/engine_fixture.h"
+#include "support/engine_fixture.h"
 
 namespace {
 

@@ -1,20 +1,17 @@
 // The order of the steps inside one frame, and the frame clocks.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cmath>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
-#include "app/application.h"
 #include "platform/animation.h"
 #include "platform/engine.h"
 #include "platform/physics.h"
 #include "platform/png_writer.h"
 #include "platform/ui.h"
-#include "tests/platform/engine_fixture.h"
+#include "support/engine_fixture.h"
 
 namespace {
 
@@ -196,35 +193,6 @@ TEST_F(TimeTest, TheTimeScaleSurvivesASceneLoad) {
   ASSERT_EQ(engine.activeSceneName(), "Next");
   EXPECT_FLOAT_EQ(engine.time().timeScale(), 0.25f);
   EXPECT_FLOAT_EQ(seenInNext, 0.025f);
-}
-
-// Headless, every frame is the configured frame time, however long the frame really took.
-TEST(HeadlessFrameTime, EveryFrameIsTheFixedFrameTime) {
-  enginetest::TempFolder folder;
-  app::Options o;
-  o.headless = true;
-  o.dataDir = folder.path();
-  o.dt = 0.02;
-  app::Application a(o);
-  EXPECT_DOUBLE_EQ(a.frameTime(), 0.02);
-  a.runFrames(1);
-  std::this_thread::sleep_for(std::chrono::milliseconds(30));
-  a.runFrames(49);
-  EXPECT_EQ(a.engine().frameCount(), 50);
-  EXPECT_FLOAT_EQ(a.engine().time().unscaledDeltaTime(), 0.02f);
-  EXPECT_NEAR(a.engine().time().unscaledTime(), 1.0, 1e-9);
-  EXPECT_NEAR(a.engine().time().time(), 1.0, 1e-9);
-}
-
-TEST(HeadlessFrameTime, TheDefaultIsSixtyFramesASecond) {
-  enginetest::TempFolder folder;
-  app::Options o;
-  o.headless = true;
-  o.dataDir = folder.path();
-  app::Application a(o);
-  a.runFrames(60);
-  EXPECT_FLOAT_EQ(a.engine().time().deltaTime(), static_cast<float>(kFrame));
-  EXPECT_NEAR(a.engine().time().unscaledTime(), 1.0, 1e-9);
 }
 
 }  // namespace

@@ -8,7 +8,7 @@
 #include "platform/engine.h"
 #include "platform/input.h"
 #include "platform/ui.h"
-#include "tests/platform/engine_fixture.h"
+#include "support/engine_fixture.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "engine_fixture.h"
+#include "support/engine_fixture.h"
 #include "platform/physics.h"
 #include "platform/physics_system.h"
 
@@ -10,10 +10,8 @@ namespace {
 // drag and keeps its speed without.
 TEST(RigidBodyDrag, DragValuesSlowTheBody) {
   auto run = [](float drag, float angularDrag) {
-    platform::EngineConfig cfg;
-    cfg.dataFolder = std::filesystem::temp_directory_path() / ("brakkon-drag-" + std::to_string(::getpid()));
-    cfg.echoLog = false;
-    platform::Engine e(cfg);
+    support::TempFolder folder("drag");
+    platform::Engine e(enginetest::quietConfig(folder.path()));
     platform::RigidBody* rb = nullptr;
     e.scenes().add("S", [&](platform::Scene& s) {
       auto* go = s.createObject("Ball");
@@ -28,9 +26,7 @@ TEST(RigidBodyDrag, DragValuesSlowTheBody) {
     auto& world = e.scene()->physics().world();
     world.setLinearVelocity(rb->bodyId, {10, 0, 0});
     for (int i = 0; i < 30; ++i) e.frame(1.0 / 60);
-    float speed = std::abs(rb->velocity().x);
-    std::filesystem::remove_all(cfg.dataFolder);
-    return speed;
+    return std::abs(rb->velocity().x);
   };
   float plain = run(0, 0.05f), damped = run(0.5f, 0.85f);
   EXPECT_NEAR(plain, 10.f, 0.01f);

@@ -12,7 +12,7 @@
 
 #include "platform/behaviour.h"
 #include "platform/engine.h"
-#include "tests/platform/engine_fixture.h"
+#include "support/engine_fixture.h"
 
 namespace {
 

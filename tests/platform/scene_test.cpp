@@ -11,7 +11,7 @@
 #include "platform/engine.h"
 #include "platform/game_object.h"
 #include "platform/physics.h"
-#include "tests/platform/engine_fixture.h"
+#include "support/engine_fixture.h"
 
 namespace {
 

@@ -23,7 +23,7 @@
 #include "platform/png_writer.h"
 #include "platform/random.h"
 #include "platform/ui.h"
-#include "tests/platform/engine_fixture.h"
+#include "support/engine_fixture.h"
 
 namespace {
 

@@ -19,6 +19,8 @@
 #include <variant>
 #include <vector>
 
+#include "support/temp_folder.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -104,16 +106,7 @@ std::string describe(const Value& v) {
 
 class SettingsStoreTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "settings_store_test-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    root_ = pattern;
-    folder_ = root_ / "profile";
-  }
-  void TearDown() override {
-    std::error_code ec;
-    fs::remove_all(root_, ec);
-  }
+  void SetUp() override { folder_ = root_ / "profile"; }
 
   SettingsStore::LogFn logger() {
     return [this](const std::string& line) { log_.push_back(line); };
@@ -137,7 +130,8 @@ class SettingsStoreTest : public ::testing::Test {
     return found;
   }
 
-  fs::path root_;
+  support::TempFolder temp_{"settings-store"};
+  fs::path root_ = temp_.path();
   fs::path folder_;  // not created: the store must make it
   std::vector<std::string> log_;
 };

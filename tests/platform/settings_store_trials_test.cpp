@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "platform/settings_store.h"
-#include "tests/platform/engine_fixture.h"
+#include "support/engine_fixture.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "platform/engine.h"
 #include "platform/input.h"
 #include "platform/ui_events.h"
-#include "tests/platform/engine_fixture.h"
+#include "support/engine_fixture.h"
 
 namespace {
 

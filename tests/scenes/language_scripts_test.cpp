@@ -7,7 +7,7 @@
 #include <optional>
 
 #include "content/language_copies.h"
-#include "platform/engine_fixture.h"
+#include "support/engine_fixture.h"
 #include "platform/system_language.h"
 #include "platform/ui.h"
 

@@ -4,29 +4,23 @@
 
 #include <set>
 
-#include "game/game_script.h"
+#include "stages/stage_range.h"
 
 namespace {
 
-// The controller's look-ups need the tables that start-up fills; this is that step alone.
-game::GameScript& catalogue() {
-  static game::GameScript gs;
-  static bool filled = (gs.SetStageAndEnemyName(), true);
-  (void)filled;
-  return gs;
-}
+using namespace stages;
 
 TEST(StageCatalogue, UnlockRequirementTable) {
   struct Case {
     int stage, stars;
   } cases[] = {{1, 0},     {2, 3},     {49, 144}, {50, 148}, {100, 348}, {101, 353},
                {201, 853}, {300, 1348}, {301, 24}, {0, 24},   {-1, 24}};
-  for (auto c : cases) EXPECT_EQ(catalogue().GetUnlockStarNum(c.stage), c.stars) << "stage " << c.stage;
+  for (auto c : cases) EXPECT_EQ(unlockNeed(c.stage), c.stars) << "stage " << c.stage;
 }
 
 TEST(StageCatalogue, EveryStageNeedsMoreThanTheOneBefore) {
   for (int s = 2; s <= 300; ++s)
-    EXPECT_GT(catalogue().GetUnlockStarNum(s), catalogue().GetUnlockStarNum(s - 1)) << "stage " << s;
+    EXPECT_GT(unlockRequirement(s), unlockRequirement(s - 1)) << "stage " << s;
 }
 
 TEST(StageCatalogue, SpeedRangeTable) {
@@ -38,8 +32,8 @@ TEST(StageCatalogue, SpeedRangeTable) {
                {200, 5.0f, 5.0f}, {201, 2.0f, 3.0f}, {259, 2.0f, 4.0f},  {300, 2.0f, 5.0f}, {0, 2.0f, 2.0f},
                {301, 2.0f, 2.0f}, {59, 3.0f, 3.0f},  {58, 2.5f, 2.5f},   {10, 2.0f, 2.0f}};
   for (auto c : cases) {
-    EXPECT_EQ(catalogue().GetRandomSpeedMin(c.stage), c.min) << "stage " << c.stage;
-    EXPECT_EQ(catalogue().GetRandomSpeedMax(c.stage), c.max) << "stage " << c.stage;
+    EXPECT_EQ(speedMin(entryOf(c.stage)), c.min) << "stage " << c.stage;
+    EXPECT_EQ(speedMax(entryOf(c.stage)), c.max) << "stage " << c.stage;
   }
 }
 
@@ -53,12 +47,12 @@ TEST(StageCatalogue, EnemySetTable) {
                {49, "EnemyGangBoss"}, {59, "EnemyZonbie4"}, {72, "EnemyZonbie6"},   {99, "EnemyZonbie2"},
                {100, "EnemyAlien"},  {101, "EnemyCity1"},   {300, "EnemyAlien"},    {0, "EnemyCity1"},
                {301, "EnemyCity1"}};
-  for (auto c : cases) EXPECT_EQ(catalogue().GetEnemyObject(c.stage), c.set) << "stage " << c.stage;
+  for (auto c : cases) EXPECT_EQ(enemySetName(c.stage), c.set) << "stage " << c.stage;
 }
 
 TEST(StageCatalogue, UsesTwentySixDistinctEnemySets) {
   std::set<std::string> names;
-  for (int s = 1; s <= 300; ++s) names.insert(catalogue().GetEnemyObject(s));
+  for (int s = 1; s <= 300; ++s) names.insert(enemySetName(s));
   EXPECT_EQ(names.size(), 26u);
 }
 
@@ -68,14 +62,7 @@ TEST(StageCatalogue, BackgroundTable) {
     const char* bg;
   } cases[] = {{1, "TestStage1"},   {2, "TestStage2"},   {100, "TestStage100"}, {101, "TestStage1"},
                {250, "TestStage50"}, {300, "TestStage100"}, {0, "TestStage1"}, {301, "TestStage1"}, {-7, "TestStage1"}};
-  for (auto c : cases) EXPECT_EQ(catalogue().GetBGObject(c.stage), c.bg) << "stage " << c.stage;
-}
-
-TEST(StageCatalogue, SceneValuesInTheEnemyTableAreReplacedAtStartUp) {
-  game::GameScript g;
-  g.enemyObject_Stage[5] = "SomethingElse";
-  g.SetStageAndEnemyName();
-  EXPECT_EQ(g.GetEnemyObject(5), "EnemyCity2");
+  for (auto c : cases) EXPECT_EQ(backgroundName(c.stage), c.bg) << "stage " << c.stage;
 }
 
 }  // namespace

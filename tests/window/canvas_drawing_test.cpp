@@ -3,7 +3,7 @@
 // centre at (270, 480).
 #include <memory>
 
-#include "tests/window/window_fixture.h"
+#include "support/window_fixture.h"
 
 namespace {
 

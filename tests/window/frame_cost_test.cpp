@@ -14,7 +14,7 @@
 #include "platform/mesh_renderer.h"
 #include "platform/window/gl_renderer.h"
 #include "platform/window/shape_meshes.h"
-#include "tests/window/window_fixture.h"
+#include "support/window_fixture.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 
 #include "platform/audio.h"
 #include "platform/window/mixer_device.h"
-#include "tests/window/window_fixture.h"
+#include "support/window_fixture.h"
 
 namespace {
 

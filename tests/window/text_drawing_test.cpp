@@ -4,7 +4,7 @@
 
 #include "platform/window/font_set.h"
 #include "platform/window/text_layout.h"
-#include "tests/window/window_fixture.h"
+#include "support/window_fixture.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include "platform/window/game_window.h"
 #include "platform/window/letterbox.h"
 #include "platform/window/window_pointers.h"
-#include "tests/window/window_fixture.h"
+#include "support/window_fixture.h"
 
 namespace {
 

@@ -18,7 +18,7 @@
 #include "platform/window/game_window.h"
 #include "platform/window/window_face.h"
 #include "platform/window/window_placement.h"
-#include "tests/platform/engine_fixture.h"
+#include "support/engine_fixture.h"
 
 namespace {
 

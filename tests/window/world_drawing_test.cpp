@@ -1,13 +1,11 @@
 // The 3D scene as drawn from the main camera: lit shapes where the camera's own projection puts
-// them, nothing from behind it, particles that freeze and clear, the view shake of a vibration,
-// and the demo scene as a whole.
+// them, nothing from behind it, particles that freeze and clear, and the view shake of a vibration.
 #include <cmath>
 
-#include "content/demo_scene.h"
 #include "platform/animation.h"
 #include "platform/mesh_renderer.h"
 #include "platform/window/gl_renderer.h"
-#include "tests/window/window_fixture.h"
+#include "support/window_fixture.h"
 
 namespace {
 
@@ -169,31 +167,6 @@ TEST_F(WorldDrawing, AVibrationShakesTheViewBrieflyButNotTheCamera) {
   EXPECT_EQ(cam->transform().position(), (Vec3{0, 0, 0}));
   Picture after = frames(20);  // a third of a second later
   EXPECT_EQ(after.rgba, still.rgba);
-}
-
-TEST_F(WorldDrawing, TheDemoSceneShowsSkyFloorBallAndInterface) {
-  content::registerDemoScene(engine());
-  ASSERT_TRUE(engine().loadScene("DemoScene"));
-  Picture p = frames(3);
-  p.save(testName());
-  Camera* camera = engine().mainCamera();
-  ASSERT_TRUE(camera);
-  EXPECT_TRUE(windowtest::near(p.at(20, 940), windowtest::rgbOf(camera->background), 2));
-  // The floor: green, lit from above.
-  Rgb floor = p.at(20, 20);
-  EXPECT_GT(floor.g, floor.r + 40);
-  EXPECT_GT(floor.g, floor.b + 40);
-  // The ball, red, where the camera projects it.
-  GameObject* ball = engine().scene()->find("Ball");
-  Vec3 b = camera->worldToScreenPoint(ball->transform().position());
-  Rgb ballPx = p.at(b.x, b.y);
-  EXPECT_GT(ballPx.r, ballPx.g + 60);
-  // The yellow button with its label.
-  Rect button = engine().scene()->find("DemoButton")->getComponent<UIRect>()->screenRect();
-  EXPECT_TRUE(windowtest::near(p.at(button.x + 4, button.y + 4), {242, 191, 26}, 2));
-  EXPECT_GT(p.count(button, [](const Rgb& c) { return c.r < 60 && c.g < 60 && c.b < 60; }), 100);
-  // Shapes in one draw, the interface in one more.
-  EXPECT_LE(face().renderer().drawCalls(), 3);
 }
 
 }  // namespace

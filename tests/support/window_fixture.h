@@ -22,7 +22,7 @@
 #include "platform/png_writer.h"
 #include "platform/scene.h"
 #include "platform/ui.h"
-#include "platform/engine_fixture.h"
+#include "support/engine_fixture.h"
 #include "platform/window/window_face.h"
 
 namespace windowtest {

@@ -1,5 +1,5 @@
-// Shared pieces of the engine tests: a temporary data folder, an engine on it that keeps its log
-// to itself, and a behaviour whose steps each test fills in.
+// The engine fixture shared by the tests: an engine on a temporary data folder that keeps its
+// log to itself, and a behaviour whose steps each test fills in.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -18,30 +18,13 @@
 #include "platform/engine.h"
 #include "platform/game_object.h"
 #include "platform/scene.h"
+#include "support/temp_folder.h"
 
 namespace enginetest {
 
 inline constexpr double kFrame = 1.0 / 60.0;
 
-// A fresh folder under the system's temporary folder, removed with everything in it.
-class TempFolder {
- public:
-  TempFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "brakkon-test-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot make a temporary folder");
-    path_ = pattern;
-  }
-  ~TempFolder() {
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-  }
-  TempFolder(const TempFolder&) = delete;
-  TempFolder& operator=(const TempFolder&) = delete;
-  const std::filesystem::path& path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-};
+using support::TempFolder;
 
 inline std::string readFile(const std::filesystem::path& p) {
   std::ifstream in(p, std::ios::binary);

@@ -4,7 +4,7 @@
 
 #include "content/content.h"
 #include "game/game_script.h"
-#include "window_fixture.h"
+#include "support/window_fixture.h"
 
 namespace {
 

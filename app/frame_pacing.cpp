@@ -1,0 +1,40 @@
+#include "app/frame_pacing.h"
+
+#include <algorithm>
+
+namespace app {
+
+FrameClock::duration framePeriod(double fps) {
+  if (!(fps > 0)) return FrameClock::duration::zero();
+  return std::chrono::duration_cast<FrameClock::duration>(std::chrono::duration<double>(1.0 / fps));
+}
+
+FrameClock::time_point FrameSchedule::next(FrameClock::time_point now) {
+  deadline_ += period_;
+  // A whole period or more behind the next deadline: the frames missed are gone for good, and
+  // the schedule goes on from now.
+  if (deadline_ + period_ < now) deadline_ = now;
+  return deadline_;
+}
+
+void SwapWatch::frame(double interval) {
+  if (!wait_ || !(interval >= 0)) return;
+  window_.push_back(interval);
+  if (static_cast<int>(window_.size()) < kFrames) return;
+  auto middle = window_.begin() + static_cast<std::ptrdiff_t>(window_.size() / 2);
+  std::nth_element(window_.begin(), middle, window_.end());
+  // A waiting swap holds most frames to a whole refresh; well under it, nothing waited.
+  if (*middle < refresh_ * 0.6) wait_ = false;
+  window_.clear();
+}
+
+bool waitUntil(FrameClock::time_point deadline, const std::function<bool()>& poll, const WaitClock& clock) {
+  while (true) {
+    if (!poll()) return false;
+    FrameClock::time_point now = clock.now();
+    if (now >= deadline) return true;
+    clock.sleepUntil(std::min(deadline, now + kPollStep));
+  }
+}
+
+}  // namespace app

@@ -1,0 +1,48 @@
+#include "platform/window/share_notice.h"
+
+#include <algorithm>
+
+#include "platform/ui.h"
+#include "platform/window/ui_pen.h"
+
+namespace platform {
+
+namespace {
+
+Rect placed(int w, int h, float cx, float cy, float rw, float rh) {
+  float s = Canvas::scaleFor(w, h);
+  return {w * 0.5f + (cx - rw * 0.5f) * s, h * 0.5f + (cy - rh * 0.5f) * s, rw * s, rh * s};
+}
+
+std::string shortened(const std::string& path, const std::string& home) {
+  if (!home.empty() && home != "/" && path.rfind(home + "/", 0) == 0) return "~" + path.substr(home.size());
+  return path;
+}
+
+}  // namespace
+
+void ShareNotice::show(const ShareOutcome& o, bool japanese, const std::string& home) {
+  ok_ = o.ok;
+  if (o.ok) {
+    headline_ = japanese ? "画像を保存しました" : "Picture saved";
+    detail_ = shortened(o.savedAs.string(), home);
+  } else {
+    headline_ = japanese ? "画像を保存できませんでした" : "The picture could not be saved";
+    // The reason is the system's, in English: the log keeps it for a Japanese reader.
+    detail_ = japanese ? "理由はログに記録しました" : o.error;
+  }
+  left_ = kLength;
+}
+
+void ShareNotice::advance(double dt) { left_ = std::max(0.0, left_ - dt); }
+
+void ShareNotice::draw(UiPen& pen, int w, int h) const {
+  if (!active()) return;
+  const float s = Canvas::scaleFor(w, h);
+  const Color back = ok_ ? Color{0.06f, 0.2f, 0.12f, 0.92f} : Color{0.3f, 0.06f, 0.08f, 0.92f};
+  pen.rect(placed(w, h, 0, 850, 1040, 210), back);
+  pen.text(headline_, placed(w, h, 0, 895, 1000, 80), 54 * s, TextAlign::Center, {1, 1, 1, 1}, true);
+  pen.text(detail_, placed(w, h, 0, 805, 1000, 100), 30 * s, TextAlign::Center, {0.9f, 0.92f, 0.95f, 1});
+}
+
+}  // namespace platform

@@ -1,0 +1,32 @@
+// The window's word on a share: a strip at the top of the screen for a few seconds saying
+// where the picture was saved, or that it was not. It takes no pointer events.
+#pragma once
+
+#include <string>
+
+#include "platform/services.h"
+
+namespace platform {
+
+class UiPen;
+
+class ShareNotice {
+ public:
+  static constexpr double kLength = 5;
+
+  // `japanese` picks the language of the words; the folder is shown as it is, with the home
+  // folder written "~".
+  void show(const ShareOutcome& outcome, bool japanese, const std::string& home);
+  void advance(double dt);
+  bool active() const { return left_ > 0; }
+  const std::string& headline() const { return headline_; }
+  const std::string& detail() const { return detail_; }
+  void draw(UiPen& pen, int viewportW, int viewportH) const;
+
+ private:
+  std::string headline_, detail_;
+  bool ok_ = false;
+  double left_ = 0;
+};
+
+}  // namespace platform

@@ -1,0 +1,63 @@
+// Sharing from the window: the program drawn off-screen plays a game, the share button is
+// pressed, and the drawn result screen lands in the desktop's pictures folder with its text.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string readAll(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+TEST(ShareWindow, TheDrawnResultScreenIsSavedInThePicturesFolderUnderADatedName) {
+  const fs::path root = fs::temp_directory_path() / ("brakkon-share-window-" + std::to_string(::getpid()));
+  fs::remove_all(root);
+  fs::create_directories(root);
+  std::vector<std::string> cmds = {"store int FastPlayFlag 0", "store int FastTutorialFlag 1",
+                                   "store int FastReviewFlag 1", "store save", "frames 1",
+                                   "tap gameStartHanteiPanel",
+                                   "until GameManeger.GameScript.gameReadyFlag == true max 300"};
+  for (int k = 0; k < 5; ++k) {
+    cmds.push_back("until GameManeger.GameScript.totalTime <= 0.05 max 600");
+    cmds.push_back("tap targetObject");
+    cmds.push_back(k < 4 ? "until GameManeger.GameScript.rendaBoushi == 0 max 1200"
+                         : "until GameManeger.GameScript.gameClearFlag == true max 1200");
+  }
+  cmds.insert(cmds.end(), {"frames 60", "tap shareButtonObject", "frames 2", "quit"});
+  {
+    std::ofstream script(root / "script.txt");
+    for (auto& c : cmds) script << c << "\n";
+  }
+  const std::string cmd = "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy XDG_PICTURES_DIR='" +
+                          (root / "pictures").string() + "' " + BRAKKON_EXE + " --data-dir '" +
+                          (root / "data").string() + "' --screen 270x480 --script '" +
+                          (root / "script.txt").string() + "' >/dev/null 2>&1";
+  ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
+
+  std::vector<fs::path> pictures, notes;
+  for (const auto& e : fs::directory_iterator(root / "pictures" / "Brakkon"))
+    (e.path().extension() == ".png" ? pictures : notes).push_back(e.path());
+  ASSERT_EQ(pictures.size(), 1u);
+  ASSERT_EQ(notes.size(), 1u);
+  EXPECT_EQ(pictures[0].stem(), notes[0].stem());
+  EXPECT_EQ(pictures[0].filename().string().rfind("brakkon-2", 0), 0u) << pictures[0];
+  EXPECT_EQ(readAll(notes[0]), "#Brakkon\n");
+  // The copy is the capture the game wrote into its data folder: a drawn frame, not a blank.
+  const std::string capture = readAll(root / "data" / "image.png");
+  EXPECT_EQ(readAll(pictures[0]), capture);
+  EXPECT_GT(capture.size(), 5000u);
+  fs::remove_all(root);
+}
+
+}  // namespace
