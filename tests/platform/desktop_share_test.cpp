@@ -7,7 +7,7 @@
 #include <optional>
 #include <regex>
 
-#include "platform/engine_fixture.h"
+#include "support/engine_fixture.h"
 #include "platform/event_log.h"
 #include "platform/png_writer.h"
 #include "platform/services.h"
