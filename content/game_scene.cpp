@@ -25,6 +25,7 @@
 #include "platform/ui.h"
 #include "game/save_warning.h"
 #include "progress/star_rule.h"
+#include "scenes/google_ads.h"
 #include "scenes/language_scripts.h"
 #include "stages/stage_previews.h"
 
@@ -374,11 +375,11 @@ void buildStageSelect(const Ui& ui, GameObject* canvas, game::GameScript& g) {
   arrow(ui, all, "yajirushiLeft", -430, g.yajirushiLeftWhite);
   arrow(ui, all, "yajirushiRight", 430, g.yajirushiRightWhite);
   g.bestScoreButton =
-      ui.button(all, "bestScoreButton", {-330, -800}, {260, 120}, "RECORDS", "きろく", {0.98f, 0.78f, 0.25f, 1});
+      ui.button(all, "bestScoreButton", {-330, -780}, {260, 120}, "RECORDS", "きろく", {0.98f, 0.78f, 0.25f, 1});
   const Color ending{0.7f, 0.6f, 1, 1};
-  g.endrollButton = ui.button(all, "endrollButton", {-40, -800}, {200, 120}, "END 1", "エンド1", ending);
-  g.endrollButton2 = ui.button(all, "endrollButton2", {190, -800}, {200, 120}, "END 2", "エンド2", ending);
-  g.endrollButton3 = ui.button(all, "endrollButton3", {420, -800}, {200, 120}, "END 3", "エンド3", ending);
+  g.endrollButton = ui.button(all, "endrollButton", {-40, -780}, {200, 120}, "END 1", "エンド1", ending);
+  g.endrollButton2 = ui.button(all, "endrollButton2", {190, -780}, {200, 120}, "END 2", "エンド2", ending);
+  g.endrollButton3 = ui.button(all, "endrollButton3", {420, -780}, {200, 120}, "END 3", "エンド3", ending);
 }
 
 void buildPreviews(const Ui& ui, GameObject* canvas, game::GameScript& g) {
@@ -444,9 +445,11 @@ void buildResults(const Ui& ui, GameObject* canvas, game::GameScript& g) {
       ui.button(canvas, "restartHanteiObject2", {220, -560}, {380, 140}, "STAGES", "ステージ", {0.45f, 0.7f, 1, 1});
   g.restartHanteiObject[3] =
       ui.button(canvas, "restartHanteiObject3", {0, -560}, {460, 150}, "TRY AGAIN", "もう一回", {1, 0.6f, 0.3f, 1});
-  // Every restart control starts the scene afresh.
-  for (std::size_t k = 1; k <= 3; ++k)
-    g.restartHanteiObject[k]->getComponent<platform::Button>()->onClick = [&g] { g.gameReset(); };
+  // Retry and the lost screen's control go on through the ending or advert that is due; the
+  // stage button goes straight back to the start screen.
+  g.restartHanteiObject[1]->getComponent<platform::Button>()->onClick = [&g] { g.onClickgameRestart(); };
+  g.restartHanteiObject[2]->getComponent<platform::Button>()->onClick = [&g] { g.gameReset(); };
+  g.restartHanteiObject[3]->getComponent<platform::Button>()->onClick = [&g] { g.onClickgameRestart(); };
   for (GameObject* hidden :
        {g.averageTitleBordObject, g.defeatTextObject, g.averageTitleObject, g.averageKirokuScoreObject,
         g.averageStarObjectAll, g.newRecordObjectResulAverage, g.bestTitleObject, g.bestKirokuScoreObject,
@@ -601,6 +604,9 @@ void buildCanvas(Scene& s, game::GameScript& g) {
   buildSaveWarning(ui, canvas);
 }
 
+// The bottom banner is asked for on every load of the game scene.
+void buildBanner(Scene& s) { s.createObject("GoogleAds")->addComponent<scenes::GoogleAds>(); }
+
 void buildGameScene(Scene& s) {
   platform::PhysicsWorld& world = s.physics().world();
   world.setGravity({0, -kGravity * kWorldScale, 0});
@@ -615,6 +621,7 @@ void buildGameScene(Scene& s) {
   g.ConfettiRightObject = confetti(s, "ConfettiRightObject", kEyePosition * kWorldScale + Vec3{0.75f, 1.3f, 3});
   buildAudio(s, g);
   buildCanvas(s, g);
+  buildBanner(s);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 
 #include "game/game_script_fields.h"
 #include "platform/behaviour.h"
+#include "platform/services.h"
 #include "progress/star_rule.h"
 #include "stages/stage_range.h"
 
@@ -68,6 +69,11 @@ class GameScript : public platform::Behaviour {
   void gameLose();
   void uiSetActiveFalse();
   void gameReset();
+  // The restart control of the result and lost screens: the ending due, or the game counted
+  // towards the rewarded video, then a reload (after the video when one is shown).
+  void onClickgameRestart();
+  void VidraAdsPlayback();
+  void ShowRewardedAd();
 
   // Star ratings and record displays.
   void SetAverageScoreStarObject(float averageScore);
@@ -134,6 +140,12 @@ class GameScript : public platform::Behaviour {
   GAMESCRIPT_PRIVATE_REFERENCES(GAMESCRIPT_DECLARE)
 #undef GAMESCRIPT_DECLARE
 
+  // The scene is on its way out: a reload, an ending or a video has been asked for.
+  bool leavingScene = false;
+  void HandleShowResult(platform::ShowResult result);
+  void initVideoService();
+  std::string videoPlacement() const;
+  void checkStoredVideoCounter() const;
   void setupScreenShape();
   void readStoredProgress();
   void showEndingButtons();
