@@ -24,6 +24,8 @@ class DemoPlayer {
   DemoPlayer(const Options& o, std::ostream& out) : app_(o), out_(out), rng_(o.seed * 7919 + 17) {}
 
   int play() {
+    // Through the loading scene, then the game scene's first frame, which runs its start-up.
+    for (int i = 0; i < 600 && app_.engine().activeSceneName() != "GameScene"; ++i) app_.runFrames(1);
     app_.runFrames(1);
     game::GameScript* g = controller();
     if (!g) {

@@ -26,6 +26,8 @@ namespace {
 int runInteractive(const Options& o, platform::WindowFace& face) {
   Application game(o);
   face.attach(game.engine());
+  // A person is watching: scene loads must not stall a frame.
+  game.engine().setRealTimeLoads(true);
   game.ensureStarted();
   const double refresh = face.window().refreshRate();
   FrameSchedule schedule(framePeriod(o.fps > 0 ? o.fps : refresh));

@@ -2,9 +2,11 @@
 
 #include "content/backgrounds.h"
 #include "content/demo_scene.h"
+#include "content/ending_scenes.h"
 #include "content/enemy_sets.h"
 #include "content/game_scene.h"
 #include "content/house_video.h"
+#include "content/load_scene.h"
 #include "platform/engine.h"
 
 namespace content {
@@ -13,11 +15,13 @@ void registerAll(platform::Engine& engine) {
   registerDemoScene(engine);
   registerEnemySets(engine);
   registerBackgrounds(engine);
+  registerLoadScene(engine);
   registerGameScene(engine);
+  registerEndingScenes(engine);
   engine.video().reel = houseVideoReel();
   engine.banner().line = houseBannerLine();
-  // Launches and every reload after a game go to the game scene.
-  engine.scenes().makeFirst("GameScene");
+  // Launches and every reload after a game pass through the loading scene to the game scene.
+  engine.scenes().makeFirst("LoadScene");
 }
 
 }  // namespace content

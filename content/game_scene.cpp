@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <functional>
+#include <memory>
 #include <string>
 #include <utility>
 
@@ -22,8 +24,10 @@
 #include "platform/physics.h"
 #include "platform/physics_system.h"
 #include "platform/scene.h"
+#include "platform/scene_build_plan.h"
 #include "platform/ui.h"
 #include "game/save_warning.h"
+#include "progress/saved_keys.h"
 #include "progress/star_rule.h"
 #include "scenes/google_ads.h"
 #include "scenes/language_scripts.h"
@@ -380,6 +384,10 @@ void buildStageSelect(const Ui& ui, GameObject* canvas, game::GameScript& g) {
   g.endrollButton = ui.button(all, "endrollButton", {-40, -780}, {200, 120}, "END 1", "エンド1", ending);
   g.endrollButton2 = ui.button(all, "endrollButton2", {190, -780}, {200, 120}, "END 2", "エンド2", ending);
   g.endrollButton3 = ui.button(all, "endrollButton3", {420, -780}, {200, 120}, "END 3", "エンド3", ending);
+  // Each replays its ending behind the loading panel.
+  g.endrollButton->getComponent<platform::Button>()->onClick = [&g] { g.LoadEnding(); };
+  g.endrollButton2->getComponent<platform::Button>()->onClick = [&g] { g.LoadEnding2(); };
+  g.endrollButton3->getComponent<platform::Button>()->onClick = [&g] { g.LoadEnding3(); };
 }
 
 void buildPreviews(const Ui& ui, GameObject* canvas, game::GameScript& g) {
@@ -585,47 +593,80 @@ void buildSaveWarning(const Ui& ui, GameObject* canvas) {
   ui.s.createObject("SaveWarning")->addComponent<game::SaveWarning>()->warningObject = strip;
 }
 
-void buildCanvas(Scene& s, game::GameScript& g) {
-  GameObject* canvas = s.createObject("Canvas");
-  canvas->addComponent<platform::Canvas>();
-  const Ui ui{s};
-  g.gameStartHanteiPanel = tapPanel(ui, canvas, "gameStartHanteiPanel", g);
-  g.gameStartHanteiPanelsyokai = tapPanel(ui, canvas, "gameStartHanteiPanelsyokai", g);
-  buildTarget(ui, canvas, g);
-  buildJudgement(ui, canvas, g);
-  buildCaptions(ui, canvas, g);
-  buildStageSelect(ui, canvas, g);
-  buildPreviews(ui, canvas, g);
-  buildTapArea(ui, canvas, g);
-  buildResults(ui, canvas, g);
-  buildScoreBoard(ui, canvas, g);
-  buildWindows(ui, canvas, g);
-  buildLoading(ui, canvas, g);
-  buildSaveWarning(ui, canvas);
-}
+// Everything the build steps hand on to later ones.
+struct GameParts {
+  game::GameScript* g = nullptr;
+  GameObject* canvas = nullptr;
+  std::function<platform::ClipRef()> music;  // makes the selected stage's track
+};
 
 // The bottom banner is asked for on every load of the game scene.
 void buildBanner(Scene& s) { s.createObject("GoogleAds")->addComponent<scenes::GoogleAds>(); }
 
-void buildGameScene(Scene& s) {
-  platform::PhysicsWorld& world = s.physics().world();
-  world.setGravity({0, -kGravity * kWorldScale, 0});
-  world.setCollisionMask(kRayCatcherLayer, 0);
-  buildCamera(s);
-  GameObject* manager = s.createObject("GameManeger");
-  manager->addComponent<platform::AudioSource>();
-  auto& g = *manager->addComponent<game::GameScript>();
-  g.phoneCollider = buildPhoneCollider(s);
-  buildPunchEffects(s, g);
-  g.ConfettiLeftObject = confetti(s, "ConfettiLeftObject", kEyePosition * kWorldScale + Vec3{-0.75f, 1.3f, 3});
-  g.ConfettiRightObject = confetti(s, "ConfettiRightObject", kEyePosition * kWorldScale + Vec3{0.75f, 1.3f, 3});
-  buildAudio(s, g);
-  buildCanvas(s, g);
-  buildBanner(s);
+// The scene in pieces, so that a load behind the loading screen spreads it over frames: the
+// selected stage's music is composed and the stage previews drawn on worker threads meanwhile.
+void planGameScene(Scene&, platform::SceneBuildPlan& plan) {
+  auto p = std::make_shared<GameParts>();
+  plan.step("camera, controller and effects", [p](Scene& s) {
+    platform::PhysicsWorld& world = s.physics().world();
+    world.setGravity({0, -kGravity * kWorldScale, 0});
+    world.setCollisionMask(kRayCatcherLayer, 0);
+    buildCamera(s);
+    GameObject* manager = s.createObject("GameManeger");
+    manager->addComponent<platform::AudioSource>();
+    auto& g = *manager->addComponent<game::GameScript>();
+    g.phoneCollider = buildPhoneCollider(s);
+    buildPunchEffects(s, g);
+    g.ConfettiLeftObject = confetti(s, "ConfettiLeftObject", kEyePosition * kWorldScale + Vec3{-0.75f, 1.3f, 3});
+    g.ConfettiRightObject = confetti(s, "ConfettiRightObject", kEyePosition * kWorldScale + Vec3{0.75f, 1.3f, 3});
+    p->g = &g;
+  }, 2);
+  plan.step("sounds", [p](Scene& s) {
+    game::GameScript& g = *p->g;
+    buildAudio(s, g);
+    // The track the start-up will play: the one of the stored stage.
+    const int stage = progress::SavedProgress(s.engine().store()).readInt(progress::keys::kSelectedStage, 1);
+    const std::string track = g.BGMNameSarch(stage);
+    for (platform::AudioSource* src : g.bgm)
+      if (src && src->gameObject().name() == track) p->music = src->load;
+  }, 1);
+  plan.job("music of the selected stage", [p] {
+    if (p->music) p->music();
+  }, 20);
+  const auto previews = plan.job("stage previews", [] {
+    for (int k = 1; k <= 100; ++k) sprites::preview(k);
+  }, 30);
+  plan.step("tap panels, target and captions", [p](Scene& s) {
+    GameObject* canvas = s.createObject("Canvas");
+    canvas->addComponent<platform::Canvas>();
+    p->canvas = canvas;
+    const Ui ui{s};
+    game::GameScript& g = *p->g;
+    g.gameStartHanteiPanel = tapPanel(ui, canvas, "gameStartHanteiPanel", g);
+    g.gameStartHanteiPanelsyokai = tapPanel(ui, canvas, "gameStartHanteiPanelsyokai", g);
+    buildTarget(ui, canvas, g);
+    buildJudgement(ui, canvas, g);
+    buildCaptions(ui, canvas, g);
+  }, 2);
+  plan.step("stage selection", [p](Scene& s) { buildStageSelect(Ui{s}, p->canvas, *p->g); }, 2);
+  plan.step("stage previews", [p](Scene& s) { buildPreviews(Ui{s}, p->canvas, *p->g); }, 2, {previews});
+  plan.step("tap area and results", [p](Scene& s) {
+    const Ui ui{s};
+    buildTapArea(ui, p->canvas, *p->g);
+    buildResults(ui, p->canvas, *p->g);
+  }, 2);
+  plan.step("records window", [p](Scene& s) { buildScoreBoard(Ui{s}, p->canvas, *p->g); }, 1);
+  plan.step("windows and loading panel", [p](Scene& s) {
+    const Ui ui{s};
+    buildWindows(ui, p->canvas, *p->g);
+    buildLoading(ui, p->canvas, *p->g);
+    buildSaveWarning(ui, p->canvas);
+  }, 1);
+  plan.step("banner", [](Scene& s) { buildBanner(s); }, 1);
 }
 
 }  // namespace
 
-void registerGameScene(platform::Engine& engine) { engine.scenes().add("GameScene", buildGameScene); }
+void registerGameScene(platform::Engine& engine) { engine.scenes().addPlanned("GameScene", planGameScene); }
 
 }  // namespace content

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <mutex>
 #include <memory>
 #include <string>
 #include <tuple>
@@ -1350,10 +1351,13 @@ platform::ClipRef buildTrack(int k) {
 
 platform::ClipRef musicTrack(int k) {
   static std::array<platform::ClipRef, kTracks> cache;
+  // A scene load may compose a track on a worker thread while the frame thread asks for another.
+  static std::array<std::mutex, kTracks> locks;
   if (k < 1 || k > kTracks) {
     std::fprintf(stderr, "[music] there is no music track %d (tracks are 1..%d)\n", k, kTracks);
     return nullptr;
   }
+  std::lock_guard<std::mutex> guard(locks[static_cast<std::size_t>(k - 1)]);
   auto& slot = cache[static_cast<std::size_t>(k - 1)];
   if (!slot) slot = buildTrack(k);
   return slot;

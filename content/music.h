@@ -8,8 +8,8 @@ namespace content {
 
 // Track k: 1..11 follow the stages (1 the city, 2 a heist at night, 3 the city again, 4 the
 // farm, 5 the gang, 6..10 the zombie towns, growing tenser, 11 the alien finale) and 12 is the
-// menu and ending piece. Any other k is logged and answered with nullptr. Not thread-safe: the
-// game asks from its one thread.
+// menu and ending piece. Any other k is logged and answered with nullptr. Safe to call from a
+// scene load's worker thread: each track is composed once, whoever asks first.
 platform::ClipRef musicTrack(int k);
 
 }  // namespace content

@@ -46,6 +46,7 @@ GameScript::GameScript() {
     RandomSpeedMin_Stage[i] = stages::speedMin(n);
     if (n != 1) UnlockStarNum_Stage[i] = stages::unlockRequirement(n);
   }
+  registerEndingLoads();
 }
 
 int GameScript::forceOf(Grade g) const {

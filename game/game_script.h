@@ -75,6 +75,12 @@ class GameScript : public platform::Behaviour {
   void VidraAdsPlayback();
   void ShowRewardedAd();
 
+  // Ending loaders: each starts its routine "LoadScene", "LoadScene2" or "LoadScene3", which
+  // loads "endroll", "endroll2" or "endroll3" behind the loading panel.
+  void LoadEnding();
+  void LoadEnding2();
+  void LoadEnding3();
+
   // Star ratings and record displays.
   void SetAverageScoreStarObject(float averageScore);
   void SetAverageScoreStarObjectHard(float averageScore);
@@ -146,6 +152,8 @@ class GameScript : public platform::Behaviour {
   void initVideoService();
   std::string videoPlacement() const;
   void checkStoredVideoCounter() const;
+  void registerEndingLoads();
+  void beginEndingLoad(const char* routine);
   void setupScreenShape();
   void readStoredProgress();
   void showEndingButtons();

@@ -10,6 +10,7 @@
 #include "platform/physics_system.h"
 #include "platform/png_writer.h"
 #include "platform/recording_audio.h"
+#include "platform/scene_loader.h"
 #include "platform/system_language.h"
 #include "platform/ui.h"
 #include "platform/ui_events.h"
@@ -33,7 +34,7 @@ Engine::Engine(EngineConfig cfg)
 
 Engine::~Engine() {
   // Scenes go first: their components talk to the audio backend and the physics world.
-  staged_.reset();
+  loader_.reset();
   scene_.reset();
   store_.close();
 }
@@ -48,11 +49,13 @@ const std::string& Engine::activeSceneName() const {
 }
 
 std::unique_ptr<Scene> Engine::build(const std::string& name) {
-  const SceneRegistry::Builder* b = scenes_.find(name);
-  if (!b) return nullptr;
+  const SceneRegistry::Planner* planner = scenes_.find(name);
+  if (!planner) return nullptr;
   auto s = std::make_unique<Scene>(*this, name);
   s->beginBuild();
-  (*b)(*s);
+  SceneBuildPlan plan;
+  (*planner)(*s, plan);
+  SceneLoader::buildNow(*s, plan, [this](const std::string& line) { log(line); });
   return s;  // still building: creation steps run when it becomes active
 }
 
@@ -92,10 +95,34 @@ std::shared_ptr<AsyncLoad> Engine::loadSceneAsync(const std::string& name) {
   f.set("scene", name);
   f.set("mode", "async");
   events_.record("sceneLoad", std::move(f));
-  async_ = std::make_shared<AsyncLoad>();
-  async_->sceneName = name;
-  staged_.reset();
-  return async_;
+  auto op = std::make_shared<AsyncLoad>();
+  op->sceneName = name;
+  loader_.reset();  // a load still under way gives way to this one
+  auto s = std::make_unique<Scene>(*this, name);
+  s->beginBuild();
+  SceneBuildPlan plan;
+  (*scenes_.find(name))(*s, plan);
+  loader_ = std::make_unique<SceneLoader>(std::move(s), std::move(plan), op,
+                                          [this](const std::string& line) { log(line); });
+  return op;
+}
+
+void Engine::advanceLoad() {
+  if (!loader_) return;
+  if (!loader_->complete()) {
+    // The frame that finishes the build shows 0.9; activation waits for the next one.
+    if (config_.realTimeLoads) loader_->advance(config_.loadStepBudget);
+    else loader_->advanceOneStep();
+    return;
+  }
+  if (!loader_->operation()->allowSceneActivation) return;
+  auto done = loader_->operation();
+  auto next = loader_->takeScene();
+  loader_.reset();
+  hasPendingScene_ = false;  // an activation replaces a pending reload of the old scene
+  switchTo(std::move(next));
+  done->progress = 1;
+  done->isDone = true;
 }
 
 void Engine::switchTo(std::unique_ptr<Scene> next) {
@@ -320,24 +347,14 @@ void Engine::endOfFrame() {
   for (auto& [pointer, down] : pressed_)
     if (down && down->isDestroyed()) down = nullptr;
   if (scene_) scene_->flushDestroyed();
-  if (async_) {
-    if (!staged_) {
-      staged_ = build(async_->sceneName);
-      async_->progress = 0.9f;
-    } else if (async_->allowSceneActivation) {
-      auto done = std::move(async_);
-      auto next = std::move(staged_);
-      hasPendingScene_ = false;  // an activation replaces a pending reload of the old scene
-      switchTo(std::move(next));
-      done->progress = 1;
-      done->isDone = true;
-      return;
-    }
+  if (loader_) {
+    const bool activating = loader_->complete() && loader_->operation()->allowSceneActivation;
+    advanceLoad();
+    if (activating) return;
   }
   if (hasPendingScene_) {
     hasPendingScene_ = false;
-    async_.reset();
-    staged_.reset();
+    loader_.reset();
     switchTo(build(pendingScene_));
   }
 }

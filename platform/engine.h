@@ -27,6 +27,7 @@
 namespace platform {
 
 class Camera;
+class SceneLoader;
 struct Ray;
 
 struct EngineConfig {
@@ -35,10 +36,17 @@ struct EngineConfig {
   std::string language;  // empty: from the environment
   std::uint64_t seed = 1;
   bool echoLog = true;  // debug log lines to stderr
+  // How an asynchronous scene load paces itself. Off (headless): one build step per frame,
+  // waiting for the jobs that step needs, so that a run takes the same frames every time. On
+  // (a person at the window): steps for `loadStepBudget` of wall time each frame (at least one
+  // when one may run), never waiting for a job, so that no frame stalls.
+  bool realTimeLoads = false;
+  double loadStepBudget = 0.004;
 };
 
-// An asynchronous scene load: progress rises to 0.9 while the scene is built and stays there
-// until activation; with activation allowed the switch happens by itself.
+// An asynchronous scene load: progress rises to 0.9 while the scene and its assets are built, a
+// few pieces a frame, and stays there until activation; with activation allowed the switch
+// happens by itself at the end of the frame after the one that finished the build.
 struct AsyncLoad {
   std::string sceneName;
   float progress = 0;
@@ -79,8 +87,13 @@ class Engine {
   // first frame). An unknown name or position is logged and changes nothing.
   bool loadScene(const std::string& name);
   bool loadScene(int index);
-  // Starts an asynchronous load; nullptr for an unknown scene.
+  // Starts an asynchronous load, which replaces one still under way; nullptr for an unknown
+  // scene.
   std::shared_ptr<AsyncLoad> loadSceneAsync(const std::string& name);
+  void setRealTimeLoads(bool on, double stepBudgetSeconds = 0.004) {
+    config_.realTimeLoads = on;
+    config_.loadStepBudget = stepBudgetSeconds;
+  }
   const std::string& activeSceneName() const;
 
   Camera* mainCamera() const;
@@ -126,8 +139,7 @@ class Engine {
   std::unique_ptr<Scene> scene_;
   std::string pendingScene_;
   bool hasPendingScene_ = false;
-  std::shared_ptr<AsyncLoad> async_;
-  std::unique_ptr<Scene> staged_;
+  std::unique_ptr<SceneLoader> loader_;
   std::map<int, GameObject*> pressed_;
   double frameStart_ = 0, previousFrameStart_ = 0;
   bool framed_ = false;
@@ -147,6 +159,7 @@ class Engine {
   void endOfFrame();
   void switchTo(std::unique_ptr<Scene> next);
   std::unique_ptr<Scene> build(const std::string& name);
+  void advanceLoad();
   void writeCaptures();
 };
 

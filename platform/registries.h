@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/scene_build_plan.h"
+
 namespace platform {
 
 class Scene;
@@ -32,12 +34,19 @@ class TemplateRegistry {
 class SceneRegistry {
  public:
   using Builder = std::function<void(Scene&)>;
-  // Adds a scene at the end of the scene list.
+  // Writes down the pieces that build the scene; it may read the engine (stored settings) to
+  // decide which assets the scene will want, and creates nothing itself.
+  using Planner = std::function<void(Scene&, SceneBuildPlan&)>;
+  // Adds a scene at the end of the scene list, built in one step.
   void add(const std::string& name, Builder b) {
-    if (!builders_.count(name)) order_.push_back(name);
-    builders_[name] = std::move(b);
+    addPlanned(name, [b = std::move(b)](Scene&, SceneBuildPlan& plan) { plan.step("build", b); });
   }
-  const Builder* find(const std::string& name) const {
+  // Adds a scene built in pieces, which an asynchronous load spreads over frames.
+  void addPlanned(const std::string& name, Planner p) {
+    if (!builders_.count(name)) order_.push_back(name);
+    builders_[name] = std::move(p);
+  }
+  const Planner* find(const std::string& name) const {
     auto it = builders_.find(name);
     return it == builders_.end() ? nullptr : &it->second;
   }
@@ -50,7 +59,7 @@ class SceneRegistry {
   }
 
  private:
-  std::map<std::string, Builder> builders_;
+  std::map<std::string, Planner> builders_;
   std::vector<std::string> order_;
 };
 

@@ -73,6 +73,9 @@ class GlRenderer {
   // Draws every frame the straightforward way (see above) while set.
   void setStraightforward(bool on) { straightforward_ = on; }
   bool straightforward() const { return straightforward_; }
+  // Whether the scenery's depth comes back by a copy where the driver allows (the default) or
+  // always by the depth pass that stands in where it does not.
+  void setDepthCopy(bool on) { layer_.setDepthCopy(on); }
 
   // Frames handed to the driver and not yet finished are held to a few: without a limit a driver
   // that does not make the swap wait lets the game run hundreds of frames ahead of the picture,

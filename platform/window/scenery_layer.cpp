@@ -104,6 +104,24 @@ void SceneryLayer::restoreDepth(const PixelRect& vp, const PixelRect& box) {
   gl_.Viewport(vp.x, vp.y, vp.w, vp.h);
   gl_.Scissor(vp.x + box.x, vp.y + box.y, box.w, box.h);
   gl_.Enable(GL_SCISSOR_TEST);
+  gl_.Enable(GL_DEPTH_TEST);
+  gl_.DepthMask(GL_TRUE);
+  if (depthBlit_ != Blit::Refused && depthCopy_) {
+    // A copy of the depth is cheapest, where the window's depth buffer has the layer's format;
+    // where it has not, the driver refuses the copy once and the depth pass does it from then on.
+    while (gl_.GetError() != GL_NO_ERROR) {
+    }
+    gl_.BindFramebuffer(GL_READ_FRAMEBUFFER, fbo_);
+    gl_.BindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    gl_.BlitFramebuffer(box.x, box.y, box.x + box.w, box.y + box.h, vp.x + box.x, vp.y + box.y, vp.x + box.x + box.w,
+                        vp.y + box.y + box.h, GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+    gl_.BindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (depthBlit_ == Blit::Works || gl_.GetError() == GL_NO_ERROR) {
+      depthBlit_ = Blit::Works;
+      return;
+    }
+    depthBlit_ = Blit::Refused;
+  }
   gl_.UseProgram(depthProgram_->id());
   gl_.ActiveTexture(GL_TEXTURE0);
   gl_.BindTexture(GL_TEXTURE_2D, depth_);

@@ -1,7 +1,8 @@
 // The scenery layer: the world's settled shapes drawn once into an off-screen colour and depth
 // target, at the viewport's size, and reused while nothing in it changes. A frame copies its
 // colour into the window with one blit and restores its depth only inside the box where moving
-// shapes are drawn (a pass that writes depth from the layer's depth texture, no colour).
+// shapes are drawn (a copy of the depth where the driver allows it, else a pass that writes
+// depth from the layer's depth texture and no colour).
 #pragma once
 
 #include <cstdint>
@@ -40,6 +41,8 @@ class SceneryLayer {
   // Writes the layer's depth into the window's depth buffer inside `box` (viewport pixels).
   // Leaves scissor on at the box and the depth test on, writing.
   void restoreDepth(const PixelRect& viewport, const PixelRect& box);
+  // Whether the depth may be copied (on by default; off, the depth pass always does it).
+  void setDepthCopy(bool on) { depthCopy_ = on; }
 
  private:
   GlApi& gl_;
@@ -48,6 +51,9 @@ class SceneryLayer {
   GLuint vao_ = 0, fbo_ = 0, colour_ = 0, depth_ = 0;
   int w_ = 0, h_ = 0;
   bool broken_ = false;
+  enum class Blit { Untried, Works, Refused };
+  Blit depthBlit_ = Blit::Untried;
+  bool depthCopy_ = true;
   bool valid_ = false;
   std::uint64_t key_ = 0;
 

@@ -87,7 +87,10 @@ TEST(UnsavedProgress, TheDemoAndTheScreenTellWhenProgressCannotBeSavedAndNoRecor
   const fs::path data = work.path() / "data";
   storeRecords(data);
   const std::string dataArg = "--data-dir '" + data.string() + "'";
-  const std::vector<std::string> warning = {"frames 2", "get saveWarningPanel.active"};
+  const std::vector<std::string> warning = {"until GameManeger.GameScript.finalStageNum == 300 max 300",
+                                            "get saveWarningPanel.active"};
+  // The first answer is the frame the game scene started on; the second the warning's state.
+  auto warningShown = [](const std::string& out) { return out.substr(out.find('\n') + 1); };
   {
     FileHeldElsewhere held(data);
     const ProgramRun demo = runProgram("--demo " + dataArg, work.path());
@@ -95,13 +98,15 @@ TEST(UnsavedProgress, TheDemoAndTheScreenTellWhenProgressCannotBeSavedAndNoRecor
     EXPECT_NE(demo.out.find("records NOT stored"), std::string::npos) << demo.out;
     EXPECT_EQ(demo.out.find("records stored"), std::string::npos) << demo.out;
     const ProgramRun screen = runProgram("--headless " + dataArg, work.path(), warning);
-    EXPECT_EQ(screen.out, "ok frame=2\nok true\n");
+    EXPECT_EQ(screen.out.rfind("ok frame=", 0), 0u) << screen.out;
+    EXPECT_EQ(warningShown(screen.out), "ok true\n");
   }
   const ProgramRun demo = runProgram("--demo " + dataArg, work.path());
   EXPECT_EQ(demo.exitCode, 0) << demo.out;
   EXPECT_NE(demo.out.find("records stored: average kept, best kept"), std::string::npos) << demo.out;
   const ProgramRun screen = runProgram("--headless " + dataArg, work.path(), warning);
-  EXPECT_EQ(screen.out, "ok frame=2\nok false\n");
+  EXPECT_EQ(screen.out.rfind("ok frame=", 0), 0u) << screen.out;
+  EXPECT_EQ(warningShown(screen.out), "ok false\n");
   expectRecordsIntact(data);
 }
 

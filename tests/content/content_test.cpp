@@ -68,8 +68,10 @@ struct ContentEngine {
     engine->store().setInt("SlectedStage", stage);
     engine->store().save();
   }
+  // From a launch through the loading scene: `frames` frames of the game scene.
   game::GameScript& launch(int frames = 1) {
     engine->loadScene(0);
+    for (int i = 0; i < 300 && engine->activeSceneName() != "GameScene"; ++i) run(1);
     run(frames);
     return controller();
   }
@@ -298,11 +300,12 @@ TEST(ContentBackgrounds, LayoutsFollowThePlaceNumberAndDifferEverywhere) {
 
 // ---- the game scene ----
 
-TEST(ContentGameScene, IsTheFirstSceneAndTheDemoStaysRegistered) {
+TEST(ContentGameScene, TheLoadingSceneIsFirstAndEverySceneOfTheGameAndTheDemoIsRegistered) {
   ContentEngine c;
   ASSERT_FALSE(c.engine->scenes().order().empty());
-  EXPECT_EQ(c.engine->scenes().order().front(), "GameScene");
-  EXPECT_NE(c.engine->scenes().find("DemoScene"), nullptr);
+  EXPECT_EQ(c.engine->scenes().order().front(), "LoadScene");
+  for (const char* name : {"GameScene", "endroll", "endroll2", "endroll3", "DemoScene"})
+    EXPECT_NE(c.engine->scenes().find(name), nullptr) << name;
 }
 
 // The controller's references that show "null", with the index of array entries.

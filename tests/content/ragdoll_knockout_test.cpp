@@ -50,6 +50,8 @@ struct GameEngine {
     engine->store().setInt("SlectedStage", stage);
     engine->store().save();
     engine->loadScene(0);
+    // Through the loading scene, then two frames of the game scene.
+    for (int i = 0; i < 300 && engine->activeSceneName() != "GameScene"; ++i) run(1);
     run(2);
   }
   ~GameEngine() {

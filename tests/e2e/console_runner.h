@@ -13,6 +13,10 @@
 
 namespace e2e {
 
+// Runs frames from a launch, through the loading scene, until the game scene's controller has
+// run its start-up; answers one line, as a `frames` command would.
+inline const std::string kUntilGameStarted = "until GameManeger.GameScript.finalStageNum == 300 max 300";
+
 struct Run {
   std::vector<std::string> answers;
   int exitCode = -1;

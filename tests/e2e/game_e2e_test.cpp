@@ -14,7 +14,7 @@ const std::string kGm = "GameManeger.GameScript.";
 TEST(GameE2E, FirstRunStartTapReadyDelayAndAJudgedTap) {
   Console c("first-tap");
   auto r = c.run({
-      "frames 1",
+      e2e::kUntilGameStarted,
       "expect startUIObjectAll.active == false",
       "expect gameStartHanteiPanelsyokai.active == true",
       "expect store.int.FastPlayFlag == 0",
@@ -66,7 +66,7 @@ std::vector<std::string> attemptAt(float at) {
 }
 
 std::vector<std::string> wholeGame(std::initializer_list<float> ats, const char* startPanel) {
-  std::vector<std::string> cmds = {"frames 1", std::string("tap ") + startPanel,
+  std::vector<std::string> cmds = {e2e::kUntilGameStarted, std::string("tap ") + startPanel,
                                    "until GameManeger.GameScript.gameReadyFlag == true max 200"};
   int k = 0;
   for (float at : ats) {
@@ -101,7 +101,7 @@ TEST(GameE2E, AFreshInstallClearedStoresRecordsAndStarsShownAfterRelaunch) {
                               "expect restartHanteiObject1.active == true",
                               "expect targetClickHanteiObject.active == false",
                               "relaunch",
-                              "frames 2",
+                              e2e::kUntilGameStarted,
                               "expect startUIObjectAll.active == true",  // the second start-up
                               "get bestAverageScoreObject.text",         // n+13
                               "get bestHighScoreObject.text",            // n+14
@@ -130,7 +130,7 @@ TEST(GameE2E, AGameLostAtMinusFourStoresNothing) {
   auto r = c.run({
       "store int FastPlayFlag 0",
       "store save",
-      "frames 1",
+      e2e::kUntilGameStarted,
       "tap gameStartHanteiPanel",
       "until GameManeger.GameScript.gameReadyFlag == true max 200",
       "until GameManeger.GameScript.gameClearFlag == true max 600",
@@ -186,7 +186,7 @@ TEST(GameE2E, MusicChangesOnlyBetweenStagesOfDifferentTracks) {
     std::vector<std::string> cmds = {"store int FastPlayFlag 0", "store int FastTutorialFlag 1",
                                      "store int SlectedStage " + std::to_string(cs.from)};
     for (int s = 1; s <= 120; ++s) cmds.push_back("store int StageAverageStar" + std::to_string(s) + " 3");
-    cmds.insert(cmds.end(), {"store save", "frames 2", "get " + std::string(cs.before) + ".AudioSource.isPlaying",
+    cmds.insert(cmds.end(), {"store save", e2e::kUntilGameStarted, "get " + std::string(cs.before) + ".AudioSource.isPlaying",
                              "events", "tap yajirushiRight", "get GameManeger.GameScript.selectedStage", "events"});
     auto r = c.run(cmds);
     ASSERT_EQ(r.exitCode, 0) << joined(r);

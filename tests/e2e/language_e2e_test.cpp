@@ -59,7 +59,7 @@ TEST(LanguageE2E, EveryCopyDrawsForItsLanguageOnlyAndKeepsItsChildren) {
             "store int FastPlayFlag 0",
             "store int SlectedStage 7",
             "store save",
-            "frames 2",
+            e2e::kUntilGameStarted,
             // 4: a caption over a panel: the words switch, the panel picture stays.
             "get readyTextObject.text.enabled",
             "get readyTextObjectJapanese.text.enabled",

@@ -20,7 +20,7 @@ std::vector<std::string> startScreen(int stage, int stars) {
                                 "store int FastReviewFlag 1", "store int SlectedStage " + std::to_string(stage)};
   for (int left = stars, n = 1; left > 0; left -= 3, ++n)
     c.push_back("store int StageBestStar" + std::to_string(n) + " " + std::to_string(std::min(left, 3)));
-  c.insert(c.end(), {"store save", "frames 2", "events"});
+  c.insert(c.end(), {"store save", e2e::kUntilGameStarted, "events"});
   return c;
 }
 
@@ -108,7 +108,7 @@ TEST(SelectionE2E, TheRecordsWindowOnAFreshInstallAndWithRecords) {
                            "get averageNormalText.text", "get averageCrazyText.text", "get bestScoreText.text",
                            "get bestScoreStageText.text", "expect bestScoreHard.active == false",
                            "store float BestAverageScore5 0.3", "store float BestHighScore150 -0.02",
-                           "store float BestHighScore20 0.02", "store save", "relaunch", "frames 2",
+                           "store float BestHighScore20 0.02", "store save", "relaunch", e2e::kUntilGameStarted,
                            "tap bestScoreButton", "get averageNormalText.text", "get bestScoreText.text",
                            "get bestScoreStageText.text"});
   auto r = c.run(cmds);

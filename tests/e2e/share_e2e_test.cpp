@@ -23,7 +23,7 @@ std::string joined(const e2e::Run& r) {
 // A returning player (windows seen) plays one whole game to the result screen.
 std::vector<std::string> clearedGame() {
   std::vector<std::string> cmds = {"store int FastPlayFlag 0", "store int FastTutorialFlag 1",
-                                   "store int FastReviewFlag 1", "store save", "frames 1",
+                                   "store int FastReviewFlag 1", "store save", e2e::kUntilGameStarted,
                                    "tap gameStartHanteiPanel",
                                    "until GameManeger.GameScript.gameReadyFlag == true max 300"};
   for (int k = 0; k < 5; ++k) {
@@ -104,7 +104,8 @@ TEST(ShareE2E, ThePressDeletesCapturesAndSharesTheNewPictureWithTheText) {
 TEST(ShareE2E, TheShareButtonDoesNothingBeforeAGameIsCleared) {
   Console console("share-start");
   auto r = console.run({"store int FastPlayFlag 0", "store int FastTutorialFlag 1", "store int FastReviewFlag 1",
-                        "store save", "frames 2", "expect shareButtonObject.image.enabled == false", "events",
+                        "store save", e2e::kUntilGameStarted, "expect shareButtonObject.image.enabled == false",
+                        "events",
                         "tap shareButtonObject", "frames 3", "events"});
   ASSERT_EQ(r.exitCode, 0) << joined(r);
   EXPECT_TRUE(eventsOfType(r.value(9), "captureRequest").empty()) << r.value(9);

@@ -67,7 +67,7 @@ TEST(StartWindowsE2E, TheStartUpOpensAtMostOneWindowByStarsFlagsAndBestAverage) 
     auto cmds = progressWith(c.stars, c.tutorialFlag, c.reviewFlag, c.bestAverage);
     const std::size_t n = cmds.size();
     cmds.insert(cmds.end(), {
-                                "frames 2",
+                                e2e::kUntilGameStarted,
                                 "get GameManeger.GameScript.totalStarNum",  // n+1
                                 "get tutorialWindowObject.active",          // n+2
                                 "get reviewWindowObject.active",            // n+3
@@ -94,7 +94,7 @@ TEST(StartWindowsE2E, TheVeryFirstLaunchOpensNoWindow) {
   auto cmds = progressWith(61, 0, 0, "0.2");
   cmds.front() = "store int FastPlayFlag 1";
   const std::size_t n = cmds.size();
-  cmds.insert(cmds.end(), {"frames 2", "get tutorialWindowObject.active", "get reviewWindowObject.active",
+  cmds.insert(cmds.end(), {e2e::kUntilGameStarted, "get tutorialWindowObject.active", "get reviewWindowObject.active",
                            "get store.int.FastTutorialFlag", "get store.int.FastReviewFlag"});
   auto r = console.run(cmds);
   ASSERT_EQ(r.exitCode, 0) << joined(r);
@@ -127,7 +127,7 @@ TEST(StartWindowsE2E, EachAnswerClosesItsWindowAndOnlyYesInTheReviewOpensTheStor
     const std::size_t n = cmds.size();
     const std::string gm = "GameManeger.GameScript.";
     cmds.insert(cmds.end(), {
-                                "frames 2",
+                                e2e::kUntilGameStarted,
                                 "expect " + std::string(c.window) + ".active == true",
                                 "expect " + gm + "answer == 0",
                                 "events",  // n+3: the opening
@@ -143,7 +143,7 @@ TEST(StartWindowsE2E, EachAnswerClosesItsWindowAndOnlyYesInTheReviewOpensTheStor
                                 "expect gameStartHanteiPanel.active == true",
                                 "events",  // n+14: the answer
                                 "relaunch",
-                                "frames 2",
+                                e2e::kUntilGameStarted,
                                 "expect tutorialWindowObject.active == false",
                                 "events",  // n+18: the second start-up
                             });
@@ -177,7 +177,7 @@ TEST(StartWindowsE2E, TheTipsPictureWordIsDrawnInTheSystemLanguage) {
     Console console("windows-lang");
     auto cmds = progressWith(61, 0, 0, "0.2");
     const std::size_t n = cmds.size();
-    cmds.insert(cmds.end(), {"frames 2", "get tutorialHold.image.enabled", "get tutorialHoldJapanese.image.enabled",
+    cmds.insert(cmds.end(), {e2e::kUntilGameStarted, "get tutorialHold.image.enabled", "get tutorialHoldJapanese.image.enabled",
                              "get tutorialHoldJapanese.activeInHierarchy", "get tutorialPicture.image.enabled"});
     auto r = console.run(cmds, std::string("--lang ") + lang);
     ASSERT_EQ(r.exitCode, 0) << joined(r);

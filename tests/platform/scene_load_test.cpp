@@ -2,12 +2,19 @@
 // loads with their progress and activation.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <future>
 #include <memory>
+#include <stdexcept>
+#include <thread>
 #include <string>
 #include <vector>
 
 #include "platform/engine.h"
 #include "platform/registries.h"
+#include "platform/scene_build_plan.h"
 #include "support/engine_fixture.h"
 
 namespace {
@@ -181,6 +188,167 @@ TEST_F(SceneLoadTest, TheNextSceneDoesNotWakeWhileItWaits) {
   load->allowSceneActivation = true;
   frames(1);
   EXPECT_EQ(stageAwakes, 1);
+}
+
+// ---- scenes built in pieces ----
+
+// A scene written down as `steps` steps, each adding one object, with a job before them whose
+// end the test decides.
+class PlannedLoadTest : public EngineTest {
+ protected:
+  std::promise<void> release;
+  std::shared_future<void> released{release.get_future().share()};
+  std::atomic<bool> jobRan{false};
+  int decided = 0, madeFrom = 0;
+  bool released_ = false;
+
+  void SetUp() override {
+    engine.scenes().add("Title", [](Scene& s) { s.createObject("TitleMarker"); });
+  }
+  // The job uses this fixture's members: release it and let a switch wait for it before they go.
+  void TearDown() override {
+    open();
+    engine.loadScene("Title");
+    frames(1);
+  }
+  void open() {
+    if (!released_) release.set_value();
+    released_ = true;
+  }
+  // `steps` steps; with a job, it opens the plan and the steps from `needFrom` on wait for it.
+  void addPlanned(int steps, bool withJob, int needFrom = 0) {
+    engine.scenes().addPlanned("Big", [this, steps, withJob, needFrom](Scene&, platform::SceneBuildPlan& plan) {
+      std::vector<platform::SceneBuildPlan::JobId> needs;
+      if (withJob)
+        needs.push_back(plan.job("asset", [this] {
+          released.wait();
+          jobRan = true;
+        }, 4));
+      for (int i = 0; i < steps; ++i)
+        plan.step("piece", [i](Scene& s) { s.createObject("Piece" + std::to_string(i)); }, 1,
+                  i >= needFrom ? needs : std::vector<platform::SceneBuildPlan::JobId>{});
+    });
+  }
+};
+
+TEST_F(PlannedLoadTest, ProgressRisesPieceByPieceBelowNineTenthsThenReachesItExactly) {
+  addPlanned(5, false);
+  ASSERT_TRUE(engine.loadScene("Title"));
+  engine.setRealTimeLoads(true, 0);  // one step a frame
+  auto load = engine.loadSceneAsync("Big");
+  std::vector<float> seen;
+  for (int i = 0; i < 5; ++i) {
+    frames(1);
+    seen.push_back(load->progress);
+    EXPECT_EQ(engine.activeSceneName(), "Title");
+  }
+  for (std::size_t i = 0; i + 1 < seen.size(); ++i) {
+    EXPECT_LT(seen[i], seen[i + 1]);
+    EXPECT_LT(seen[i], 0.9f);
+  }
+  EXPECT_FLOAT_EQ(seen[0], 0.9f / 5);
+  EXPECT_EQ(seen.back(), 0.9f) << "every piece done reports exactly 0.9";
+  frames(1);
+  EXPECT_EQ(engine.activeSceneName(), "Big");
+  EXPECT_TRUE(load->isDone);
+  EXPECT_NE(scene().find("Piece4"), nullptr);
+}
+
+TEST_F(PlannedLoadTest, AStepWaitsForTheJobItNeedsAndTheLoadNeverCompletesWhileItRuns) {
+  addPlanned(3, true, 1);
+  ASSERT_TRUE(engine.loadScene("Title"));
+  engine.setRealTimeLoads(true);
+  auto load = engine.loadSceneAsync("Big");
+  frames(20);
+  EXPECT_FALSE(jobRan);
+  // Only the step that needs nothing ran: its share of 3 + 4 weights.
+  EXPECT_FLOAT_EQ(load->progress, 0.9f / 7);
+  EXPECT_EQ(engine.activeSceneName(), "Title");
+  open();
+  for (int i = 0; i < 200 && !load->isDone; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    frames(1);
+  }
+  EXPECT_TRUE(jobRan);
+  EXPECT_TRUE(load->isDone);
+  EXPECT_EQ(engine.activeSceneName(), "Big");
+  EXPECT_NE(scene().find("Piece1"), nullptr);
+}
+
+TEST_F(PlannedLoadTest, ASynchronousLoadOfAPlannedSceneRunsEveryPieceAtOnce) {
+  addPlanned(3, true);
+  open();
+  ASSERT_TRUE(engine.loadScene("Big"));
+  EXPECT_TRUE(jobRan);
+  EXPECT_NE(scene().find("Piece2"), nullptr);
+}
+
+TEST_F(PlannedLoadTest, AFailingPieceIsLoggedAndTheLoadGoesOn) {
+  engine.scenes().addPlanned("Big", [](Scene&, platform::SceneBuildPlan& plan) {
+    plan.job("broken picture", [] { throw std::runtime_error("out of paint"); });
+    plan.step("broken wiring", [](Scene&) { throw std::runtime_error("no such wire"); });
+    plan.step("marker", [](Scene& s) { s.createObject("BigMarker"); });
+  });
+  ASSERT_TRUE(engine.loadScene("Title"));
+  auto load = engine.loadSceneAsync("Big");
+  for (int i = 0; i < 200 && !load->isDone; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    frames(1);
+  }
+  EXPECT_TRUE(load->isDone);
+  EXPECT_NE(scene().find("BigMarker"), nullptr);
+  const auto lines = logLines();
+  auto has = [&](const std::string& f) {
+    return std::any_of(lines.begin(), lines.end(), [&](const std::string& l) { return l.find(f) != std::string::npos; });
+  };
+  EXPECT_TRUE(has("broken picture failed: out of paint"));
+  EXPECT_TRUE(has("broken wiring failed: no such wire"));
+}
+
+TEST_F(PlannedLoadTest, ASecondLoadReplacesOneUnderWayAndASynchronousSwitchEndsIt) {
+  addPlanned(4, false);
+  engine.scenes().add("Other", [](Scene& s) { s.createObject("OtherMarker"); });
+  ASSERT_TRUE(engine.loadScene("Title"));
+  engine.setRealTimeLoads(true, 0);
+  auto first = engine.loadSceneAsync("Big");
+  frames(1);
+  auto second = engine.loadSceneAsync("Other");
+  frames(3);
+  EXPECT_EQ(engine.activeSceneName(), "Other");
+  EXPECT_TRUE(second->isDone);
+  EXPECT_FALSE(first->isDone);
+  auto third = engine.loadSceneAsync("Big");
+  engine.loadScene("Title");
+  frames(6);
+  EXPECT_EQ(engine.activeSceneName(), "Title") << "a pending load was not dropped by the switch";
+  EXPECT_FALSE(third->isDone);
+}
+
+// Headless, a load takes the same frames on any machine: one step a frame, each waiting for
+// the jobs it needs, the last one for every job.
+TEST_F(PlannedLoadTest, HeadlessALoadTakesOneFramePerStepHoweverLongItsJobsRun) {
+  engine.scenes().addPlanned("Big", [this](Scene&, platform::SceneBuildPlan& plan) {
+    plan.step("decide", [this](Scene&) { decided = 7; });
+    // Started after the step before it: it sees what that step decided.
+    const auto slow = plan.job("slow asset", [this] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(30));
+      madeFrom = decided;
+    });
+    plan.job("never needed", [] { std::this_thread::sleep_for(std::chrono::milliseconds(30)); });
+    plan.step("use", [this](Scene& s) { s.createObject("Used" + std::to_string(madeFrom)); }, 1, {slow});
+    plan.step("last", [](Scene& s) { s.createObject("Last"); });
+  });
+  open();
+  ASSERT_TRUE(engine.loadScene("Title"));
+  auto load = engine.loadSceneAsync("Big");
+  frames(2);
+  EXPECT_LT(load->progress, 0.9f);
+  frames(1);
+  EXPECT_EQ(load->progress, 0.9f) << "the third frame ran the last step and waited for every job";
+  EXPECT_EQ(engine.activeSceneName(), "Title");
+  frames(1);
+  EXPECT_EQ(engine.activeSceneName(), "Big");
+  EXPECT_NE(scene().find("Used7"), nullptr);
 }
 
 }  // namespace

@@ -179,16 +179,22 @@ class StreetFrames : public FrameCost {
 
 // The ball moves every frame while the rest settles: its depth against the pillar comes from the
 // layer's depth, and the pixels stay those of the straightforward way.
+// Both ways of restoring depth are tried: the copy, and the pass used where a driver refuses it.
 TEST_F(StreetFrames, AMovingShapeIsHiddenBehindSettledOnesAsInTheFullDraw) {
-  int drawnFromLayer = 0;
-  for (int frame = 0; frame < 24; ++frame) {
-    swingBall(frame);
-    frames(1);
-    expectAlike(testName() + "." + std::to_string(frame), 0);
-    if (usedLayer) ++drawnFromLayer;
+  for (bool copy : {true, false}) {
+    SCOPED_TRACE(copy ? "depth copied" : "depth pass");
+    renderer().setDepthCopy(copy);
+    engine().loadScene("Fixture");
+    int drawnFromLayer = 0;
+    for (int frame = 0; frame < 24; ++frame) {
+      swingBall(frame);
+      frames(1);
+      expectAlike(testName() + (copy ? ".copy." : ".pass.") + std::to_string(frame), 0);
+      if (usedLayer) ++drawnFromLayer;
+    }
+    // Settling takes a few frames; from then on every frame comes from the layer.
+    EXPECT_GE(drawnFromLayer, 24 - SettleTracker::kSettleFrames - 2);
   }
-  // Settling takes a few frames; from then on every frame comes from the layer.
-  EXPECT_GE(drawnFromLayer, 24 - SettleTracker::kSettleFrames - 2);
 }
 
 // Whatever changes what the layer shows makes the next frame right at once: the camera moving or

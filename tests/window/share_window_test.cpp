@@ -25,7 +25,8 @@ TEST(ShareWindow, TheDrawnResultScreenIsSavedInThePicturesFolderUnderADatedName)
   fs::remove_all(root);
   fs::create_directories(root);
   std::vector<std::string> cmds = {"store int FastPlayFlag 0", "store int FastTutorialFlag 1",
-                                   "store int FastReviewFlag 1", "store save", "frames 1",
+                                   "store int FastReviewFlag 1", "store save",
+                                   "until GameManeger.GameScript.finalStageNum == 300 max 300",
                                    "tap gameStartHanteiPanel",
                                    "until GameManeger.GameScript.gameReadyFlag == true max 300"};
   for (int k = 0; k < 5; ++k) {

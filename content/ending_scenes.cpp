@@ -1,0 +1,313 @@
+#include "content/ending_scenes.h"
+
+#include <array>
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "content/ending_music.h"
+#include "content/sprites.h"
+#include "platform/animation.h"
+#include "platform/audio.h"
+#include "platform/camera.h"
+#include "platform/engine.h"
+#include "platform/mesh_renderer.h"
+#include "platform/scene_build_plan.h"
+#include "platform/ui.h"
+#include "scenes/ending_script.h"
+#include "scenes/endroll_skip_script.h"
+#include "stages/stage_catalogue.h"
+
+namespace content {
+
+using platform::Color;
+using platform::GameObject;
+using platform::Quat;
+using platform::Scene;
+using platform::Vec2;
+using platform::Vec3;
+using scenes::endingScript;
+
+namespace {
+
+constexpr int kPeriods = endingScript::kPeriods;
+constexpr float kPi = 3.14159265f;
+
+// Where a camera of the tour stands and looks, and how it drifts during its ten seconds.
+struct Vantage {
+  Vec3 at;
+  float yawDeg, pitchDeg;
+  Vec3 drift;       // units per second
+  float swayDeg;    // yaw swing over the period
+};
+
+// The seven views of a place, from the game's own view through the sides, above and below.
+constexpr std::array<Vantage, kPeriods> kVantages = {{
+    {{0, 1.6f, -4}, 0, 0, {0, 0, 0.12f}, 0},
+    {{-5, 3, -3}, 25, 8, {0.15f, 0, 0.05f}, 6},
+    {{5, 2.2f, -2}, -30, 4, {-0.12f, 0.02f, 0}, -6},
+    {{0, 7.5f, -7}, 0, 26, {0, -0.1f, 0.15f}, 0},
+    {{-2.5f, 0.7f, 0}, 14, -6, {0.1f, 0, 0.08f}, 10},
+    {{3.5f, 4, -5}, -18, 14, {-0.1f, 0, 0.1f}, -8},
+    {{0, 2.6f, -10}, 0, 6, {0, 0.04f, 0.2f}, 0},
+}};
+
+struct EndingLook {
+  const char* scene;
+  int number;
+  const char* title;
+  std::array<int, kPeriods> stages;  // the places toured, by stage number
+  float mirror;                      // 1, or -1 to see every view from the other side
+  Color planeBody, planeWing;
+  float planeTurnsPerMinute;
+  std::array<Color, 4> confetti;
+  bool confettiAlong;  // false: one shower all through, and no confetti is switched
+};
+
+const std::array<EndingLook, 3> kEndings = {{
+    {"endroll", 1, "ENDING 1: ONE HUNDRED KNOCKOUTS", {1, 12, 25, 38, 52, 75, 100}, 1,
+     {0.95f, 0.3f, 0.25f, 1}, {0.98f, 0.95f, 0.9f, 1}, 6,
+     {{{1, 0.25f, 0.3f, 1}, {1, 0.85f, 0.2f, 1}, {0.3f, 0.6f, 1, 1}, {0.4f, 1, 0.45f, 1}}}, true},
+    {"endroll2", 2, "ENDING 2: TWO HUNDRED KNOCKOUTS", {105, 118, 133, 147, 161, 184, 200}, -1,
+     {0.2f, 0.45f, 0.95f, 1}, {1, 0.85f, 0.25f, 1}, 4,
+     {{{0.95f, 0.95f, 1, 1}, {0.7f, 0.85f, 1, 1}, {1, 0.8f, 0.95f, 1}, {0.85f, 1, 0.95f, 1}}}, false},
+    {"endroll3", 3, "ENDING 3: THE LAST PUNCH", {203, 222, 241, 256, 270, 288, 300}, 1,
+     {1, 0.8f, 0.15f, 1}, {0.25f, 0.2f, 0.3f, 1}, 8,
+     {{{1, 0.8f, 0.1f, 1}, {1, 0.45f, 0.1f, 1}, {1, 0.2f, 0.55f, 1}, {0.7f, 0.3f, 1, 1}}}, true},
+}};
+
+// The credits, after the ending's title; the last line comes to rest in the middle of the screen
+// as the roll ends.
+const std::vector<std::string>& creditLines() {
+  static const std::vector<std::string> lines = {
+      "BRAKKON",
+      "",
+      "GAME DESIGN",
+      "The Brakkon team",
+      "",
+      "PROGRAMMING",
+      "The Brakkon founding engineers",
+      "",
+      "STAGES AND ENEMIES",
+      "Three hundred stages, built by code",
+      "",
+      "MUSIC AND SOUND",
+      "Twelve tracks, composed by code",
+      "",
+      "ENGINE",
+      "SDL2  OpenGL  Bullet Physics",
+      "SQLite  SDL2_ttf",
+      "",
+      "FONTS",
+      "DejaVu",
+      "",
+      "TESTED BY",
+      "Every punch you threw",
+      "",
+      "",
+      "THANK YOU FOR PLAYING!",
+  };
+  return lines;
+}
+
+constexpr float kLineSpacing = 92;
+constexpr float kCreditsStartY = -1150;  // the first line just below the screen
+
+// Everything the steps hand on to later steps.
+struct Built {
+  endingScript::Sets camera{}, stage{}, confetti{};
+  GameObject* plane = nullptr;
+  GameObject* text = nullptr;
+};
+
+Quat look(float yawDeg, float pitchDeg) { return Quat::euler(pitchDeg, yawDeg, 0); }
+
+Vantage mirrored(const Vantage& v, float mirror) {
+  Vantage m = v;
+  m.at.x *= mirror;
+  m.drift.x *= mirror;
+  m.yawDeg *= mirror;
+  m.swayDeg *= mirror;
+  return m;
+}
+
+void buildView(Scene& s, const EndingLook& e, int k, Built& b) {
+  const auto i = static_cast<std::size_t>(k - 1);
+  const Vantage v = mirrored(kVantages[i], e.mirror);
+  GameObject* cam = s.createObject("camera" + std::to_string(k));
+  cam->transform().setLocalPosition(v.at);
+  cam->transform().setLocalRotation(look(v.yawDeg, v.pitchDeg));
+  auto* c = cam->addComponent<platform::Camera>();
+  c->isMain = true;
+  c->fieldOfView = 60;
+  // A slow drift, so that each view breathes while it is shown.
+  cam->addComponent<platform::Animator>()->pose = [v](GameObject& go, double t) {
+    const auto ft = static_cast<float>(t);
+    go.transform().setLocalPosition(v.at + v.drift * ft);
+    go.transform().setLocalRotation(look(v.yawDeg + v.swayDeg * std::sin(ft * 0.3f), v.pitchDeg));
+  };
+  GameObject* set = s.createObject("stage" + std::to_string(k));
+  if (GameObject* place = s.instantiate(stages::backgroundName(e.stages[i]))) place->setParent(set);
+  // The opening shows the first view; the roll brings in the others.
+  cam->setActive(k == 1);
+  set->setActive(k == 1);
+  b.camera[static_cast<std::size_t>(k)] = cam;
+  b.stage[static_cast<std::size_t>(k)] = set;
+}
+
+GameObject* shower(Scene& s, const std::string& name, Vec3 at, const std::array<Color, 4>& colours, float rate) {
+  GameObject* root = s.createObject(name);
+  root->transform().setLocalPosition(at);
+  const float spread[] = {-1.2f, -0.4f, 0.4f, 1.2f};
+  for (std::size_t c = 0; c < colours.size(); ++c) {
+    GameObject* go = s.createObject(name + "Spray" + std::to_string(c), root);
+    go->transform().setLocalPosition({spread[c], 0.3f * static_cast<float>(c % 2), 0});
+    auto* fx = go->addComponent<platform::ParticleEffect>();
+    fx->startColor = colours[c];
+    fx->rate = rate;
+    fx->lifetime = 2.2f;
+    fx->speedMin = 1.5f;
+    fx->speedMax = 4;
+    fx->size = 0.05f;
+    fx->loop = true;
+    fx->play();
+  }
+  return root;
+}
+
+// Confetti k bursts in front of camera k. The first two are on from the start; the roll switches
+// the rest along. An ending without switching has one shower over the whole tour instead.
+void buildConfetti(Scene& s, const EndingLook& e, Built& b) {
+  if (!e.confettiAlong) {
+    b.confetti[1] = shower(s, "KamifubukiStage1", {0, 2.5f, 4}, e.confetti, 18);
+    return;
+  }
+  for (int k = 1; k <= kPeriods; ++k) {
+    const Vantage v = mirrored(kVantages[static_cast<std::size_t>(k - 1)], e.mirror);
+    const Vec3 ahead = look(v.yawDeg, 0).rotate({0, 0, 5});
+    GameObject* go = shower(s, "KamifubukiStage" + std::to_string(k), v.at + ahead + Vec3{0, 1, 0}, e.confetti, 26);
+    go->setActive(k <= 2);
+    b.confetti[static_cast<std::size_t>(k)] = go;
+  }
+}
+
+void part(Scene& s, GameObject* parent, const char* name, Vec3 at, Vec3 size, Color c) {
+  GameObject* go = s.createObject(name, parent);
+  go->transform().setLocalPosition(at);
+  auto* m = go->addComponent<platform::MeshRenderer>();
+  m->size = size;
+  m->color = c;
+}
+
+// A little plane towing a banner in wide circles above the places.
+void buildPlane(Scene& s, const EndingLook& e, Built& b) {
+  GameObject* plane = s.createObject("planeObje");
+  part(s, plane, "Fuselage", {0, 0, 0}, {0.32f, 0.32f, 1.5f}, e.planeBody);
+  part(s, plane, "Wing", {0, 0.05f, 0.15f}, {2.2f, 0.07f, 0.42f}, e.planeWing);
+  part(s, plane, "Tailplane", {0, 0.05f, -0.62f}, {0.8f, 0.05f, 0.22f}, e.planeWing);
+  part(s, plane, "Fin", {0, 0.28f, -0.62f}, {0.06f, 0.4f, 0.28f}, e.planeBody);
+  part(s, plane, "Propeller", {0, 0, 0.8f}, {0.7f, 0.08f, 0.04f}, {0.2f, 0.2f, 0.22f, 1});
+  part(s, plane, "Banner", {0, 0, -2.1f}, {0.04f, 0.5f, 1.9f}, {1, 1, 1, 1});
+  const float radius = 5.5f, turnsPerSecond = e.planeTurnsPerMinute / 60.f, dir = e.mirror;
+  plane->addComponent<platform::Animator>()->pose = [radius, turnsPerSecond, dir](GameObject& go, double t) {
+    const float a = dir * 2 * kPi * turnsPerSecond * static_cast<float>(t);
+    const Vec3 centre{0, 4.8f, 7};
+    go.transform().setLocalPosition(centre + Vec3{radius * std::sin(a), 0.4f * std::sin(2 * a), radius * std::cos(a)});
+    // Nose along the circle, banked into the turn.
+    const float heading = std::atan2(dir * std::cos(a), -dir * std::sin(a));
+    go.transform().setLocalRotation(Quat::axisAngle({0, 1, 0}, heading) * Quat::axisAngle({0, 0, 1}, dir * 0.35f));
+    if (GameObject* prop = go.findChild("Propeller"))
+      prop->transform().setLocalRotation(Quat::axisAngle({0, 0, 1}, static_cast<float>(t) * 40));
+  };
+  b.plane = plane;
+}
+
+GameObject* widget(Scene& s, GameObject* parent, const std::string& name, Vec2 at, Vec2 size) {
+  GameObject* go = s.createObject(name, parent);
+  go->transform().setLocalPosition({at.x, at.y, 0});
+  go->addComponent<platform::UIRect>()->size = size;
+  return go;
+}
+
+platform::Text* words(GameObject* go, const std::string& text, float size, Color c, bool bold) {
+  auto* t = go->addComponent<platform::Text>();
+  t->text = text;
+  t->fontSize = size;
+  t->color = c;
+  t->bold = bold;
+  return t;
+}
+
+// The credits roll up from below the screen so that the last line rests in the middle when the
+// roll ends; the skip button sits in the top corner, away from the credits.
+void buildCanvas(Scene& s, const EndingLook& e, Built& b, std::shared_ptr<endingScript*> roll) {
+  GameObject* canvas = s.createObject("Canvas");
+  canvas->addComponent<platform::Canvas>();
+  GameObject* text = widget(s, canvas, "textObje", {0, kCreditsStartY}, {1000, 100});
+  std::vector<std::string> lines = creditLines();
+  lines.insert(lines.begin(), {e.title, ""});
+  const Color heading{1, 0.85f, 0.3f, 1}, body{1, 1, 1, 1};
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    if (lines[i].empty()) continue;
+    const bool title = i == 0 || i + 1 == lines.size();
+    const bool caps = lines[i].find_first_of("abcdefghijklmnopqrstuvwxyz") == std::string::npos;
+    GameObject* line = widget(s, text, "creditLine" + std::to_string(i),
+                              {0, -kLineSpacing * static_cast<float>(i)}, {1000, kLineSpacing});
+    auto* shade = line->addComponent<platform::Image>();
+    shade->color = {0, 0, 0, 0.35f};
+    shade->raycastTarget = false;
+    GameObject* words_ = widget(s, line, "creditText" + std::to_string(i), {0, 0}, {1000, kLineSpacing});
+    words(words_, lines[i], title ? 64 : (caps ? 50 : 46), caps ? heading : body, caps);
+  }
+  const float travel = kLineSpacing * static_cast<float>(lines.size() - 1) - kCreditsStartY;
+  const float speed = travel / endingScript::kRollSeconds;
+  text->addComponent<platform::Animator>()->pose = [speed](GameObject& go, double t) {
+    go.transform().setLocalPosition({0, kCreditsStartY + speed * static_cast<float>(t), 0});
+  };
+  b.text = text;
+
+  GameObject* skip = widget(s, canvas, "skipButton", {380, 860}, {240, 110});
+  auto* face = skip->addComponent<platform::Image>();
+  face->sprite = sprites::button(60, 28);
+  face->color = {0.9f, 0.9f, 0.95f, 0.9f};
+  auto* button = skip->addComponent<platform::Button>();
+  auto* leave = skip->addComponent<scenes::endrollSkipScript>();
+  words(widget(s, skip, "skipButtonLabel", {0, 4}, {240, 110}), "SKIP", 52, {0.1f, 0.1f, 0.14f, 1}, true);
+  button->onClick = [roll, leave] {
+    if (*roll) (*roll)->endrollSkip();
+    leave->ButtonClicked();
+  };
+}
+
+void planEnding(const EndingLook& e, Scene&, platform::SceneBuildPlan& plan) {
+  auto b = std::make_shared<Built>();
+  auto roll = std::make_shared<endingScript*>(nullptr);
+  const auto music = plan.job("ending music", [n = e.number] { endingMusic(n); }, 30);
+  for (int k = 1; k <= kPeriods; ++k)
+    plan.step("view " + std::to_string(k), [&e, k, b](Scene& s) { buildView(s, e, k, *b); }, 3);
+  plan.step("confetti", [&e, b](Scene& s) { buildConfetti(s, e, *b); }, 1);
+  plan.step("plane", [&e, b](Scene& s) { buildPlane(s, e, *b); }, 1);
+  plan.step("credits", [&e, b, roll](Scene& s) { buildCanvas(s, e, *b, roll); }, 2);
+  plan.step("roll", [&e, b, roll](Scene& s) {
+    GameObject* manager = s.createObject("endingManager");
+    manager->addComponent<platform::AudioSource>();
+    auto* r = manager->addComponent<endingScript>();
+    r->endingBGM = endingMusic(e.number);
+    r->camera = b->camera;
+    r->stage = b->stage;
+    r->KamifubukiStage = b->confetti;
+    r->planeObje = b->plane;
+    r->textObje = b->text;
+    *roll = r;
+  }, 1, {music});
+}
+
+}  // namespace
+
+void registerEndingScenes(platform::Engine& engine) {
+  for (const EndingLook& e : kEndings)
+    engine.scenes().addPlanned(e.scene, [&e](Scene& s, platform::SceneBuildPlan& plan) { planEnding(e, s, plan); });
+}
+
+}  // namespace content

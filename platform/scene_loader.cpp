@@ -1,0 +1,130 @@
+#include "platform/scene_loader.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <exception>
+
+#include "platform/engine.h"
+#include "platform/scene.h"
+
+namespace platform {
+
+namespace {
+
+void runLogged(const std::function<void()>& fn, const std::string& what, const SceneLoader::Log& log) {
+  try {
+    fn();
+  } catch (const std::exception& e) {
+    if (log) log("scene load: " + what + " failed: " + e.what());
+  }
+}
+
+}  // namespace
+
+SceneLoader::SceneLoader(std::unique_ptr<Scene> scene, SceneBuildPlan plan, std::shared_ptr<AsyncLoad> op, Log log)
+    : scene_(std::move(scene)), plan_(std::move(plan)), op_(std::move(op)), log_(std::move(log)) {
+  total_ = plan_.totalWeight();
+  op_->progress = 0;
+  startJobs();
+}
+
+SceneLoader::~SceneLoader() {
+  for (auto& [index, j] : jobs_)
+    if (j.done.valid()) j.done.wait();
+}
+
+void SceneLoader::startJobs() {
+  const auto& pieces = plan_.pieces();
+  while (next_ < pieces.size() && !pieces[next_].step) {
+    if (pieces[next_].job)
+      // An exception stays in the future and is logged when the job is collected.
+      jobs_[next_] = {std::async(std::launch::async, pieces[next_].job), false};
+    else
+      done_ += pieces[next_].weight;  // an empty piece is done already
+    ++next_;
+  }
+}
+
+void SceneLoader::collectJobs() {
+  for (auto& [index, j] : jobs_) {
+    if (j.collected || j.done.wait_for(std::chrono::seconds(0)) != std::future_status::ready) continue;
+    j.collected = true;
+    done_ += plan_.pieces()[index].weight;
+    runLogged([&] { j.done.get(); }, plan_.pieces()[index].what, log_);
+  }
+}
+
+bool SceneLoader::ready(const SceneBuildPlan::Piece& step) const {
+  return std::all_of(step.needs.begin(), step.needs.end(), [&](std::size_t j) {
+    auto it = jobs_.find(j);
+    return it == jobs_.end() || it->second.collected;
+  });
+}
+
+void SceneLoader::updateProgress() {
+  const bool jobsDone =
+      std::all_of(jobs_.begin(), jobs_.end(), [](const auto& entry) { return entry.second.collected; });
+  complete_ = jobsDone && next_ == plan_.pieces().size();
+  if (complete_) {
+    op_->progress = 0.9f;
+    return;
+  }
+  // Short of the end the progress stays below 0.9, however the share rounds.
+  const float below = std::nextafter(0.9f, 0.f);
+  const auto p = static_cast<float>(0.9 * (total_ > 0 ? done_ / total_ : 0));
+  op_->progress = std::min(p, below);
+}
+
+bool SceneLoader::advance(double budgetSeconds) {
+  using Clock = std::chrono::steady_clock;
+  const Clock::time_point began = Clock::now();
+  collectJobs();
+  const auto& pieces = plan_.pieces();
+  while (next_ < pieces.size() && ready(pieces[next_])) {
+    const SceneBuildPlan::Piece& piece = pieces[next_++];
+    runLogged([&] { piece.step(*scene_); }, piece.what, log_);
+    done_ += piece.weight;
+    startJobs();
+    if (std::chrono::duration<double>(Clock::now() - began).count() >= budgetSeconds) break;
+  }
+  collectJobs();
+  updateProgress();
+  return complete_;
+}
+
+void SceneLoader::waitFor(const std::vector<std::size_t>& jobs) {
+  for (std::size_t j : jobs)
+    if (auto it = jobs_.find(j); it != jobs_.end() && it->second.done.valid()) it->second.done.wait();
+  collectJobs();
+}
+
+void SceneLoader::waitForAll() {
+  for (auto& [index, j] : jobs_)
+    if (j.done.valid()) j.done.wait();
+  collectJobs();
+}
+
+bool SceneLoader::advanceOneStep() {
+  const auto& pieces = plan_.pieces();
+  if (next_ < pieces.size()) {
+    waitFor(pieces[next_].needs);
+    const SceneBuildPlan::Piece& piece = pieces[next_++];
+    runLogged([&] { piece.step(*scene_); }, piece.what, log_);
+    done_ += piece.weight;
+    startJobs();
+  }
+  if (next_ == pieces.size()) waitForAll();
+  collectJobs();
+  updateProgress();
+  return complete_;
+}
+
+void SceneLoader::buildNow(Scene& scene, const SceneBuildPlan& plan, const Log& log) {
+  for (const SceneBuildPlan::Piece& p : plan.pieces()) {
+    if (p.job) runLogged(p.job, p.what, log);
+    if (p.step) runLogged([&] { p.step(scene); }, p.what, log);
+  }
+}
+
+}  // namespace platform
