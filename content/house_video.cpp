@@ -56,11 +56,11 @@ void street(ReelPainter& p, double t) {
 
 // The enemy: a blocky brawler that stands, then flies up and away from the punch.
 void enemy(ReelPainter& p, double t) {
-  float x = 0, y = 40, s = 1;
+  float x = 0, y = -40, s = 1;
   if (t > kPunchAt) {
     const auto f = static_cast<float>(t - kPunchAt);
     x = 900 * f;
-    y = 40 + 1300 * f - 900 * f * f;
+    y = -40 + 1300 * f - 900 * f * f;
     s = std::max(0.2f, 1 - 0.45f * f);
   }
   const Color skin{0.93f, 0.76f, 0.62f, 1}, shirt{0.15f, 0.35f, 0.8f, 1}, jeans{0.12f, 0.18f, 0.35f, 1};
@@ -76,11 +76,11 @@ void enemy(ReelPainter& p, double t) {
 void countdown(ReelPainter& p, double t) {
   const double left = std::max(0.0, 3 * (1 - t / kPunchAt));
   const float ring = 220 + 900 * static_cast<float>(left / 3);
-  p.image(around(0, -120, 240, 240), sprites::target(), kWhite);
+  p.image(around(0, -60, 240, 240), sprites::target(), kWhite);
   if (t < kPunchAt) {
-    p.image(around(0, -120, ring, ring), sprites::ring(), {1, 1, 1, 0.9f});
+    p.image(around(0, -60, ring, ring), sprites::ring(), {1, 1, 1, 0.9f});
     const int digit = static_cast<int>(std::ceil(left));
-    p.image(around(0, 420, 260, 260), sprites::numeral(digit), kWhite);
+    p.image(around(0, 470, 220, 220), sprites::numeral(digit), kWhite);
   }
 }
 
@@ -88,9 +88,9 @@ void punch(ReelPainter& p, double t) {
   if (t < kPunchAt) return;
   const float f = phase(t, kPunchAt, 0.35);
   const float fade = 1 - phase(t, kPunchAt + 0.4, 0.6);
-  if (fade > 0) p.image(around(0, -120, 250 + 700 * f, 250 + 700 * f), sprites::burst(), faded(kGold, fade));
+  if (fade > 0) p.image(around(0, -60, 250 + 700 * f, 250 + 700 * f), sprites::burst(), faded(kGold, fade));
   const float pop = 0.6f + 0.4f * phase(t, kPunchAt, 0.2);
-  p.text("FANTASTIC!!", around(0, 420, 1000, 200), 150 * pop, TextAlign::Center, kGold, true);
+  p.text("FANTASTIC!!", around(0, 450, 1000, 200), 125 * pop, TextAlign::Center, kGold, true);
   p.text("+0.00012", around(0, -420, 900, 160), 120, TextAlign::Center, kWhite, true);
 }
 
@@ -107,18 +107,18 @@ void stars(ReelPainter& p, double t) {
 void finale(ReelPainter& p, double t) {
   const float in = phase(t, 3.5, 0.4);
   if (in <= 0) return;
-  p.rect({-540, -960, 1080, 1920}, {0.03f, 0.04f, 0.1f, 0.82f * in});
+  p.rect({-540, -960, 1080, 1920}, {0.03f, 0.04f, 0.1f, 0.92f * in});
   const int places[] = {1, 37, 78};
   for (int k = 0; k < 3; ++k) {
     const float x = -330 + 330 * static_cast<float>(k) + (1 - in) * 600;
-    p.rect(around(x, 120, 300, 520), faded(kWhite, in));
-    p.image(around(x, 120, 280, 500), sprites::preview(places[k]), faded(kWhite, in));
+    p.rect(around(x, 60, 300, 520), faded(kWhite, in));
+    p.image(around(x, 60, 280, 500), sprites::preview(places[k]), faded(kWhite, in));
   }
-  p.text("300 STAGES", around(0, 560, 1000, 160), 130, TextAlign::Center, faded(kGold, in), true);
-  p.text("ONE PERFECT PUNCH", around(0, -260, 1000, 100), 72, TextAlign::Center, faded(kWhite, in), true);
+  p.text("300 STAGES", around(0, 450, 1000, 160), 120, TextAlign::Center, faded(kGold, in), true);
+  p.text("ONE PERFECT PUNCH", around(0, -300, 1000, 100), 72, TextAlign::Center, faded(kWhite, in), true);
   const float pulse = 1 + 0.05f * static_cast<float>(std::sin(t * 9));
-  p.rect(around(0, -480, 560 * pulse, 150 * pulse), faded(kGold, in));
-  p.text("PLAY NOW", around(0, -480, 560, 150), 84 * pulse, TextAlign::Center, {0.08f, 0.06f, 0.2f, in}, true);
+  p.rect(around(0, -500, 560 * pulse, 150 * pulse), faded(kGold, in));
+  p.text("PLAY NOW", around(0, -500, 560, 150), 84 * pulse, TextAlign::Center, {0.08f, 0.06f, 0.2f, in}, true);
 }
 
 void paint(ReelPainter& p, double t) {
@@ -129,7 +129,7 @@ void paint(ReelPainter& p, double t) {
   stars(p, t);
   finale(p, t);
   const float drop = 1 - phase(t, 0, 0.4);
-  p.text("BRAKKON", around(0, 740 + 300 * drop, 1000, 200), 170, TextAlign::Center, kGold, true);
+  p.text("BRAKKON", around(0, 670 + 300 * drop, 1000, 200), 160, TextAlign::Center, kGold, true);
 }
 
 // Adds `clip` into `mix` from `at` seconds, resampled to the mix's rate.

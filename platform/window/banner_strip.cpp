@@ -22,7 +22,7 @@ void BannerStrip::draw(UiPen& pen, int w, int h, int bannerW, int bannerH, const
   pen.text("AD", mark, 16 * u, TextAlign::Center, {0.08f, 0.1f, 0.2f, 1}, true);
   const float left = mark.x + mark.w;
   const Rect text{left + (r.x + r.w - left) * 0.5f, r.y, 0, r.h};
-  pen.text(line, text, 18 * u, TextAlign::Center, {1, 1, 1, 1}, true);
+  pen.text(line, text, 14 * u, TextAlign::Center, {1, 1, 1, 1}, true);
 }
 
 }  // namespace platform
