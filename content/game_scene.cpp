@@ -10,6 +10,8 @@
 
 #include "content/backgrounds.h"
 #include "content/game_sounds.h"
+#include "content/judged_tap_view.h"
+#include "content/text_rim.h"
 #include "content/language_copies.h"
 #include "content/music.h"
 #include "content/sprites.h"
@@ -87,6 +89,7 @@ struct Ui {
     t->fontSize = fontSize;
     t->color = c;
     t->bold = bold;
+    giveRim(*t);
     return t;
   }
   GameObject* text(GameObject* parent, const std::string& name, Vec2 at, Vec2 size, const std::string& text,
@@ -147,8 +150,7 @@ void buildCamera(Scene& s) {
 }
 
 // Only tall phones keep it (the controller hides it elsewhere): an invisible catcher behind the
-// enemies.
-// It only catches rays: far behind the enemies and on the layer bodies pass through.
+// enemies. It only catches rays: far back, on the layer bodies pass through.
 GameObject* buildPhoneCollider(Scene& s) {
   GameObject* go = s.createObject("phoneCollider");
   go->transform().setLocalPosition(Vec3{0, kEyePosition.y, kBackdropDistance - 2} * kWorldScale);
@@ -174,7 +176,7 @@ platform::ParticleEffect* spray(GameObject* go, Color c, float rate, float lifet
 
 // The hit effects, in the camera's view plane: a flash with spikes, more and longer for
 // better grades, and a spray of sparks. The controller moves their parent to the target.
-void buildPunchEffects(Scene& s, game::GameScript& g) {
+void buildPunchEffects(Scene& s, game::GameScript& g, std::array<GameObject*, 5>& bursts) {
   const Color looks[] = {{0.75f, 0.75f, 0.8f, 1},
                          {0.45f, 1, 0.5f, 1},
                          {0.35f, 0.75f, 1, 1},
@@ -185,7 +187,10 @@ void buildPunchEffects(Scene& s, game::GameScript& g) {
   for (int k = 0; k < 5; ++k) {
     GameObject* fx = s.createObject("punchEffectObject" + std::to_string(k), all);
     const float kf = static_cast<float>(k);
-    auto* flash = fx->addComponent<platform::MeshRenderer>();
+    // The flash and spikes last a moment (the judged-tap view hides them), the sparks fly on.
+    GameObject* burst = s.createObject("Burst", fx);
+    bursts[static_cast<std::size_t>(k)] = burst;
+    auto* flash = burst->addComponent<platform::MeshRenderer>();
     flash->primitive = platform::MeshRenderer::Primitive::Sphere;
     flash->size = {0.06f + 0.025f * kf, 0, 0};
     flash->color = looks[k];
@@ -195,7 +200,7 @@ void buildPunchEffects(Scene& s, game::GameScript& g) {
     for (int i = 0; i < spikes; ++i) {
       float a = 6.2831853f * (static_cast<float>(i) + 0.5f * static_cast<float>(k % 2)) /
                 static_cast<float>(spikes);
-      GameObject* spike = s.createObject("Spike", fx);
+      GameObject* spike = s.createObject("Spike", burst);
       spike->transform().setLocalPosition({std::cos(a) * length * 0.6f, std::sin(a) * length * 0.6f, 0});
       spike->transform().setLocalRotation(Quat::axisAngle({0, 0, 1}, a));
       auto* m = spike->addComponent<platform::MeshRenderer>();
@@ -256,10 +261,21 @@ GameObject* tapPanel(const Ui& ui, GameObject* canvas, const std::string& name, 
 }
 
 // The target with its dials, numerals and ring: all children, so they move with it.
+// The disc covers the bullseye's middle and leaves its outer red ring; the numerals fit on it.
+constexpr float kNumeralBacking = 112;
+// Windows: the dim sheet behind them and their panels, opaque so nothing behind shows through.
+constexpr Color kWindowSheet{0, 0, 0, 0.6f}, kWindowPanel{0.1f, 0.1f, 0.2f, 1};
+constexpr Vec2 kNumeralSize{78, 101};
+constexpr Color kNumeralBackingColor{0.06f, 0.06f, 0.09f, 1};
+
 void buildTarget(const Ui& ui, GameObject* canvas, game::GameScript& g) {
   GameObject* target = ui.node(canvas, "targetObject", {0, -150}, {kTargetSize, kTargetSize});
-  ui.picture(target, sprites::target(), kWhite);
   g.targetObject = target;
+  // The pictures hang from a face of their own, which the judged-tap view hides once the tap
+  // is judged (the target itself stays where the game keeps it).
+  GameObject* face = ui.node(target, "targetFace", {0, 0}, {kTargetSize, kTargetSize});
+  ui.picture(face, sprites::target(), kWhite);
+  target = face;
   g.UIobj = ui.image(target, "UIobj", {0, 0}, {250, 250}, sprites::dial(), {1, 0.92f, 0.35f, 0.95f});
   g.UIobj->fillMethod = platform::FillMethod::Radial360;
   g.UIobj->fillClockwise = false;
@@ -268,10 +284,14 @@ void buildTarget(const Ui& ui, GameObject* canvas, game::GameScript& g) {
   g.UIobjClockwise->fillMethod = platform::FillMethod::Radial360;
   g.UIobjClockwise->fillClockwise = true;
   g.UIobjClockwise->setFillAmount(0);
+  // A dark disc behind the numerals and the miss mark, so that a white or yellow numeral and the
+  // red cross never sit on the bullseye's own red and white.
+  ui.image(target, "UIobjCountBacking", {0, 0}, {kNumeralBacking, kNumeralBacking}, sprites::disc(),
+           kNumeralBackingColor);
   const Color tints[] = {{1, 0.9f, 0.2f, 1}, kWhite, kWhite, kWhite};
   for (int k = 3; k >= 0; --k)
     g.UIobjCount[static_cast<std::size_t>(k)] =
-        ui.image(target, "UIobjCount" + std::to_string(k), {0, 0}, {100, 130}, sprites::numeral(k), tints[k]);
+        ui.image(target, "UIobjCount" + std::to_string(k), {0, 0}, kNumeralSize, sprites::numeral(k), tints[k]);
   g.UIobjCountMiss =
       ui.image(target, "UIobjCountMiss", {0, 0}, {150, 190}, sprites::missMark(), {1, 0.35f, 0.3f, 1});
   g.UIobjCountRing =
@@ -361,8 +381,11 @@ void buildStageSelect(const Ui& ui, GameObject* canvas, game::GameScript& g) {
   ui.panel(all, "stageTitlePanel", {0, 800}, {720, 150}, kShade);
   // The stage title's Japanese copy is written with the title (SetStageNumTitle).
   g.stageNumObject = ui.words(all, "stageNumObject", {0, 800}, {900, 140}, "STAGE 1", "ステージ 1", 96, kWhite);
-  g.ui_hard = ui.words(all, "ui_hard", {0, 705}, {400, 80}, "HARD", "ハード", 70, {1, 0.6f, 0.1f, 1});
-  g.ui_crazy = ui.words(all, "ui_crazy", {0, 705}, {400, 80}, "CRAZY", "クレイジー", 70, {1, 0.2f, 0.25f, 1});
+  // The tier, on a dark pill of its own across the title panel's lower edge.
+  g.ui_hard = ui.words(all, "ui_hard", {0, 722}, {300, 66}, "HARD", "ハード", 52, {1, 0.6f, 0.1f, 1});
+  g.ui_crazy = ui.words(all, "ui_crazy", {0, 722}, {300, 66}, "CRAZY", "クレイジー", 52, {1, 0.2f, 0.25f, 1}, true, 44);
+  for (GameObject* tier : {g.ui_hard, g.ui_crazy})
+    ui.picture(tier, sprites::panel(Ui::quarter(300), Ui::quarter(66)), {0.05f, 0.05f, 0.08f, 0.92f});
   g.ui_hard->setActive(false);
   g.ui_crazy->setActive(false);
   ui.image(all, "totalStarIcon", {-470, 905}, {70, 70}, sprites::star(), kGold);
@@ -432,6 +455,9 @@ void buildResults(const Ui& ui, GameObject* canvas, game::GameScript& g) {
       &ui.panel(canvas, "averageTitleBordObject", {0, 240}, {960, 1100}, {0, 0, 0, 0.55f})->gameObject();
   g.defeatTextObject =
       ui.words(canvas, "defeatTextObject", {0, 420}, {1000, 180}, "YOU LOSE...", "まけ…", 130, {1, 0.25f, 0.25f, 1});
+  // Shown with it: why the game was lost.
+  ui.words(g.defeatTextObject, "defeatHint", {0, -150}, {900, 140}, "NO PUNCH CAME! TAP THE TARGET AT 0",
+           "パンチがでなかった！ 0でまとをタップ", 54, {1, 0.92f, 0.85f, 1}, true, 50);
   g.averageTitleObject =
       resultBlock(ui, canvas, "averageTitleObject", "AVERAGE", "平均", 570, g.averageKirokuScoreObject,
                   "averageKirokuScoreObject", g.averageStarObjectAll, "averageStarObjectAll",
@@ -486,12 +512,16 @@ GameObject* recordLine(const Ui& ui, GameObject* window, const std::string& name
 // best attempt of all, recomputed by its behaviour whenever it opens; it also carries the star
 // total of the score board.
 void buildScoreBoard(const Ui& ui, GameObject* canvas, game::GameScript& g) {
+  // A dim sheet over the whole screen takes every tap, so nothing beneath is reached while the
+  // window is open; on it an opaque panel, low enough to leave the tier label under the stage
+  // title in view.
+  GameObject* sheet = ui.node(canvas, "bestScoreWindowObject", {0, 0}, kCover);
+  ui.picture(sheet, nullptr, kWindowSheet, true);
   GameObject* window =
-      &ui.panel(canvas, "bestScoreWindowObject", {0, 60}, {960, 1300}, {0.1f, 0.1f, 0.2f, 0.98f}, true)
-           ->gameObject();
+      &ui.panel(sheet, "bestScoreWindowPanel", {0, -40}, {960, 1260}, kWindowPanel, true)->gameObject();
   auto* bs = ui.s.createObject("bestScore")->addComponent<game::bestScoreScript>();
-  bs->windowObject = window;
-  ui.words(window, "bestScoreWindowTitle", {0, 560}, {800, 110}, "RECORDS", "きろく", 90, kWhite);
+  bs->windowObject = sheet;
+  ui.words(window, "bestScoreWindowTitle", {0, 520}, {800, 110}, "RECORDS", "きろく", 90, kWhite);
   ui.image(window, "scoreBordStarIcon", {-90, 440}, {80, 80}, sprites::star(), kGold);
   g.totalStarNumObjectScoreBord =
       ui.text(window, "totalStarNumObjectScoreBord", {60, 440}, {240, 90}, "0", 72, kWhite);
@@ -518,7 +548,7 @@ void buildScoreBoard(const Ui& ui, GameObject* canvas, game::GameScript& g) {
       ui.button(window, "bestScoreCloseButton", {0, -520}, {320, 120}, "CLOSE", "とじる", {0.8f, 0.8f, 0.85f, 1});
   close->getComponent<platform::Button>()->onClick = [bs] { bs->thisCloseWindow(); };
   g.bestScoreButton->getComponent<platform::Button>()->onClick = [bs] { bs->thisOpenWindow(); };
-  window->setActive(false);
+  sheet->setActive(false);
 }
 
 struct Words {
@@ -532,8 +562,8 @@ GameObject* dialog(const Ui& ui, GameObject* canvas, game::GameScript& g, const 
                    const Words& title, const Words& yes, const Words& no, const std::string& buttonPrefix,
                    float height, GameObject*& panel) {
   GameObject* window = ui.node(canvas, name, {0, 0}, kCover);
-  ui.picture(window, nullptr, {0, 0, 0, 0.5f}, true);
-  panel = &ui.panel(window, name + "Panel", {0, 80}, {900, height}, {0.12f, 0.12f, 0.22f, 0.97f}, true)
+  ui.picture(window, nullptr, kWindowSheet, true);
+  panel = &ui.panel(window, name + "Panel", {0, 80}, {900, height}, kWindowPanel, true)
                ->gameObject();
   ui.words(panel, name + "Title", {0, height / 2 - 80}, {820, 100}, title.english, title.japanese, 64, kWhite);
   GameObject* yesButton = ui.button(panel, buttonPrefix + "YesButton", {-200, -height / 2 + 110}, {320, 130},
@@ -598,6 +628,7 @@ struct GameParts {
   game::GameScript* g = nullptr;
   GameObject* canvas = nullptr;
   std::function<platform::ClipRef()> music;  // makes the selected stage's track
+  std::array<GameObject*, 5> bursts{};       // the hit effects' flashes and spikes
 };
 
 // The bottom banner is asked for on every load of the game scene.
@@ -616,7 +647,7 @@ void planGameScene(Scene&, platform::SceneBuildPlan& plan) {
     manager->addComponent<platform::AudioSource>();
     auto& g = *manager->addComponent<game::GameScript>();
     g.phoneCollider = buildPhoneCollider(s);
-    buildPunchEffects(s, g);
+    buildPunchEffects(s, g, p->bursts);
     g.ConfettiLeftObject = confetti(s, "ConfettiLeftObject", kEyePosition * kWorldScale + Vec3{-0.75f, 1.3f, 3});
     g.ConfettiRightObject = confetti(s, "ConfettiRightObject", kEyePosition * kWorldScale + Vec3{0.75f, 1.3f, 3});
     p->g = &g;
@@ -661,6 +692,10 @@ void planGameScene(Scene&, platform::SceneBuildPlan& plan) {
     buildWindows(ui, p->canvas, *p->g);
     buildLoading(ui, p->canvas, *p->g);
     buildSaveWarning(ui, p->canvas);
+    auto* view = s.createObject("JudgedTapView")->addComponent<JudgedTapView>();
+    view->game = p->g;
+    view->face = p->g->targetObject ? p->g->targetObject->findChild("targetFace") : nullptr;
+    view->bursts = p->bursts;
   }, 1);
   plan.step("banner", [](Scene& s) { buildBanner(s); }, 1);
 }

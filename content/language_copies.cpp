@@ -1,5 +1,6 @@
 #include "content/language_copies.h"
 
+#include "content/text_rim.h"
 #include "platform/game_object.h"
 #include "platform/scene.h"
 #include "scenes/language_scripts.h"
@@ -25,6 +26,7 @@ platform::Text* addText(GameObject* go, const std::string& words, const TextLook
   t->color = look.color;
   t->bold = look.bold;
   t->align = look.align;
+  giveRim(*t);
   return t;
 }
 

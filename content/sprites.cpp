@@ -280,11 +280,13 @@ SpriteRef disc() {
 
 SpriteRef ring() {
   return once("ring", [] {
-    Raster r(256, 256);
+    // Drawn large: the countdown grows the ring to half the screen's width and more, and at
+    // 1080 pixels across a smaller picture would be stretched into a soft band.
+    Raster r(1024, 1024);
     // A thin band reads as a ring at every scale the countdown drives it through.
-    fill(r, [](P p) { return std::abs(circle(p, {128, 128}, 117)) - 9; }, {1, 1, 1, 1});
-    // The band's inner edge is at 108 of 128, its soft edge a pixel or two further in.
-    return r.finish("ring", 105.f / 128.f);
+    fill(r, [](P p) { return std::abs(circle(p, {512, 512}, 468)) - 36; }, {1, 1, 1, 1});
+    // The band's inner edge is at 108 of 128 (432 of 512), its soft edge a pixel further in.
+    return r.finish("ring", 430.f / 512.f);
   });
 }
 

@@ -66,6 +66,10 @@ class Text : public Component {
   TextAlign align = TextAlign::Center;
   bool bold = false;
   bool raycastTarget = false;
+  // A rim drawn around every glyph, so that the text reads on any background; none while its
+  // colour is clear. Its width is a share of the font size.
+  Color outlineColor{0, 0, 0, 0};
+  float outlineShare = 0.06f;
   void inspect(Fields& f) const override;
 };
 

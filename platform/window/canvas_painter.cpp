@@ -31,7 +31,7 @@ void paintText(const GameObject& go, const Text& t, const UIRect* rect, UiPen& p
   }
   // Font sizes are in reference units: the canvas scale (and any scale above) applies.
   float px = t.fontSize * std::abs(go.transform().lossyScale().y);
-  pen.text(t.text, box, px, t.align, t.color, t.bold);
+  pen.text(t.text, box, px, t.align, t.color, t.bold, t.outlineColor, px * t.outlineShare);
 }
 
 void paintWidgets(const GameObject& go, UiPen& pen) {

@@ -30,7 +30,7 @@ void UiPen::image(const Rect& r, const SpriteRef& sprite, const Color& color, Fi
 }
 
 void UiPen::text(std::string_view s, const Rect& box, float pixelSize, TextAlign align, const Color& color,
-                 bool bold) {
+                 bool bold, const Color& outline, float outlinePixels) {
   if (s.empty() || color.a <= 0 || !(pixelSize >= 1) || !text_.fonts().usable()) return;
   int px = std::min(static_cast<int>(std::lround(pixelSize)), 512);
   FontSet& fonts = text_.fonts();
@@ -43,24 +43,35 @@ void UiPen::text(std::string_view s, const Rect& box, float pixelSize, TextAlign
       static_cast<float>(lines.size() - 1) * lm.lineSkip + static_cast<float>(lm.ascent - lm.descent);
   float top = box.y + box.h * 0.5f + height * 0.5f;
   Rgba8 c = toRgba8(color);
-  for (std::size_t i = 0; i < lines.size(); ++i) {
-    const TextLine& line = lines[i];
-    float x = align == TextAlign::Left    ? box.x
-              : align == TextAlign::Right ? box.x + box.w - line.width
-                                          : box.x + (box.w - line.width) * 0.5f;
-    // Whole pixels keep glyphs as sharp as they were rendered.
-    float pen = std::round(x);
-    float baseline = std::round(top - static_cast<float>(lm.ascent) - static_cast<float>(i) * lm.lineSkip);
-    for (char32_t ch : line.chars) {
-      const Glyph& g = glyphOf(ch);
-      if (g.ink) {
-        Rect q{pen + static_cast<float>(g.left), baseline + static_cast<float>(g.top - g.height),
-               static_cast<float>(g.width), static_cast<float>(g.height)};
-        batch_.quad(g.slot.texture, q, g.slot.uv, c);
+  auto stamp = [&](float dx, float dy, Rgba8 colour) {
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      const TextLine& line = lines[i];
+      float x = align == TextAlign::Left    ? box.x
+                : align == TextAlign::Right ? box.x + box.w - line.width
+                                            : box.x + (box.w - line.width) * 0.5f;
+      // Whole pixels keep glyphs as sharp as they were rendered.
+      float pen = std::round(x) + dx;
+      float baseline = std::round(top - static_cast<float>(lm.ascent) - static_cast<float>(i) * lm.lineSkip) + dy;
+      for (char32_t ch : line.chars) {
+        const Glyph& g = glyphOf(ch);
+        if (g.ink) {
+          Rect q{pen + static_cast<float>(g.left), baseline + static_cast<float>(g.top - g.height),
+                 static_cast<float>(g.width), static_cast<float>(g.height)};
+          batch_.quad(g.slot.texture, q, g.slot.uv, colour);
+        }
+        pen += static_cast<float>(g.advance);
       }
-      pen += static_cast<float>(g.advance);
     }
-  }
+  };
+  // The rim: the glyphs stamped in the outline colour at sixteen points around a circle, under
+  // the text itself.
+  const float rim = outline.a > 0 ? std::clamp(outlinePixels, 0.f, 32.f) : 0;
+  if (rim >= 1)
+    for (int k = 0; k < 16; ++k) {
+      const float a = 6.2831853f * static_cast<float>(k) / 16;
+      stamp(std::round(rim * std::cos(a)), std::round(rim * std::sin(a)), toRgba8(outline));
+    }
+  stamp(0, 0, c);
 }
 
 }  // namespace platform

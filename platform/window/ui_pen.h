@@ -25,8 +25,10 @@ class UiPen {
              float amount = 1, bool clockwise = true);
   // Text centred vertically in the box and aligned across it, wrapped at the box's width (a box
   // of no width does not wrap). The size is the font's size in screen pixels.
+  // With an outline colour that is not clear, each glyph first gets a rim of that colour,
+  // `outlinePixels` wide.
   void text(std::string_view text, const Rect& box, float pixelSize, TextAlign align, const Color& color,
-            bool bold = false);
+            bool bold = false, const Color& outline = {0, 0, 0, 0}, float outlinePixels = 0);
 
  private:
   UiBatch& batch_;

@@ -410,7 +410,7 @@ TEST(ContentGameScene, TheRingClosesJustAroundTheTarget) {
   c.launch();
   auto* ring = c.find("UIobjCountRing")->getComponent<platform::UIRect>();
   auto* target = c.find("targetObject")->getComponent<platform::UIRect>();
-  ASSERT_EQ(c.find("UIobjCountRing")->parent(), c.find("targetObject")) << "the ring must follow the target";
+  ASSERT_TRUE(isAncestor(c.find("targetObject"), c.find("UIobjCountRing"))) << "the ring must follow the target";
   float innerDiameter = ring->size.x * content::kRingFinalScale * ringInnerShare();
   EXPECT_GE(innerDiameter, target->size.x);
   EXPECT_LE(innerDiameter, target->size.x * 1.25f);
@@ -460,6 +460,28 @@ TEST(ContentGameScene, ArrowsStepTheStageAndTheRecordsWindowOpensAndCloses) {
   Vec3 close = c.find("bestScoreCloseButton")->transform().position();
   c.tap({close.x, close.y});
   EXPECT_FALSE(c.find("bestScoreWindowObject")->activeSelf());
+}
+
+// An open window is modal: taps anywhere off its panel (on the start panel, the title, the
+// records button, the arrows' row beside it, the bars of a landscape window) reach nothing.
+TEST(ContentGameScene, ATapOutsideAnOpenWindowReachesNothing) {
+  const TapCase cases[] = {{"the start panel below the window", {0, -780}, false},
+                           {"the stage title above it", {0, 800}, false},
+                           {"the records button", {-330, -800}, false},
+                           {"the bar beside a landscape window's portrait area", {-1200, 0}, false, 1920, 1080}};
+  for (const TapCase& t : cases) {
+    ContentEngine c(t.screenW, t.screenH);
+    c.engine->store().setInt("StageAverageStar1", 3);
+    c.onStage(1);
+    game::GameScript& g = c.launch(2);
+    c.tap(c.screenOf({-330, -800}));
+    ASSERT_TRUE(c.find("bestScoreWindowObject")->activeSelf()) << t.what;
+    c.tap(c.screenOf(t.reference));
+    c.run(2);
+    EXPECT_EQ(g.gameStartFlag, t.starts) << t.what;
+    EXPECT_TRUE(c.find("bestScoreWindowObject")->activeSelf()) << t.what << ": the window closed";
+    EXPECT_EQ(g.selectedStage, 1) << t.what;
+  }
 }
 
 TEST(ContentGameScene, FirstRunTapStartsAndATapOnTheTargetPunchesTheEnemyInView) {
