@@ -1,12 +1,15 @@
 #include "content/backgrounds.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <string>
 
+#include "platform/animation.h"
 #include "platform/engine.h"
 #include "platform/mesh_renderer.h"
 #include "platform/physics.h"
+#include "props/scene_props.h"
 #include "stages/stage_range.h"
 
 namespace content {
@@ -398,6 +401,96 @@ platform::GameObject* groundBox(platform::Scene& s, platform::GameObject* parent
   return go;
 }
 
+// ---- props that a knocked-out enemy knocks loose ----
+//
+// They stand on the ground just behind the stage, across the middle of the view where bodies
+// fly, kinematic until the first hit. They collide with bodies (unlike the ray catchers), so a
+// body that meets one is stopped or turned by it; they are few and slim.
+
+void glassPane(platform::Scene& s, platform::GameObject* parent, const std::string& name, Vec3 centre, Vec3 size) {
+  platform::GameObject* go = s.createObject(name, parent);
+  go->transform().setLocalPosition(centre);
+  auto* m = go->addComponent<platform::MeshRenderer>();
+  m->size = size;
+  m->color = {0.72f, 0.9f, 1, 0.32f};
+  // A thin frame along the top and the sides, so the pane reads as glass.
+  for (float side : {-1.f, 1.f}) {
+    platform::GameObject* edge = s.createObject(name + "Frame", go);
+    edge->transform().setLocalPosition({side * size.x / 2, 0, 0});
+    auto* em = edge->addComponent<platform::MeshRenderer>();
+    em->size = {0.06f, size.y, size.z * 1.5f};
+    em->color = {0.25f, 0.28f, 0.32f, 1};
+  }
+  platform::GameObject* top = s.createObject(name + "Frame", go);
+  top->transform().setLocalPosition({0, size.y / 2, 0});
+  auto* tm = top->addComponent<platform::MeshRenderer>();
+  tm->size = {size.x, 0.06f, size.z * 1.5f};
+  tm->color = {0.25f, 0.28f, 0.32f, 1};
+  go->addComponent<platform::BoxCollider>()->size = size;
+  auto* rb = go->addComponent<platform::RigidBody>();
+  rb->setKinematic(true);
+  rb->setMass(2);
+  go->addComponent<props::glassScript>();
+}
+
+void sheep(platform::Scene& s, platform::GameObject* parent, const std::string& name, Vec3 at, float facing) {
+  platform::GameObject* go = s.createObject(name, parent);
+  go->transform().setLocalPosition(at);
+  auto part = [&](const char* partName, Vec3 pos, Vec3 size, Color c) {
+    platform::GameObject* p = s.createObject(partName, go);
+    p->transform().setLocalPosition(pos);
+    auto* m = p->addComponent<platform::MeshRenderer>();
+    m->size = size;
+    m->color = c;
+    return p;
+  };
+  const Color wool{0.94f, 0.93f, 0.88f, 1}, dark{0.18f, 0.16f, 0.15f, 1};
+  auto* body = go->addComponent<platform::MeshRenderer>();
+  body->size = {1.3f, 0.85f, 0.75f};
+  body->color = wool;
+  platform::GameObject* head = part("Head", {facing * 0.78f, 0.4f, 0}, {0.4f, 0.4f, 0.34f}, dark);
+  part("Ears", {facing * 0.7f, 0.55f, 0}, {0.12f, 0.1f, 0.56f}, dark);
+  for (float x : {-0.42f, 0.42f})
+    for (float z : {-0.24f, 0.24f}) part("Leg", {x, -0.62f, z}, {0.14f, 0.5f, 0.14f}, dark);
+  // From the hooves to the top of the head.
+  auto* box = go->addComponent<platform::BoxCollider>();
+  box->size = {1.3f, 1.47f, 0.75f};
+  box->center = {0, -0.135f, 0};
+  auto* rb = go->addComponent<platform::RigidBody>();
+  rb->setKinematic(true);
+  rb->setMass(3);
+  // Grazing: the head dips to the grass and comes up again, until a hit stops it.
+  auto* anim = go->addComponent<platform::Animator>();
+  const float phase = at.x;
+  anim->pose = [head, phase](platform::GameObject&, double t) {
+    const float dip = 0.5f + 0.5f * std::sin(static_cast<float>(t) * 1.7f + phase);
+    head->transform().setLocalPosition({head->transform().localPosition().x, 0.4f - 0.45f * dip, 0});
+  };
+  go->addComponent<props::animalScript>();
+}
+
+void addLooseProps(platform::Scene& s, platform::GameObject* parent, PlaceFamily family, int place) {
+  switch (family) {
+    case PlaceFamily::City:
+      // A bus shelter's glass, off centre.
+      glassPane(s, parent, "GlassPane", {place % 2 ? 1.4f : -1.4f, 1.6f, 2.0f}, {2.2f, 3.2f, 0.06f});
+      break;
+    case PlaceFamily::Heist:
+      // The jeweller's display glass to both sides behind the robbers, the middle left open: a
+      // kinematic pane stops what hits it, and a body stopped straight behind the stage would
+      // stay in view.
+      glassPane(s, parent, "GlassPane", {-2.1f, 1.6f, 2.2f}, {1.8f, 3.2f, 0.06f});
+      glassPane(s, parent, "GlassPane2", {2.1f, 1.6f, 2.2f}, {1.8f, 3.2f, 0.06f});
+      break;
+    case PlaceFamily::Farm:
+      sheep(s, parent, "Sheep", {-0.9f, 0.87f, 2.6f}, 1);
+      sheep(s, parent, "Sheep2", {1.1f, 0.87f, 3.4f}, -1);
+      break;
+    default:
+      break;
+  }
+}
+
 platform::GameObject* buildBackground(platform::Scene& s, int place) {
   const PlaceLook look = placeLook(place);
   platform::GameObject* root = s.createObject("Background");
@@ -418,6 +511,7 @@ platform::GameObject* buildBackground(platform::Scene& s, int place) {
   sky->setLayer(kRayCatcherLayer);
   platform::GameObject* props = s.createObject("Props", root);
   for (const Prop& p : look.props) addProp(s, props, p);
+  addLooseProps(s, props, look.family, place);
   return root;
 }
 

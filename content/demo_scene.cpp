@@ -1,6 +1,10 @@
 #include "content/demo_scene.h"
 
 #include "content/procedural_audio.h"
+
+#include <cmath>
+
+#include "platform/animation.h"
 #include "platform/audio.h"
 #include "platform/camera.h"
 #include "platform/engine.h"
@@ -8,6 +12,7 @@
 #include "platform/mesh_renderer.h"
 #include "platform/physics.h"
 #include "platform/ui.h"
+#include "props/scene_props.h"
 
 namespace content {
 
@@ -110,6 +115,44 @@ void buildDemo(Scene& s) {
   auto* lampImage = lamp->addComponent<Image>();
   lampImage->color = {1, 0.2f, 0.2f, 1};
   lampImage->raycastTarget = false;
+
+  // A test figure off to the right: it stands, swaying, until a click's ray meets a body, then
+  // falls as a ragdoll; the click's body is pushed along the ray.
+  GameObject* dummy = s.createObject("TestDummy");
+  dummy->transform().setLocalPosition({5, 1.1f, 2});
+  auto part = [&s](GameObject* parent, const std::string& name, Vec3 at, Vec3 size, Color c) {
+    GameObject* go = s.createObject(name, parent);
+    go->transform().setLocalPosition(at);
+    auto* m = go->addComponent<MeshRenderer>();
+    m->size = size;
+    m->color = c;
+    go->addComponent<BoxCollider>()->size = size;
+    go->addComponent<RigidBody>()->setMass(0.5f);
+    return go;
+  };
+  {
+    auto* m = dummy->addComponent<MeshRenderer>();
+    m->size = {0.7f, 1, 0.4f};
+    m->color = {0.3f, 0.45f, 0.8f, 1};
+    dummy->addComponent<BoxCollider>()->size = m->size;
+    dummy->addComponent<RigidBody>();
+    GameObject* head = part(dummy, "Head", {0, 0.75f, 0}, {0.4f, 0.4f, 0.4f}, {0.95f, 0.8f, 0.65f, 1});
+    part(dummy, "Legs", {0, -0.8f, 0}, {0.5f, 0.6f, 0.3f}, {0.2f, 0.2f, 0.3f, 1});
+    auto* sway = dummy->addComponent<Animator>();
+    sway->pose = [head](GameObject&, double t) {
+      head->transform().setLocalRotation(Quat::axisAngle({0, 0, 1}, 0.15f * static_cast<float>(std::sin(t * 2))));
+    };
+    dummy->addComponent<props::testEnemy>();
+  }
+  // Side cameras keeping beside the ball and the figure.
+  GameObject* ballCam = s.createObject("BallFollowCamera");
+  ballCam->addComponent<Camera>()->isMain = false;
+  ballCam->addComponent<props::zombie_mocap_01_follow_player>()->Player = ball;
+  GameObject* dummyCam = s.createObject("DummyFollowCamera");
+  dummyCam->addComponent<Camera>()->isMain = false;
+  auto* follow = dummyCam->addComponent<props::dance_mocap_01_follow_player>();
+  follow->Player = dummy;
+  follow->cameraHeight = 2;
 
   GameObject* demo = s.createObject("Demo");
   auto* src = demo->addComponent<AudioSource>();

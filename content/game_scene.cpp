@@ -18,6 +18,7 @@
 #include "game/best_score_script.h"
 #include "game/event_ctr.h"
 #include "game/game_script.h"
+#include "game/key_play.h"
 #include "platform/animation.h"
 #include "platform/audio.h"
 #include "platform/camera.h"
@@ -623,6 +624,21 @@ void buildSaveWarning(const Ui& ui, GameObject* canvas) {
   ui.s.createObject("SaveWarning")->addComponent<game::SaveWarning>()->warningObject = strip;
 }
 
+// The keyboard and the pad: which button each window's tap and close keys press (the tip's OK
+// and CLOSE, the review's LATER for both: a key never sends the player to the store), highest
+// window first; the arrows for the arrow keys.
+void buildKeyPlay(Scene& s, game::GameScript& g) {
+  auto* keys = s.createObject("KeyPlay")->addComponent<game::KeyPlay>();
+  keys->game = &g;
+  keys->windows = {
+      {g.tutorialWindowObject, s.findAny("tutorialYesButton"), s.findAny("tutorialNoButton")},
+      {g.reviewWindowObject, s.findAny("reviewNoButton"), s.findAny("reviewNoButton")},
+      {s.findAny("bestScoreWindowObject"), s.findAny("bestScoreCloseButton"), s.findAny("bestScoreCloseButton")},
+  };
+  keys->leftArrow = s.findAny("yajirushiLeft");
+  keys->rightArrow = s.findAny("yajirushiRight");
+}
+
 // Everything the build steps hand on to later ones.
 struct GameParts {
   game::GameScript* g = nullptr;
@@ -696,6 +712,7 @@ void planGameScene(Scene&, platform::SceneBuildPlan& plan) {
     view->game = p->g;
     view->face = p->g->targetObject ? p->g->targetObject->findChild("targetFace") : nullptr;
     view->bursts = p->bursts;
+    buildKeyPlay(s, *p->g);
   }, 1);
   plan.step("banner", [](Scene& s) { buildBanner(s); }, 1);
 }

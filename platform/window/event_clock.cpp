@@ -10,15 +10,25 @@ EventClock::EventClock() {
   frequency_ = static_cast<double>(SDL_GetPerformanceFrequency());
   if (!(frequency_ > 0)) frequency_ = 1;
   // The tick count is the counter's time since SDL began, cut to whole milliseconds: where it
-  // changes, the counter stands at a whole millisecond of it.
-  const Uint64 first = SDL_GetTicks64();
-  Uint64 ticks = first;
-  double at = now();
-  for (int spins = 0; spins < 1000000 && ticks == first; ++spins) {
-    at = now();
-    ticks = SDL_GetTicks64();
+  // changes, the counter stands at a whole millisecond of it. The change is taken between two
+  // readings close together; a reading interrupted by the scheduler waits for the next change
+  // (a few milliseconds at worst).
+  Uint64 last = SDL_GetTicks64();
+  double lastAt = now();
+  tickZero_ = lastAt - static_cast<double>(last) / 1000.0;
+  for (int edges = 0, spins = 0; edges < 20 && spins < 10000000; ++spins) {
+    const double at = now();
+    const Uint64 ticks = SDL_GetTicks64();
+    if (ticks != last) {
+      ++edges;
+      if (ticks == last + 1 && at - lastAt < 50e-6) {
+        tickZero_ = (lastAt + at) / 2 - static_cast<double>(ticks) / 1000.0;
+        return;
+      }
+      last = ticks;
+    }
+    lastAt = at;
   }
-  tickZero_ = at - static_cast<double>(ticks) / 1000.0;
 }
 
 double EventClock::now() const { return static_cast<double>(SDL_GetPerformanceCounter()) / frequency_; }

@@ -133,7 +133,8 @@ TEST(RagdollKnockOut, EveryGradesPushKeepsTheBodyWholeAndTakesItOutOfTheWay) {
       {"fantastic", 4500, {-400, 0}},  {"fantastic", 4500, {300, -300}},  {"fantastic", 4500, {0, 600}},
   };
   const Vec2 targets[] = {{0, -150}, {-100, 0}, {100, -300}};
-  const int stages[] = {1, 16, 200};
+  // A city, a heist with its glass panes, a farm with its sheep, the alien place.
+  const int stages[] = {1, 16, 31, 200};
   float worstOverall = 0;
   for (int stage : stages)
     for (const Push& push : pushes)

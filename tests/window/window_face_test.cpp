@@ -10,9 +10,13 @@
 
 #include <SDL2/SDL.h>
 
+#include <set>
+#include <tuple>
+
 #include "platform/mesh_renderer.h"
 #include "platform/window/advert_overlay.h"
 #include "platform/window/banner_strip.h"
+#include "platform/window/game_pads.h"
 #include "platform/window/game_window.h"
 #include "platform/window/letterbox.h"
 #include "platform/window/window_pointers.h"
@@ -233,7 +237,7 @@ TEST_F(WideWindow, APumpedPressIsStampedAndAFocusLossReleasesItWithoutAClick) {
   ASSERT_EQ(SDL_PushEvent(&down), 1);
   WindowTest::face().pumpEvents();
   const double after = face().now();
-  engine().frame(windowtest::kFrame, after);
+  engine().frame(after - frameStart, after);  // however long the pump took on a loaded machine
   ASSERT_GE(stamped, 0);
   // SDL's stamp is whole milliseconds: the moment is known to within one of them.
   EXPECT_GE(stamped, before - frameStart - 0.001);
@@ -258,6 +262,111 @@ TEST_F(WideWindow, APumpedPressIsStampedAndAFocusLossReleasesItWithoutAClick) {
   frames(1);
   EXPECT_EQ(ups, 1);
   EXPECT_EQ(clicks, 0);
+}
+
+// Keys and pad buttons reach the game through the pump as presses where the game says their
+// action lands; the desktop's key repeat and keys that do not play add nothing.
+TEST_F(WideWindow, KeysAndPadButtonsPressWhereTheGameSaysAndRepeatsAddNothing) {
+  std::vector<KeyAction> asked;
+  const Vec2 centre{button.x + button.w / 2, button.y + button.h / 2};
+  engine().keyTarget = [&](KeyAction a) -> std::optional<Vec2> {
+    asked.push_back(a);
+    return centre;
+  };
+  const std::uint32_t window = WindowTest::face().window().id();
+  auto key = [&](SDL_Keycode sym, bool down, bool repeat) {
+    SDL_Event e{};
+    e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+    e.key.windowID = window;
+    e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+    e.key.repeat = repeat ? 1 : 0;
+    e.key.keysym.sym = sym;
+    ASSERT_EQ(SDL_PushEvent(&e), 1);
+  };
+  struct Case {
+    const char* name;
+    std::vector<std::tuple<SDL_Keycode, bool, bool>> keys;  // key, down, repeat
+    int clicks;
+    std::vector<KeyAction> asked;
+  };
+  const Case cases[] = {
+      {"space", {{SDLK_SPACE, true, false}, {SDLK_SPACE, false, false}}, 1, {KeyAction::Tap}},
+      {"enter held with the desktop's repeats",
+       {{SDLK_RETURN, true, false}, {SDLK_RETURN, true, true}, {SDLK_RETURN, true, true}, {SDLK_RETURN, false, false}},
+       1,
+       {KeyAction::Tap}},
+      {"escape", {{SDLK_ESCAPE, true, false}, {SDLK_ESCAPE, false, false}}, 1, {KeyAction::Close}},
+      {"the arrows", {{SDLK_LEFT, true, false}, {SDLK_LEFT, false, false}, {SDLK_RIGHT, true, false}, {SDLK_RIGHT, false, false}},
+       2,
+       {KeyAction::Left, KeyAction::Right}},
+      {"a key that does not play", {{SDLK_a, true, false}, {SDLK_a, false, false}}, 0, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    clicks = 0;
+    asked.clear();
+    for (const auto& [sym, down, repeat] : c.keys) key(sym, down, repeat);
+    WindowTest::face().pumpEvents();
+    frames(1);
+    EXPECT_EQ(clicks, c.clicks);
+    EXPECT_EQ(asked, c.asked);
+    EXPECT_FALSE(engine().input().held());
+  }
+  // A pad's south button taps.
+  clicks = 0;
+  asked.clear();
+  SDL_Event pad{};
+  pad.type = SDL_CONTROLLERBUTTONDOWN;
+  pad.cbutton.which = 3;
+  pad.cbutton.button = SDL_CONTROLLER_BUTTON_A;
+  pad.cbutton.state = SDL_PRESSED;
+  ASSERT_EQ(SDL_PushEvent(&pad), 1);
+  pad.type = SDL_CONTROLLERBUTTONUP;
+  pad.cbutton.state = SDL_RELEASED;
+  ASSERT_EQ(SDL_PushEvent(&pad), 1);
+  WindowTest::face().pumpEvents();
+  frames(1);
+  EXPECT_EQ(clicks, 1);
+  EXPECT_EQ(asked, std::vector<KeyAction>{KeyAction::Tap});
+  // A key held while the window loses the focus is released with the rest, without a click.
+  key(SDLK_SPACE, true, false);
+  SDL_Event lost{};
+  lost.type = SDL_WINDOWEVENT;
+  lost.window.windowID = window;
+  lost.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+  ASSERT_EQ(SDL_PushEvent(&lost), 1);
+  key(SDLK_SPACE, false, false);
+  clicks = 0;
+  WindowTest::face().pumpEvents();
+  frames(1);
+  EXPECT_EQ(clicks, 0);
+  EXPECT_FALSE(engine().input().held());
+  engine().keyTarget = nullptr;
+}
+
+TEST(GamePads, ButtonsPlayAsTheKeysAndEachHasItsOwnSource) {
+  struct Case {
+    int button;
+    std::optional<KeyAction> action;
+  };
+  const Case cases[] = {{SDL_CONTROLLER_BUTTON_A, KeyAction::Tap},
+                        {SDL_CONTROLLER_BUTTON_B, KeyAction::Close},
+                        {SDL_CONTROLLER_BUTTON_LEFTSHOULDER, KeyAction::Left},
+                        {SDL_CONTROLLER_BUTTON_DPAD_LEFT, KeyAction::Left},
+                        {SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, KeyAction::Right},
+                        {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, KeyAction::Right},
+                        {SDL_CONTROLLER_BUTTON_X, std::nullopt},
+                        {SDL_CONTROLLER_BUTTON_DPAD_UP, std::nullopt}};
+  for (const Case& c : cases) EXPECT_EQ(GamePads::actionOf(c.button), c.action) << c.button;
+  std::set<int> sources;
+  for (std::int32_t pad : {0, 1, 7})
+    for (int b : {SDL_CONTROLLER_BUTTON_A, SDL_CONTROLLER_BUTTON_DPAD_LEFT, SDL_CONTROLLER_BUTTON_DPAD_RIGHT}) {
+      const int s = GamePads::sourceOf(pad, b);
+      EXPECT_GE(s, 100) << "above the keyboard's sources";
+      EXPECT_LT(kKeyPointerBase + s, kKeyPointerBase + 100 + 16 * 32);
+      sources.insert(s);
+    }
+  EXPECT_EQ(sources.size(), 9u);
 }
 
 TEST_F(WideWindow, ACaptureWritesTheLastDrawnFrameTopRowFirst) {

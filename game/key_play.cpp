@@ -1,0 +1,68 @@
+#include "game/key_play.h"
+
+#include "game/game_script.h"
+#include "platform/engine.h"
+#include "platform/fields.h"
+
+namespace game {
+
+namespace {
+
+bool shown(const platform::GameObject* go) { return go && go->activeInHierarchy(); }
+
+std::optional<platform::Vec2> centreOf(const platform::GameObject* go) {
+  if (!shown(go)) return std::nullopt;
+  platform::Vec3 p = go->transform().position();
+  return platform::Vec2{p.x, p.y};
+}
+
+}  // namespace
+
+void KeyPlay::awake() {
+  engine().keyTarget = [this](platform::KeyAction a) { return target(a); };
+}
+
+std::optional<platform::Vec2> KeyPlay::target(platform::KeyAction action) const {
+  using A = platform::KeyAction;
+  for (const Window& w : windows) {
+    if (!shown(w.window)) continue;
+    // An open window takes every key: nothing beneath it can be pressed.
+    if (action == A::Tap) return centreOf(w.tapButton);
+    if (action == A::Close) return centreOf(w.closeButton);
+    return std::nullopt;
+  }
+  if (!game) return std::nullopt;
+  const GameScript& g = *game;
+  switch (action) {
+    case A::Close:
+      return std::nullopt;
+    case A::Left:
+    case A::Right:
+      // The arrows only while the start screen shows them.
+      if (g.gameStartFlag || !shown(g.startUIObjectAll)) return std::nullopt;
+      return centreOf(action == A::Left ? leftArrow : rightArrow);
+    case A::Tap:
+      break;
+  }
+  if (g.gameClearFlag) {
+    // The result's restart controls, the one the screen shows.
+    for (std::size_t k : {std::size_t{3}, std::size_t{1}, std::size_t{2}})
+      if (auto at = centreOf(g.restartHanteiObject[k])) return at;
+    return std::nullopt;
+  }
+  if (g.gameReadyFlag) {
+    if (g.rendaBoushi != 0 || !shown(g.targetClickHanteiObject)) return std::nullopt;
+    return centreOf(g.targetObject);
+  }
+  if (g.gameStartFlag) return std::nullopt;  // the ready delay: nothing to tap
+  if (auto at = centreOf(g.gameStartHanteiPanelsyokai)) return at;
+  return centreOf(g.gameStartHanteiPanel);
+}
+
+void KeyPlay::inspect(platform::Fields& f) const {
+  f.add("windows", static_cast<std::int64_t>(windows.size()));
+  f.add("leftArrow", leftArrow);
+  f.add("rightArrow", rightArrow);
+}
+
+}  // namespace game
