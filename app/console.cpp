@@ -40,8 +40,14 @@ enum class NumberWord { NotANumber, Usable, Unusable };
 NumberWord readNumber(const std::string& s, double& out) {
   std::string t = trim(s);
   if (t.empty()) return NumberWord::NotANumber;
-  if (t == "true") { out = 1; return NumberWord::Usable; }
-  if (t == "false") { out = 0; return NumberWord::Usable; }
+  if (t == "true") {
+    out = 1;
+    return NumberWord::Usable;
+  }
+  if (t == "false") {
+    out = 0;
+    return NumberWord::Usable;
+  }
   const char* b = t.data();
   const char* e = b + t.size();
   if (*b == '+') ++b;
@@ -87,7 +93,8 @@ bool isOp(const std::string& s) {
 
 }  // namespace
 
-bool compareValues(const std::string& actual, const std::string& op, const std::string& expected, bool& badOp) {
+bool compareValues(const std::string& actual, const std::string& op, const std::string& expected,
+                   bool& badOp) {
   badOp = !isOp(op);
   if (badOp) return false;
   double a, b;
@@ -273,7 +280,8 @@ std::optional<platform::Vec2> resolveTarget(Application& app, const std::string&
   return platform::Vec2{p.x, p.y};
 }
 
-Console::Console(Options options) : options_(std::move(options)), app_(std::make_unique<Application>(options_)) {}
+Console::Console(Options options)
+    : options_(std::move(options)), app_(std::make_unique<Application>(options_)) {}
 
 Console::~Console() = default;
 
@@ -398,7 +406,8 @@ std::optional<PointerWords> pointerWords(const std::string& rest, bool offsetAll
   if (!words.empty() && words.back()[0] == '#') {
     long long n;
     if (!parseInt(words.back().substr(1), n) || n < 0 || n >= platform::kKeyPointerBase) {
-      error = "a pointer number is #0 to #" + std::to_string(platform::kKeyPointerBase - 1) + ", not " + words.back();
+      error = "a pointer number is #0 to #" + std::to_string(platform::kKeyPointerBase - 1) + ", not " +
+              words.back();
       return std::nullopt;
     }
     out.pointer = static_cast<int>(n);
@@ -442,8 +451,8 @@ std::string Console::cmdPointer(const std::string& cmd, const std::string& rest)
     const double s = *words->offset;
     const double frame = std::min(a.frameTime(), platform::GameTime::kMaxDelta);
     if (!(s >= 0 && s < frame))
-      return "error: the offset " + words->offsetText +
-             " is not within one frame (0 to " + platform::formatFloat(static_cast<float>(frame)) + ")";
+      return "error: the offset " + words->offsetText + " is not within one frame (0 to " +
+             platform::formatFloat(static_cast<float>(frame)) + ")";
     when = a.engine().frameStartTime() + s;
   }
   const int pointer = words->pointer;
@@ -456,9 +465,12 @@ std::string Console::cmdPointer(const std::string& cmd, const std::string& rest)
   }
   auto& in = a.engine().input();
   std::string where = platform::formatFloat(at.x) + "," + platform::formatFloat(at.y);
-  if (cmd == "down") in.push({K::Down, at, pointer, when});
-  else if (cmd == "move") in.push({K::Move, at, pointer});
-  else if (cmd == "up") in.push({K::Up, at, pointer});
+  if (cmd == "down")
+    in.push({K::Down, at, pointer, when});
+  else if (cmd == "move")
+    in.push({K::Move, at, pointer});
+  else if (cmd == "up")
+    in.push({K::Up, at, pointer});
   else {
     in.push({K::Down, at, pointer, when});
     a.runFrames(1);
@@ -532,10 +544,14 @@ std::string Console::cmdAds(const std::string& rest) {
     return "ok";
   }
   if (what == "result") {
-    if (value == "finished") v.outcome = platform::ShowResult::Finished;
-    else if (value == "skipped") v.outcome = platform::ShowResult::Skipped;
-    else if (value == "failed") v.outcome = platform::ShowResult::Failed;
-    else return "error: ads result takes finished, skipped or failed";
+    if (value == "finished")
+      v.outcome = platform::ShowResult::Finished;
+    else if (value == "skipped")
+      v.outcome = platform::ShowResult::Skipped;
+    else if (value == "failed")
+      v.outcome = platform::ShowResult::Failed;
+    else
+      return "error: ads result takes finished, skipped or failed";
     return "ok";
   }
   return "error: ads takes ready or result";

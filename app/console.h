@@ -49,7 +49,8 @@ class Console {
 // path names nothing.
 std::optional<platform::Json> readPath(Application& app, const std::string& path, std::string& error);
 // Compares per the console's rules: numbers as numbers, anything else as exact strings.
-bool compareValues(const std::string& actual, const std::string& op, const std::string& expected, bool& badOp);
+bool compareValues(const std::string& actual, const std::string& op, const std::string& expected,
+                   bool& badOp);
 // The screen position of a console TARGET ("X Y", an object name or path).
 std::optional<platform::Vec2> resolveTarget(Application& app, const std::string& target, std::string& error);
 // The JSON description of one object, as `dump` prints it.

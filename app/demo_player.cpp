@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <cstdio>
 #include <random>
 
 #include "app/application.h"
@@ -34,9 +34,10 @@ class DemoPlayer {
     }
     out_ << "demo: stage " << g->selectedStage << " (" << g->enemyName << " at " << g->stageName << ")\n";
     // The start tap goes to whichever start panel is up.
-    platform::GameObject* panel = find(g->gameStartHanteiPanelsyokai && g->gameStartHanteiPanelsyokai->activeInHierarchy()
-                                           ? "gameStartHanteiPanelsyokai"
-                                           : "gameStartHanteiPanel");
+    platform::GameObject* panel =
+        find(g->gameStartHanteiPanelsyokai && g->gameStartHanteiPanelsyokai->activeInHierarchy()
+                 ? "gameStartHanteiPanelsyokai"
+                 : "gameStartHanteiPanel");
     tapAt(panel);
     if (!runUntil([&] { return g->gameReadyFlag; }, 10.0)) return fail("the ready delay never ended");
     std::normal_distribution<float> aim(0.f, 0.06f);
@@ -54,8 +55,8 @@ class DemoPlayer {
       const double offset = rate > 0 ? std::clamp((g->totalTime - want) / rate, 0.0, app_.frameTime()) : 0.0;
       tapAt(g->targetObject, offset);
       if (g->StageCount != attempt + 1) return fail("a tap was not judged");
-      out_ << "attempt " << attempt + 1 << ": " << (g->totalTime >= 0 ? "+" : "") << game::f5(g->totalTime) << " "
-           << game::gradeName(game::gradeOf(g->totalTime)) << "\n";
+      out_ << "attempt " << attempt + 1 << ": " << (g->totalTime >= 0 ? "+" : "") << game::f5(g->totalTime)
+           << " " << game::gradeName(game::gradeOf(g->totalTime)) << "\n";
       if (!runUntil([&] { return g->rendaBoushi == 0 || g->gameClearFlag; }, 33.0))
         return fail("the next attempt never began");
     }
@@ -115,7 +116,8 @@ class DemoPlayer {
   bool report(game::GameScript& g) {
     bool newAverage = g.newRecordObjectResulAverage && g.newRecordObjectResulAverage->activeSelf();
     bool newBest = g.newRecordObjectResultBest && g.newRecordObjectResultBest->activeSelf();
-    out_ << "average: " << text(g.averageKirokuScoreObject) << " (" << stars(g.averageStarObject) << " stars)\n";
+    out_ << "average: " << text(g.averageKirokuScoreObject) << " (" << stars(g.averageStarObject)
+         << " stars)\n";
     out_ << "best: " << text(g.bestKirokuScoreObject) << " (" << stars(g.bestStarObject) << " stars)\n";
     const platform::SettingsStore& store = app_.engine().store();
     if (store.savesFailing()) {
@@ -123,8 +125,8 @@ class DemoPlayer {
            << "average " << (newAverage ? "new" : "kept") << ", best " << (newBest ? "new" : "kept") << "\n";
       return false;
     }
-    out_ << "records stored: average " << (newAverage ? "new" : "kept") << ", best " << (newBest ? "new" : "kept")
-         << "; total stars " << g.totalStarNum << "\n";
+    out_ << "records stored: average " << (newAverage ? "new" : "kept") << ", best "
+         << (newBest ? "new" : "kept") << "; total stars " << g.totalStarNum << "\n";
     return true;
   }
 };

@@ -2,10 +2,9 @@
 // and one frame while five ragdolls fly after knock-outs, each against the 16.7 ms frame of a
 // 60 Hz display.
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <filesystem>
-
-#include <unistd.h>
 
 #include "content/content.h"
 #include "game/enemy_script.h"

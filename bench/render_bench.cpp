@@ -282,7 +282,8 @@ struct Launch {
     }
     std::vector<std::string> env;
     for (char** v = environ; *v; ++v)
-      if (std::string(*v).rfind("SDL_VIDEODRIVER=", 0) != 0 && std::string(*v).rfind("SDL_AUDIODRIVER=", 0) != 0)
+      if (std::string(*v).rfind("SDL_VIDEODRIVER=", 0) != 0 &&
+          std::string(*v).rfind("SDL_AUDIODRIVER=", 0) != 0)
         env.emplace_back(*v);
     env.emplace_back("SDL_VIDEODRIVER=offscreen");
     env.emplace_back("SDL_AUDIODRIVER=dummy");
@@ -341,7 +342,8 @@ double secondsToFirstFrame(const fs::path& folder, std::string& error) {
   fs::path script = folder / "first-frame.txt";
   std::ofstream(script) << "frames 1\nquit\n";
   Launch l;
-  if (!l.begin({"--data-dir", (folder / "data").string(), "--script", script.string()}, false, error)) return -1;
+  if (!l.begin({"--data-dir", (folder / "data").string(), "--script", script.string()}, false, error))
+    return -1;
   std::string first;
   char c;
   double seconds = -1;
@@ -394,8 +396,9 @@ void BM_Unthrottled3000Frames(benchmark::State& state) {
   for (auto _ : state) {
     Launch l;
     std::string error;
-    if (!l.begin({"--screen", "1080x1920", "--data-dir", (folder / "data").string(), "--script", script.string()},
-                 false, error)) {
+    if (!l.begin(
+            {"--screen", "1080x1920", "--data-dir", (folder / "data").string(), "--script", script.string()},
+            false, error)) {
       state.SkipWithError(error.c_str());
       break;
     }
@@ -466,11 +469,13 @@ void BM_Paced60For10s(benchmark::State& state) {
     std::string errors = Launch::drain(l.err);
     Launch::drain(l.out);
     l.end();
-    double exitMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - signalled).count();
+    double exitMs =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - signalled).count();
     auto at = errors.find("drew ");
     long long frames = 0;
     double seconds = 0;
-    if (at == std::string::npos || std::sscanf(errors.c_str() + at, "drew %lld frames in %lf s", &frames, &seconds) != 2 ||
+    if (at == std::string::npos ||
+        std::sscanf(errors.c_str() + at, "drew %lld frames in %lf s", &frames, &seconds) != 2 ||
         seconds <= 0) {
       state.SkipWithError("brakkon did not report its frames");
       break;

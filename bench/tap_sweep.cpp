@@ -10,6 +10,8 @@
 // each neighbour of zero: the two frames around it (without a time), the two grid moments around
 // it (with). The best of each pair is what the player can reach; the table gives its worst over
 // speeds and phases, with the goal: half of one millisecond's countdown travel.
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -17,8 +19,6 @@
 #include <filesystem>
 #include <string>
 #include <vector>
-
-#include <unistd.h>
 
 #include "app/application.h"
 #include "game/game_script.h"
@@ -28,8 +28,8 @@ namespace {
 
 using K = platform::PointerEvent::Kind;
 
-constexpr int kLead = 3;      // frames run between the set-up and the zero's frame
-constexpr int kPhases = 8;    // zero placed at (k + 0.5) / kPhases of a frame
+constexpr int kLead = 3;    // frames run between the set-up and the zero's frame
+constexpr int kPhases = 8;  // zero placed at (k + 0.5) / kPhases of a frame
 constexpr double kGrid = 0.001;
 
 struct Worst {
@@ -79,10 +79,13 @@ class Sweep {
     for (int n = 0; n + 1 < static_cast<int>(left.size()); ++n)
       if (left[static_cast<std::size_t>(n)] > 0 && left[static_cast<std::size_t>(n) + 1] <= 0) cross = n;
     if (cross < 1) return false;
-    const double zero = cross * dt + left[static_cast<std::size_t>(cross)] / (static_cast<double>(speed) * scale);
+    const double zero =
+        cross * dt + left[static_cast<std::size_t>(cross)] / (static_cast<double>(speed) * scale);
     // Taps without a time, in the frame before and after the zero.
     byFrame = 1e9;
-    for (int n : {cross, cross + 1}) byFrame = std::min(byFrame, std::fabs(static_cast<double>(judged(speed, scale, phase, n, std::nullopt))));
+    for (int n : {cross, cross + 1})
+      byFrame =
+          std::min(byFrame, std::fabs(static_cast<double>(judged(speed, scale, phase, n, std::nullopt))));
     // Taps on the grid moments around the zero (the grid starts at the set-up's frame).
     byMoment = 1e9;
     const double below = std::floor(zero / kGrid) * kGrid;
@@ -158,8 +161,9 @@ int main() {
   const float scales[] = {1, 1.3f};
   std::vector<float> speeds;
   for (int k = 0; k <= 12; ++k) speeds.push_back(2.0f + 0.25f * static_cast<float>(k));
-  std::printf("| fps | time scale | worst, judged at the frame | worst, judged at the moment (1 ms grid) | "
-              "worst / half a ms of travel | fantastic reachable, frame / moment |\n");
+  std::printf(
+      "| fps | time scale | worst, judged at the frame | worst, judged at the moment (1 ms grid) | "
+      "worst / half a ms of travel | fantastic reachable, frame / moment |\n");
   std::printf("|---|---|---|---|---|---|\n");
   Worst all;
   double worstAt5 = 0, worstAt5Frame = 0;
@@ -200,9 +204,10 @@ int main() {
       all.momentOverGoal = std::max(all.momentOverGoal, w.momentOverGoal);
     }
   }
-  std::printf("\nworst over 30-240 fps, speeds 2.0-5.0, scales 1 and 1.3: judged at the frame %.4f, at the "
-              "moment %.5f (%.3f of half a millisecond's travel)\n",
-              all.frame, all.moment, all.momentOverGoal);
+  std::printf(
+      "\nworst over 30-240 fps, speeds 2.0-5.0, scales 1 and 1.3: judged at the frame %.4f, at the "
+      "moment %.5f (%.3f of half a millisecond's travel)\n",
+      all.frame, all.moment, all.momentOverGoal);
   std::printf("speed 5.0 at time scale 1.3: judged at the frame %.4f, at the moment %.5f (goal <= 0.0035)\n",
               worstAt5Frame, worstAt5);
   // A zero exactly between two grid moments is the goal itself; allow for its rounding.

@@ -407,7 +407,8 @@ platform::GameObject* groundBox(platform::Scene& s, platform::GameObject* parent
 // fly, kinematic until the first hit. They collide with bodies (unlike the ray catchers), so a
 // body that meets one is stopped or turned by it; they are few and slim.
 
-void glassPane(platform::Scene& s, platform::GameObject* parent, const std::string& name, Vec3 centre, Vec3 size) {
+void glassPane(platform::Scene& s, platform::GameObject* parent, const std::string& name, Vec3 centre,
+               Vec3 size) {
   platform::GameObject* go = s.createObject(name, parent);
   go->transform().setLocalPosition(centre);
   auto* m = go->addComponent<platform::MeshRenderer>();

@@ -1,9 +1,8 @@
 #include "content/demo_scene.h"
 
-#include "content/procedural_audio.h"
-
 #include <cmath>
 
+#include "content/procedural_audio.h"
 #include "platform/animation.h"
 #include "platform/audio.h"
 #include "platform/camera.h"
@@ -140,7 +139,8 @@ void buildDemo(Scene& s) {
     part(dummy, "Legs", {0, -0.8f, 0}, {0.5f, 0.6f, 0.3f}, {0.2f, 0.2f, 0.3f, 1});
     auto* sway = dummy->addComponent<Animator>();
     sway->pose = [head](GameObject&, double t) {
-      head->transform().setLocalRotation(Quat::axisAngle({0, 0, 1}, 0.15f * static_cast<float>(std::sin(t * 2))));
+      head->transform().setLocalRotation(
+          Quat::axisAngle({0, 0, 1}, 0.15f * static_cast<float>(std::sin(t * 2))));
     };
     dummy->addComponent<props::testEnemy>();
   }

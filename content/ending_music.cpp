@@ -20,10 +20,12 @@ constexpr std::array<int, kEndings> kShift = {0, 2, -3};
 
 // The piece read at another speed (a linear resampling, which moves the key by `semitones`),
 // looped seamlessly until it lasts `seconds`, with a short fade at the very end against a click.
-platform::ClipRef retuned(const platform::AudioClip& piece, int semitones, double seconds, const std::string& name) {
+platform::ClipRef retuned(const platform::AudioClip& piece, int semitones, double seconds,
+                          const std::string& name) {
   auto clip = std::make_shared<platform::AudioClip>();
   clip->name = name;
-  clip->description = name + ": " + piece.description + ", shifted " + std::to_string(semitones) + " semitones";
+  clip->description =
+      name + ": " + piece.description + ", shifted " + std::to_string(semitones) + " semitones";
   clip->sampleRate = piece.sampleRate;
   clip->channels = 1;
   const std::size_t source = piece.samples.size() / static_cast<std::size_t>(std::max(1, piece.channels));

@@ -38,8 +38,8 @@ constexpr float kPi = 3.14159265f;
 struct Vantage {
   Vec3 at;
   float yawDeg, pitchDeg;
-  Vec3 drift;       // units per second
-  float swayDeg;    // yaw swing over the period
+  Vec3 drift;     // units per second
+  float swayDeg;  // yaw swing over the period
 };
 
 // The seven views of a place, from the game's own view through the sides, above and below.
@@ -66,15 +66,36 @@ struct EndingLook {
 };
 
 const std::array<EndingLook, 3> kEndings = {{
-    {"endroll", 1, "ENDING 1: ONE HUNDRED KNOCKOUTS", {1, 12, 25, 38, 52, 75, 100}, 1,
-     {0.95f, 0.3f, 0.25f, 1}, {0.98f, 0.95f, 0.9f, 1}, 6,
-     {{{1, 0.25f, 0.3f, 1}, {1, 0.85f, 0.2f, 1}, {0.3f, 0.6f, 1, 1}, {0.4f, 1, 0.45f, 1}}}, true},
-    {"endroll2", 2, "ENDING 2: TWO HUNDRED KNOCKOUTS", {105, 118, 133, 147, 161, 184, 200}, -1,
-     {0.2f, 0.45f, 0.95f, 1}, {1, 0.85f, 0.25f, 1}, 4,
-     {{{0.95f, 0.95f, 1, 1}, {0.7f, 0.85f, 1, 1}, {1, 0.8f, 0.95f, 1}, {0.85f, 1, 0.95f, 1}}}, false},
-    {"endroll3", 3, "ENDING 3: THE LAST PUNCH", {203, 222, 241, 256, 270, 288, 300}, 1,
-     {1, 0.8f, 0.15f, 1}, {0.25f, 0.2f, 0.3f, 1}, 8,
-     {{{1, 0.8f, 0.1f, 1}, {1, 0.45f, 0.1f, 1}, {1, 0.2f, 0.55f, 1}, {0.7f, 0.3f, 1, 1}}}, true},
+    {"endroll",
+     1,
+     "ENDING 1: ONE HUNDRED KNOCKOUTS",
+     {1, 12, 25, 38, 52, 75, 100},
+     1,
+     {0.95f, 0.3f, 0.25f, 1},
+     {0.98f, 0.95f, 0.9f, 1},
+     6,
+     {{{1, 0.25f, 0.3f, 1}, {1, 0.85f, 0.2f, 1}, {0.3f, 0.6f, 1, 1}, {0.4f, 1, 0.45f, 1}}},
+     true},
+    {"endroll2",
+     2,
+     "ENDING 2: TWO HUNDRED KNOCKOUTS",
+     {105, 118, 133, 147, 161, 184, 200},
+     -1,
+     {0.2f, 0.45f, 0.95f, 1},
+     {1, 0.85f, 0.25f, 1},
+     4,
+     {{{0.95f, 0.95f, 1, 1}, {0.7f, 0.85f, 1, 1}, {1, 0.8f, 0.95f, 1}, {0.85f, 1, 0.95f, 1}}},
+     false},
+    {"endroll3",
+     3,
+     "ENDING 3: THE LAST PUNCH",
+     {203, 222, 241, 256, 270, 288, 300},
+     1,
+     {1, 0.8f, 0.15f, 1},
+     {0.25f, 0.2f, 0.3f, 1},
+     8,
+     {{{1, 0.8f, 0.1f, 1}, {1, 0.45f, 0.1f, 1}, {1, 0.2f, 0.55f, 1}, {0.7f, 0.3f, 1, 1}}},
+     true},
 }};
 
 // The credits, after the ending's title; the last line comes to rest in the middle of the screen
@@ -156,7 +177,8 @@ void buildView(Scene& s, const EndingLook& e, int k, Built& b) {
   b.stage[static_cast<std::size_t>(k)] = set;
 }
 
-GameObject* shower(Scene& s, const std::string& name, Vec3 at, const std::array<Color, 4>& colours, float rate) {
+GameObject* shower(Scene& s, const std::string& name, Vec3 at, const std::array<Color, 4>& colours,
+                   float rate) {
   GameObject* root = s.createObject(name);
   root->transform().setLocalPosition(at);
   const float spread[] = {-1.2f, -0.4f, 0.4f, 1.2f};
@@ -186,7 +208,8 @@ void buildConfetti(Scene& s, const EndingLook& e, Built& b) {
   for (int k = 1; k <= kPeriods; ++k) {
     const Vantage v = mirrored(kVantages[static_cast<std::size_t>(k - 1)], e.mirror);
     const Vec3 ahead = look(v.yawDeg, 0).rotate({0, 0, 5});
-    GameObject* go = shower(s, "KamifubukiStage" + std::to_string(k), v.at + ahead + Vec3{0, 1, 0}, e.confetti, 26);
+    GameObject* go =
+        shower(s, "KamifubukiStage" + std::to_string(k), v.at + ahead + Vec3{0, 1, 0}, e.confetti, 26);
     go->setActive(k <= 2);
     b.confetti[static_cast<std::size_t>(k)] = go;
   }
@@ -213,10 +236,12 @@ void buildPlane(Scene& s, const EndingLook& e, Built& b) {
   plane->addComponent<platform::Animator>()->pose = [radius, turnsPerSecond, dir](GameObject& go, double t) {
     const float a = dir * 2 * kPi * turnsPerSecond * static_cast<float>(t);
     const Vec3 centre{0, 4.8f, 7};
-    go.transform().setLocalPosition(centre + Vec3{radius * std::sin(a), 0.4f * std::sin(2 * a), radius * std::cos(a)});
+    go.transform().setLocalPosition(centre +
+                                    Vec3{radius * std::sin(a), 0.4f * std::sin(2 * a), radius * std::cos(a)});
     // Nose along the circle, banked into the turn.
     const float heading = std::atan2(dir * std::cos(a), -dir * std::sin(a));
-    go.transform().setLocalRotation(Quat::axisAngle({0, 1, 0}, heading) * Quat::axisAngle({0, 0, 1}, dir * 0.35f));
+    go.transform().setLocalRotation(Quat::axisAngle({0, 1, 0}, heading) *
+                                    Quat::axisAngle({0, 0, 1}, dir * 0.35f));
     if (GameObject* prop = go.findChild("Propeller"))
       prop->transform().setLocalRotation(Quat::axisAngle({0, 0, 1}, static_cast<float>(t) * 40));
   };
@@ -283,31 +308,39 @@ void buildCanvas(Scene& s, const EndingLook& e, Built& b, std::shared_ptr<ending
 void planEnding(const EndingLook& e, Scene&, platform::SceneBuildPlan& plan) {
   auto b = std::make_shared<Built>();
   auto roll = std::make_shared<endingScript*>(nullptr);
-  const auto music = plan.job("ending music", [n = e.number] { endingMusic(n); }, 30);
+  const auto music = plan.job(
+      "ending music", [n = e.number] { endingMusic(n); }, 30);
   for (int k = 1; k <= kPeriods; ++k)
-    plan.step("view " + std::to_string(k), [&e, k, b](Scene& s) { buildView(s, e, k, *b); }, 3);
-  plan.step("confetti", [&e, b](Scene& s) { buildConfetti(s, e, *b); }, 1);
-  plan.step("plane", [&e, b](Scene& s) { buildPlane(s, e, *b); }, 1);
-  plan.step("credits", [&e, b, roll](Scene& s) { buildCanvas(s, e, *b, roll); }, 2);
-  plan.step("roll", [&e, b, roll](Scene& s) {
-    GameObject* manager = s.createObject("endingManager");
-    manager->addComponent<platform::AudioSource>();
-    auto* r = manager->addComponent<endingScript>();
-    r->endingBGM = endingMusic(e.number);
-    r->camera = b->camera;
-    r->stage = b->stage;
-    r->KamifubukiStage = b->confetti;
-    r->planeObje = b->plane;
-    r->textObje = b->text;
-    *roll = r;
-  }, 1, {music});
+    plan.step(
+        "view " + std::to_string(k), [&e, k, b](Scene& s) { buildView(s, e, k, *b); }, 3);
+  plan.step(
+      "confetti", [&e, b](Scene& s) { buildConfetti(s, e, *b); }, 1);
+  plan.step(
+      "plane", [&e, b](Scene& s) { buildPlane(s, e, *b); }, 1);
+  plan.step(
+      "credits", [&e, b, roll](Scene& s) { buildCanvas(s, e, *b, roll); }, 2);
+  plan.step("roll",
+            [&e, b, roll](Scene& s) {
+              GameObject* manager = s.createObject("endingManager");
+              manager->addComponent<platform::AudioSource>();
+              auto* r = manager->addComponent<endingScript>();
+              r->endingBGM = endingMusic(e.number);
+              r->camera = b->camera;
+              r->stage = b->stage;
+              r->KamifubukiStage = b->confetti;
+              r->planeObje = b->plane;
+              r->textObje = b->text;
+              *roll = r;
+            },
+            1, {music});
 }
 
 }  // namespace
 
 void registerEndingScenes(platform::Engine& engine) {
   for (const EndingLook& e : kEndings)
-    engine.scenes().addPlanned(e.scene, [&e](Scene& s, platform::SceneBuildPlan& plan) { planEnding(e, s, plan); });
+    engine.scenes().addPlanned(e.scene,
+                               [&e](Scene& s, platform::SceneBuildPlan& plan) { planEnding(e, s, plan); });
 }
 
 }  // namespace content

@@ -86,110 +86,214 @@ EnemyLook zombieLook(int n) {
   return l;
 }
 
+// The looks of the sets that are not zombies, one row a set: the six colours, what the enemy
+// wears, and its voice; a boss is the row's look made bigger and rougher (see boss()).
+struct LookRow {
+  const char* set;
+  Color skin, hair, shirt, pants, shoes, accent;
+  Gear gear = Gear::Hair;
+  Chest chest = Chest::Plain;
+  bool longSleeves = false, shades = false, bigEyes = false, isBoss = false;
+  float bulk = 1, head = 1;
+  sounds::VoiceStyle voice;
+};
+
+const LookRow kLooks[] = {
+    {.set = "EnemyCity1",
+     .skin = kLight,
+     .hair = {0.4f, 0.25f, 0.12f, 1},
+     .shirt = {0.2f, 0.45f, 0.85f, 1},
+     .pants = kDenim,
+     .shoes = kWhite,
+     .accent = kWhite,
+     .voice = voiceOf(128, 1, 0.05f, 0.15f)},
+    {.set = "EnemyCity2",
+     .skin = kTan,
+     .hair = kBlack,
+     .shirt = {0.85f, 0.22f, 0.2f, 1},
+     .pants = {0.62f, 0.56f, 0.4f, 1},
+     .shoes = kBlack,
+     .accent = {0.15f, 0.3f, 0.75f, 1},
+     .gear = Gear::Cap,
+     .voice = voiceOf(138, 1.05f, 0.05f, 0.12f)},
+    {.set = "EnemyCity3",
+     .skin = kBrown,
+     .hair = kBlack,
+     .shirt = {0.25f, 0.55f, 0.3f, 1},
+     .pants = {0.4f, 0.4f, 0.42f, 1},
+     .shoes = kWhite,
+     .accent = {0.95f, 0.8f, 0.2f, 1},
+     .gear = Gear::Beanie,
+     .longSleeves = true,
+     .voice = voiceOf(118, 0.97f, 0.1f, 0.18f)},
+    {.set = "EnemyCityBoss",
+     .skin = kLight,
+     .hair = {0.15f, 0.12f, 0.1f, 1},
+     .shirt = {0.14f, 0.14f, 0.16f, 1},
+     .pants = {0.12f, 0.12f, 0.14f, 1},
+     .shoes = kBlack,
+     .accent = kRed,
+     .chest = Chest::Tie,
+     .longSleeves = true,
+     .shades = true,
+     .isBoss = true,
+     .voice = voiceOf(125, 0.95f, 0.1f, 0.12f)},
+    {.set = "EnemyHeist1",
+     .skin = kTan,
+     .hair = kBlack,
+     .shirt = {0.16f, 0.16f, 0.2f, 1},
+     .pants = {0.2f, 0.2f, 0.25f, 1},
+     .shoes = kBlack,
+     .accent = kBlack,
+     .gear = Gear::Balaclava,
+     .longSleeves = true,
+     .voice = voiceOf(112, 0.9f, 0.1f, 0.25f)},
+    {.set = "EnemyHeist2",
+     .skin = kLight,
+     .hair = kBlack,
+     .shirt = kWhite,
+     .pants = {0.15f, 0.15f, 0.18f, 1},
+     .shoes = kBlack,
+     .accent = {0.6f, 0.1f, 0.1f, 1},
+     .gear = Gear::Balaclava,
+     .chest = Chest::Stripes,
+     .voice = voiceOf(122, 0.88f, 0.1f, 0.25f)},
+    {.set = "EnemyHeist3",
+     .skin = kBrown,
+     .hair = kBlack,
+     .shirt = {0.45f, 0.3f, 0.18f, 1},
+     .pants = {0.18f, 0.2f, 0.28f, 1},
+     .shoes = kBlack,
+     .accent = {0.45f, 0.45f, 0.48f, 1},
+     .gear = Gear::Balaclava,
+     .longSleeves = true,
+     .voice = voiceOf(104, 0.9f, 0.15f, 0.28f)},
+    {.set = "EnemyHeistBoss",
+     .skin = kLight,
+     .hair = {0.3f, 0.3f, 0.3f, 1},
+     .shirt = {0.42f, 0.32f, 0.2f, 1},
+     .pants = {0.2f, 0.18f, 0.16f, 1},
+     .shoes = kBlack,
+     .accent = {0.2f, 0.18f, 0.16f, 1},
+     .gear = Gear::Fedora,
+     .longSleeves = true,
+     .shades = true,
+     .isBoss = true,
+     .voice = voiceOf(110, 0.9f, 0.1f, 0.2f)},
+    {.set = "EnemyFarm1",
+     .skin = kLight,
+     .hair = {0.75f, 0.5f, 0.2f, 1},
+     .shirt = {0.78f, 0.22f, 0.16f, 1},
+     .pants = kDenim,
+     .shoes = {0.35f, 0.25f, 0.15f, 1},
+     .accent = {0.88f, 0.78f, 0.45f, 1},
+     .gear = Gear::StrawHat,
+     .chest = Chest::Bib,
+     .voice = voiceOf(136, 1.05f, 0.05f, 0.12f)},
+    {.set = "EnemyFarm2",
+     .skin = kTan,
+     .hair = {0.35f, 0.22f, 0.12f, 1},
+     .shirt = {0.3f, 0.5f, 0.22f, 1},
+     .pants = {0.45f, 0.32f, 0.2f, 1},
+     .shoes = {0.3f, 0.2f, 0.12f, 1},
+     .accent = {0.85f, 0.55f, 0.15f, 1},
+     .gear = Gear::Cap,
+     .voice = voiceOf(128, 1.08f, 0.05f, 0.15f)},
+    {.set = "EnemyFarm3",
+     .skin = kBrown,
+     .hair = kBlack,
+     .shirt = {0.92f, 0.78f, 0.22f, 1},
+     .pants = {0.3f, 0.25f, 0.2f, 1},
+     .shoes = {0.25f, 0.2f, 0.15f, 1},
+     .accent = {0.85f, 0.75f, 0.45f, 1},
+     .gear = Gear::StrawHat,
+     .longSleeves = true,
+     .voice = voiceOf(142, 1.1f, 0.08f, 0.12f)},
+    {.set = "EnemyFarmBoss",
+     .skin = kLight,
+     .hair = {0.7f, 0.3f, 0.1f, 1},
+     .shirt = {0.7f, 0.18f, 0.12f, 1},
+     .pants = kDenim,
+     .shoes = {0.35f, 0.25f, 0.15f, 1},
+     .accent = {0.88f, 0.78f, 0.45f, 1},
+     .gear = Gear::StrawHat,
+     .chest = Chest::Bib,
+     .isBoss = true,
+     .voice = voiceOf(120, 1, 0.1f, 0.15f)},
+    {.set = "EnemyGang1",
+     .skin = kTan,
+     .hair = kBlack,
+     .shirt = {0.12f, 0.12f, 0.13f, 1},
+     .pants = kDenim,
+     .shoes = kBlack,
+     .accent = {0.85f, 0.1f, 0.1f, 1},
+     .gear = Gear::Bandana,
+     .longSleeves = true,
+     .voice = voiceOf(96, 0.95f, 0.35f, 0.18f)},
+    {.set = "EnemyGang2",
+     .skin = kBrown,
+     .hair = kBlack,
+     .shirt = kWhite,
+     .pants = {0.12f, 0.12f, 0.14f, 1},
+     .shoes = kWhite,
+     .accent = {0.15f, 0.35f, 0.85f, 1},
+     .gear = Gear::Bandana,
+     .voice = voiceOf(100, 0.95f, 0.3f, 0.2f)},
+    {.set = "EnemyGang3",
+     .skin = kDark,
+     .hair = kBlack,
+     .shirt = {0.45f, 0.2f, 0.6f, 1},
+     .pants = {0.45f, 0.2f, 0.6f, 1},
+     .shoes = kWhite,
+     .accent = kGold,
+     .gear = Gear::Cap,
+     .chest = Chest::Chain,
+     .longSleeves = true,
+     .voice = voiceOf(92, 0.92f, 0.35f, 0.2f)},
+    {.set = "EnemyGangBoss",
+     .skin = kTan,
+     .hair = kBlack,
+     .shirt = kGold,
+     .pants = {0.1f, 0.1f, 0.12f, 1},
+     .shoes = kBlack,
+     .accent = {0.85f, 0.1f, 0.5f, 1},
+     .gear = Gear::Mohawk,
+     .chest = Chest::Chain,
+     .shades = true,
+     .isBoss = true,
+     .voice = voiceOf(92, 0.9f, 0.4f, 0.2f)},
+    {.set = "EnemyAlien",
+     .skin = {0.62f, 0.56f, 0.78f, 1},
+     .hair = {0.3f, 1, 0.5f, 1},
+     .shirt = {0.75f, 0.78f, 0.84f, 1},
+     .pants = {0.55f, 0.58f, 0.66f, 1},
+     .shoes = {0.4f, 0.4f, 0.45f, 1},
+     .accent = {0.3f, 1, 0.6f, 1},
+     .gear = Gear::Antennae,
+     .longSleeves = true,
+     .bigEyes = true,
+     .bulk = 0.85f,
+     .head = 1.45f,
+     .voice = voiceOf(230, 1.4f, 0.1f, 0.05f, 90)},
+};
+
+// The look of a set: its row, the numbered zombie rule, or a plain default for any other name.
 EnemyLook lookOf(const std::string& set) {
-  EnemyLook l;
-  if (set == "EnemyCity1") {
-    l = dress(kLight, {0.4f, 0.25f, 0.12f, 1}, {0.2f, 0.45f, 0.85f, 1}, kDenim, kWhite, kWhite);
-    l.voice = voiceOf(128, 1, 0.05f, 0.15f);
-  } else if (set == "EnemyCity2") {
-    l = dress(kTan, kBlack, {0.85f, 0.22f, 0.2f, 1}, {0.62f, 0.56f, 0.4f, 1}, kBlack,
-              {0.15f, 0.3f, 0.75f, 1});
-    l.gear = Gear::Cap;
-    l.voice = voiceOf(138, 1.05f, 0.05f, 0.12f);
-  } else if (set == "EnemyCity3") {
-    l = dress(kBrown, kBlack, {0.25f, 0.55f, 0.3f, 1}, {0.4f, 0.4f, 0.42f, 1}, kWhite,
-              {0.95f, 0.8f, 0.2f, 1});
-    l.gear = Gear::Beanie;
-    l.longSleeves = true;
-    l.voice = voiceOf(118, 0.97f, 0.1f, 0.18f);
-  } else if (set == "EnemyCityBoss") {
-    l = dress(kLight, {0.15f, 0.12f, 0.1f, 1}, {0.14f, 0.14f, 0.16f, 1}, {0.12f, 0.12f, 0.14f, 1}, kBlack,
-              kRed);
-    l.chest = Chest::Tie;
-    l.longSleeves = l.shades = true;
-    l.voice = voiceOf(125, 0.95f, 0.1f, 0.12f);
-    l = boss(l);
-  } else if (set == "EnemyHeist1") {
-    l = dress(kTan, kBlack, {0.16f, 0.16f, 0.2f, 1}, {0.2f, 0.2f, 0.25f, 1}, kBlack, kBlack);
-    l.gear = Gear::Balaclava;
-    l.longSleeves = true;
-    l.voice = voiceOf(112, 0.9f, 0.1f, 0.25f);
-  } else if (set == "EnemyHeist2") {
-    l = dress(kLight, kBlack, kWhite, {0.15f, 0.15f, 0.18f, 1}, kBlack, {0.6f, 0.1f, 0.1f, 1});
-    l.gear = Gear::Balaclava;
-    l.chest = Chest::Stripes;
-    l.voice = voiceOf(122, 0.88f, 0.1f, 0.25f);
-  } else if (set == "EnemyHeist3") {
-    l = dress(kBrown, kBlack, {0.45f, 0.3f, 0.18f, 1}, {0.18f, 0.2f, 0.28f, 1}, kBlack,
-              {0.45f, 0.45f, 0.48f, 1});
-    l.gear = Gear::Balaclava;
-    l.longSleeves = true;
-    l.voice = voiceOf(104, 0.9f, 0.15f, 0.28f);
-  } else if (set == "EnemyHeistBoss") {
-    l = dress(kLight, {0.3f, 0.3f, 0.3f, 1}, {0.42f, 0.32f, 0.2f, 1}, {0.2f, 0.18f, 0.16f, 1}, kBlack,
-              {0.2f, 0.18f, 0.16f, 1});
-    l.gear = Gear::Fedora;
-    l.longSleeves = l.shades = true;
-    l.voice = voiceOf(110, 0.9f, 0.1f, 0.2f);
-    l = boss(l);
-  } else if (set == "EnemyFarm1") {
-    l = dress(kLight, {0.75f, 0.5f, 0.2f, 1}, {0.78f, 0.22f, 0.16f, 1}, kDenim, {0.35f, 0.25f, 0.15f, 1},
-              {0.88f, 0.78f, 0.45f, 1});
-    l.gear = Gear::StrawHat;
-    l.chest = Chest::Bib;
-    l.voice = voiceOf(136, 1.05f, 0.05f, 0.12f);
-  } else if (set == "EnemyFarm2") {
-    l = dress(kTan, {0.35f, 0.22f, 0.12f, 1}, {0.3f, 0.5f, 0.22f, 1}, {0.45f, 0.32f, 0.2f, 1},
-              {0.3f, 0.2f, 0.12f, 1}, {0.85f, 0.55f, 0.15f, 1});
-    l.gear = Gear::Cap;
-    l.voice = voiceOf(128, 1.08f, 0.05f, 0.15f);
-  } else if (set == "EnemyFarm3") {
-    l = dress(kBrown, kBlack, {0.92f, 0.78f, 0.22f, 1}, {0.3f, 0.25f, 0.2f, 1}, {0.25f, 0.2f, 0.15f, 1},
-              {0.85f, 0.75f, 0.45f, 1});
-    l.gear = Gear::StrawHat;
-    l.longSleeves = true;
-    l.voice = voiceOf(142, 1.1f, 0.08f, 0.12f);
-  } else if (set == "EnemyFarmBoss") {
-    l = dress(kLight, {0.7f, 0.3f, 0.1f, 1}, {0.7f, 0.18f, 0.12f, 1}, kDenim, {0.35f, 0.25f, 0.15f, 1},
-              {0.88f, 0.78f, 0.45f, 1});
-    l.gear = Gear::StrawHat;
-    l.chest = Chest::Bib;
-    l.voice = voiceOf(120, 1, 0.1f, 0.15f);
-    l = boss(l);
-  } else if (set == "EnemyGang1") {
-    l = dress(kTan, kBlack, {0.12f, 0.12f, 0.13f, 1}, kDenim, kBlack, {0.85f, 0.1f, 0.1f, 1});
-    l.gear = Gear::Bandana;
-    l.longSleeves = true;
-    l.voice = voiceOf(96, 0.95f, 0.35f, 0.18f);
-  } else if (set == "EnemyGang2") {
-    l = dress(kBrown, kBlack, kWhite, {0.12f, 0.12f, 0.14f, 1}, kWhite, {0.15f, 0.35f, 0.85f, 1});
-    l.gear = Gear::Bandana;
-    l.voice = voiceOf(100, 0.95f, 0.3f, 0.2f);
-  } else if (set == "EnemyGang3") {
-    l = dress(kDark, kBlack, {0.45f, 0.2f, 0.6f, 1}, {0.45f, 0.2f, 0.6f, 1}, kWhite, kGold);
-    l.gear = Gear::Cap;
-    l.chest = Chest::Chain;
-    l.longSleeves = true;
-    l.voice = voiceOf(92, 0.92f, 0.35f, 0.2f);
-  } else if (set == "EnemyGangBoss") {
-    l = dress(kTan, kBlack, kGold, {0.1f, 0.1f, 0.12f, 1}, kBlack, {0.85f, 0.1f, 0.5f, 1});
-    l.gear = Gear::Mohawk;
-    l.chest = Chest::Chain;
-    l.shades = true;
-    l.voice = voiceOf(92, 0.9f, 0.4f, 0.2f);
-    l = boss(l);
-  } else if (set.rfind("EnemyZonbie", 0) == 0) {
-    l = zombieLook(std::atoi(set.c_str() + 11));
-  } else if (set == "EnemyAlien") {
-    l = dress({0.62f, 0.56f, 0.78f, 1}, {0.3f, 1, 0.5f, 1}, {0.75f, 0.78f, 0.84f, 1},
-              {0.55f, 0.58f, 0.66f, 1}, {0.4f, 0.4f, 0.45f, 1}, {0.3f, 1, 0.6f, 1});
-    l.gear = Gear::Antennae;
-    l.bulk = 0.85f;
-    l.head = 1.45f;
-    l.longSleeves = l.bigEyes = true;
-    l.voice = voiceOf(230, 1.4f, 0.1f, 0.05f, 90);
+  if (set.rfind("EnemyZonbie", 0) == 0) return zombieLook(std::atoi(set.c_str() + 11));
+  for (const LookRow& row : kLooks) {
+    if (set != row.set) continue;
+    EnemyLook l = dress(row.skin, row.hair, row.shirt, row.pants, row.shoes, row.accent);
+    l.gear = row.gear;
+    l.chest = row.chest;
+    l.longSleeves = row.longSleeves;
+    l.shades = row.shades;
+    l.bigEyes = row.bigEyes;
+    l.bulk = row.bulk;
+    l.head = row.head;
+    l.voice = row.voice;
+    return row.isBoss ? boss(l) : l;
   }
-  return l;
+  return EnemyLook{};
 }
 
 // ---- the skeleton: every part's joint, shape and colour in a unit body ----

@@ -11,14 +11,15 @@
 #include "content/backgrounds.h"
 #include "content/game_sounds.h"
 #include "content/judged_tap_view.h"
-#include "content/text_rim.h"
 #include "content/language_copies.h"
 #include "content/music.h"
 #include "content/sprites.h"
+#include "content/text_rim.h"
 #include "game/best_score_script.h"
 #include "game/event_ctr.h"
 #include "game/game_script.h"
 #include "game/key_play.h"
+#include "game/save_warning.h"
 #include "platform/animation.h"
 #include "platform/audio.h"
 #include "platform/camera.h"
@@ -29,7 +30,6 @@
 #include "platform/scene.h"
 #include "platform/scene_build_plan.h"
 #include "platform/ui.h"
-#include "game/save_warning.h"
 #include "progress/saved_keys.h"
 #include "progress/star_rule.h"
 #include "scenes/google_ads.h"
@@ -114,14 +114,15 @@ struct Ui {
     addJapaneseCopy(text(go, name + "Label", {0, 4}, size, caption,
                          std::min(size.y * 0.4f, size.x * 1.35f / static_cast<float>(caption.size() + 1)),
                          {0.1f, 0.1f, 0.14f, 1}),
-                    japanese, std::min(size.y * 0.4f, size.x * 0.8f / static_cast<float>(utf8Length(japanese))));
+                    japanese,
+                    std::min(size.y * 0.4f, size.x * 0.8f / static_cast<float>(utf8Length(japanese))));
     return go;
   }
   // A text in English with its Japanese copy.
   // `japaneseSize` above 0 sizes the Japanese words apart, where they would not fit.
-  GameObject* words(GameObject* parent, const std::string& name, Vec2 at, Vec2 size, const std::string& english,
-                    const std::string& japanese, float fontSize, Color c, bool bold = true,
-                    float japaneseSize = 0) const {
+  GameObject* words(GameObject* parent, const std::string& name, Vec2 at, Vec2 size,
+                    const std::string& english, const std::string& japanese, float fontSize, Color c,
+                    bool bold = true, float japaneseSize = 0) const {
     GameObject* go = text(parent, name, at, size, english, fontSize, c, bold);
     addJapaneseCopy(go, japanese, japaneseSize);
     return go;
@@ -291,8 +292,8 @@ void buildTarget(const Ui& ui, GameObject* canvas, game::GameScript& g) {
            kNumeralBackingColor);
   const Color tints[] = {{1, 0.9f, 0.2f, 1}, kWhite, kWhite, kWhite};
   for (int k = 3; k >= 0; --k)
-    g.UIobjCount[static_cast<std::size_t>(k)] =
-        ui.image(target, "UIobjCount" + std::to_string(k), {0, 0}, kNumeralSize, sprites::numeral(k), tints[k]);
+    g.UIobjCount[static_cast<std::size_t>(k)] = ui.image(target, "UIobjCount" + std::to_string(k), {0, 0},
+                                                         kNumeralSize, sprites::numeral(k), tints[k]);
   g.UIobjCountMiss =
       ui.image(target, "UIobjCountMiss", {0, 0}, {150, 190}, sprites::missMark(), {1, 0.35f, 0.3f, 1});
   g.UIobjCountRing =
@@ -314,11 +315,14 @@ void buildJudgement(const Ui& ui, GameObject* canvas, game::GameScript& g) {
       {&game::GameScript::ui_good, "ui_good", "GOOD", "グッド", {0.45f, 0.95f, 0.45f, 1}},
       {&game::GameScript::ui_great, "ui_great", "GREAT!", "グレート！", {0.3f, 0.72f, 1, 1}},
       {&game::GameScript::ui_amageing, "ui_amageing", "AMAZING!!", "アメージング！！", {1, 0.6f, 0.15f, 1}},
-      {&game::GameScript::ui_fantastic, "ui_fantastic", "FANTASTIC!!!", "ファンタスティック！！！",
+      {&game::GameScript::ui_fantastic,
+       "ui_fantastic",
+       "FANTASTIC!!!",
+       "ファンタスティック！！！",
        {1, 0.35f, 0.85f, 1}}};
   for (const Grade& gr : grades)
-    (g.*gr.field) = ui.words(canvas, gr.name, {0, 460}, {1040, 160}, gr.text, gr.japanese, 120, gr.color, true,
-                             std::min(120.f, 800.f / static_cast<float>(utf8Length(gr.japanese))));
+    (g.*gr.field) = ui.words(canvas, gr.name, {0, 460}, {1040, 160}, gr.text, gr.japanese, 120, gr.color,
+                             true, std::min(120.f, 800.f / static_cast<float>(utf8Length(gr.japanese))));
   g.newRecordObjectIngame =
       ui.words(canvas, "newRecordObjectIngame", {0, 780}, {900, 110}, "NEW RECORD!", "新記録！", 84, kGold);
   for (GameObject* shownLater : {g.scoreTextObject, g.ui_tooArly, g.ui_tooLate, g.ui_good, g.ui_great,
@@ -337,12 +341,12 @@ GameObject* caption(const Ui& ui, GameObject* parent, const std::string& name, V
 }
 
 void buildCaptions(const Ui& ui, GameObject* canvas, game::GameScript& g) {
-  g.readyTextObject =
-      caption(ui, canvas, "readyTextObject", {0, -540}, {760, 140}, "TAP TO START", "タップでスタート", 92, kWhite, 80);
+  g.readyTextObject = caption(ui, canvas, "readyTextObject", {0, -540}, {760, 140}, "TAP TO START",
+                              "タップでスタート", 92, kWhite, 80);
   g.readyTextObject2 = caption(ui, canvas, "readyTextObject2", {0, -660}, {900, 90},
                                "Punch when the count hits 0!", "カウントが0になったらパンチ！", 46, kWhite);
-  g.startTextObject = ui.words(canvas, "startTextObject", {0, 430}, {1000, 170}, "GET READY!", "かまえて！", 124,
-                               {1, 0.9f, 0.25f, 1});
+  g.startTextObject = ui.words(canvas, "startTextObject", {0, 430}, {1000, 170}, "GET READY!", "かまえて！",
+                               124, {1, 0.9f, 0.25f, 1});
   g.startTextObject->setActive(false);
 }
 
@@ -381,10 +385,12 @@ void buildStageSelect(const Ui& ui, GameObject* canvas, game::GameScript& g) {
   g.startUIObjectAll = all;
   ui.panel(all, "stageTitlePanel", {0, 800}, {720, 150}, kShade);
   // The stage title's Japanese copy is written with the title (SetStageNumTitle).
-  g.stageNumObject = ui.words(all, "stageNumObject", {0, 800}, {900, 140}, "STAGE 1", "ステージ 1", 96, kWhite);
+  g.stageNumObject =
+      ui.words(all, "stageNumObject", {0, 800}, {900, 140}, "STAGE 1", "ステージ 1", 96, kWhite);
   // The tier, on a dark pill of its own across the title panel's lower edge.
   g.ui_hard = ui.words(all, "ui_hard", {0, 722}, {300, 66}, "HARD", "ハード", 52, {1, 0.6f, 0.1f, 1});
-  g.ui_crazy = ui.words(all, "ui_crazy", {0, 722}, {300, 66}, "CRAZY", "クレイジー", 52, {1, 0.2f, 0.25f, 1}, true, 44);
+  g.ui_crazy = ui.words(all, "ui_crazy", {0, 722}, {300, 66}, "CRAZY", "クレイジー", 52, {1, 0.2f, 0.25f, 1},
+                        true, 44);
   for (GameObject* tier : {g.ui_hard, g.ui_crazy})
     ui.picture(tier, sprites::panel(Ui::quarter(300), Ui::quarter(66)), {0.05f, 0.05f, 0.08f, 0.92f});
   g.ui_hard->setActive(false);
@@ -402,8 +408,8 @@ void buildStageSelect(const Ui& ui, GameObject* canvas, game::GameScript& g) {
   g.unlockStarNumObject = ui.text(lock, "unlockStarNumObject", {265, 0}, {150, 80}, "3", 56, kWhite);
   arrow(ui, all, "yajirushiLeft", -430, g.yajirushiLeftWhite);
   arrow(ui, all, "yajirushiRight", 430, g.yajirushiRightWhite);
-  g.bestScoreButton =
-      ui.button(all, "bestScoreButton", {-330, -780}, {260, 120}, "RECORDS", "きろく", {0.98f, 0.78f, 0.25f, 1});
+  g.bestScoreButton = ui.button(all, "bestScoreButton", {-330, -780}, {260, 120}, "RECORDS", "きろく",
+                                {0.98f, 0.78f, 0.25f, 1});
   const Color ending{0.7f, 0.6f, 1, 1};
   g.endrollButton = ui.button(all, "endrollButton", {-40, -780}, {200, 120}, "END 1", "エンド1", ending);
   g.endrollButton2 = ui.button(all, "endrollButton2", {190, -780}, {200, 120}, "END 2", "エンド2", ending);
@@ -421,7 +427,8 @@ void buildPreviews(const Ui& ui, GameObject* canvas, game::GameScript& g) {
   // shown before it, so only the stages passed in a hold are ever shown.
   for (int k = 1; k <= stages::kPreviewCount; ++k) {
     GameObject* pv =
-        &ui.image(all, "preview" + std::to_string(k), {0, 0}, {360, 640}, sprites::preview(k), kWhite)->gameObject();
+        &ui.image(all, "preview" + std::to_string(k), {0, 0}, {360, 640}, sprites::preview(k), kWhite)
+             ->gameObject();
     pv->setActive(false);
     g.preview[static_cast<std::size_t>(k)] = pv;
   }
@@ -439,12 +446,14 @@ void buildTapArea(const Ui& ui, GameObject* canvas, game::GameScript& g) {
 }
 
 GameObject* resultBlock(const Ui& ui, GameObject* canvas, const std::string& title,
-                        const std::string& titleText, const std::string& titleJapanese, float y, GameObject*& score,
-                        const std::string& scoreName, GameObject*& starsAll, const std::string& starsName,
-                        std::array<Image*, 3>& stars, const std::string& starPrefix) {
+                        const std::string& titleText, const std::string& titleJapanese, float y,
+                        GameObject*& score, const std::string& scoreName, GameObject*& starsAll,
+                        const std::string& starsName, std::array<Image*, 3>& stars,
+                        const std::string& starPrefix) {
   GameObject* head = &ui.panel(canvas, title, {0, y}, {900, 330}, {0.05f, 0.05f, 0.15f, 0.72f})->gameObject();
   // The caption sits left so that the new-record sign fits on the same row to its right.
-  ui.words(head, title + "Text", {-200, 120}, {600, 70}, titleText, titleJapanese, 52, {0.85f, 0.85f, 0.95f, 1});
+  ui.words(head, title + "Text", {-200, 120}, {600, 70}, titleText, titleJapanese, 52,
+           {0.85f, 0.85f, 0.95f, 1});
   score = ui.text(canvas, scoreName, {0, y}, {860, 150}, "0.00000", 120, kWhite);
   starsAll = ui.node(canvas, starsName, {0, y - 110}, {400, 110});
   ui.stars(starsAll, starPrefix, "", 120, 100, stars);
@@ -454,8 +463,8 @@ GameObject* resultBlock(const Ui& ui, GameObject* canvas, const std::string& tit
 void buildResults(const Ui& ui, GameObject* canvas, game::GameScript& g) {
   g.averageTitleBordObject =
       &ui.panel(canvas, "averageTitleBordObject", {0, 240}, {960, 1100}, {0, 0, 0, 0.55f})->gameObject();
-  g.defeatTextObject =
-      ui.words(canvas, "defeatTextObject", {0, 420}, {1000, 180}, "YOU LOSE...", "まけ…", 130, {1, 0.25f, 0.25f, 1});
+  g.defeatTextObject = ui.words(canvas, "defeatTextObject", {0, 420}, {1000, 180}, "YOU LOSE...", "まけ…",
+                                130, {1, 0.25f, 0.25f, 1});
   // Shown with it: why the game was lost.
   ui.words(g.defeatTextObject, "defeatHint", {0, -150}, {900, 140}, "NO PUNCH CAME! TAP THE TARGET AT 0",
            "パンチがでなかった！ 0でまとをタップ", 54, {1, 0.92f, 0.85f, 1}, true, 50);
@@ -463,23 +472,23 @@ void buildResults(const Ui& ui, GameObject* canvas, game::GameScript& g) {
       resultBlock(ui, canvas, "averageTitleObject", "AVERAGE", "平均", 570, g.averageKirokuScoreObject,
                   "averageKirokuScoreObject", g.averageStarObjectAll, "averageStarObjectAll",
                   g.averageStarObject, "averageStar");
-  g.newRecordObjectResulAverage =
-      ui.words(canvas, "newRecordObjectResulAverage", {230, 700}, {460, 70}, "NEW RECORD!", "新記録！", 44, kGold);
-  g.bestTitleObject = resultBlock(ui, canvas, "bestTitleObject", "BEST", "ベスト", 200, g.bestKirokuScoreObject,
-                                  "bestKirokuScoreObject", g.bestStarObjectAll, "bestStarObjectAll",
-                                  g.bestStarObject, "bestStar");
-  g.newRecordObjectResultBest =
-      ui.words(canvas, "newRecordObjectResultBest", {230, 330}, {460, 70}, "NEW RECORD!", "新記録！", 44, kGold);
+  g.newRecordObjectResulAverage = ui.words(canvas, "newRecordObjectResulAverage", {230, 700}, {460, 70},
+                                           "NEW RECORD!", "新記録！", 44, kGold);
+  g.bestTitleObject = resultBlock(ui, canvas, "bestTitleObject", "BEST", "ベスト", 200,
+                                  g.bestKirokuScoreObject, "bestKirokuScoreObject", g.bestStarObjectAll,
+                                  "bestStarObjectAll", g.bestStarObject, "bestStar");
+  g.newRecordObjectResultBest = ui.words(canvas, "newRecordObjectResultBest", {230, 330}, {460, 70},
+                                         "NEW RECORD!", "新記録！", 44, kGold);
   for (int k = 0; k < 5; ++k)
     g.kirokuScoreObject[static_cast<std::size_t>(k)] =
         ui.text(canvas, "kirokuScoreObject" + std::to_string(k), {0, -20 - 56 * static_cast<float>(k)},
                 {500, 56}, "", 44, kWhite);
-  g.restartHanteiObject[1] =
-      ui.button(canvas, "restartHanteiObject1", {-220, -560}, {380, 140}, "RETRY", "リトライ", {0.45f, 0.9f, 0.45f, 1});
-  g.restartHanteiObject[2] =
-      ui.button(canvas, "restartHanteiObject2", {220, -560}, {380, 140}, "STAGES", "ステージ", {0.45f, 0.7f, 1, 1});
-  g.restartHanteiObject[3] =
-      ui.button(canvas, "restartHanteiObject3", {0, -560}, {460, 150}, "TRY AGAIN", "もう一回", {1, 0.6f, 0.3f, 1});
+  g.restartHanteiObject[1] = ui.button(canvas, "restartHanteiObject1", {-220, -560}, {380, 140}, "RETRY",
+                                       "リトライ", {0.45f, 0.9f, 0.45f, 1});
+  g.restartHanteiObject[2] = ui.button(canvas, "restartHanteiObject2", {220, -560}, {380, 140}, "STAGES",
+                                       "ステージ", {0.45f, 0.7f, 1, 1});
+  g.restartHanteiObject[3] = ui.button(canvas, "restartHanteiObject3", {0, -560}, {460, 150}, "TRY AGAIN",
+                                       "もう一回", {1, 0.6f, 0.3f, 1});
   // Retry and the lost screen's control go on through the ending or advert that is due; the
   // stage button goes straight back to the start screen.
   g.restartHanteiObject[1]->getComponent<platform::Button>()->onClick = [&g] { g.onClickgameRestart(); };
@@ -526,17 +535,20 @@ void buildScoreBoard(const Ui& ui, GameObject* canvas, game::GameScript& g) {
   ui.image(window, "scoreBordStarIcon", {-90, 440}, {80, 80}, sprites::star(), kGold);
   g.totalStarNumObjectScoreBord =
       ui.text(window, "totalStarNumObjectScoreBord", {60, 440}, {240, 90}, "0", 72, kWhite);
-  bs->averageNormalText = recordLine(ui, window, "averageNormal", "NORMAL", "ノーマル", 290, bs->averageStarObjectNormal);
-  bs->averageHardText = recordLine(ui, window, "averageHard", "HARD", "ハード", 140, bs->averageStarObjectHard);
-  bs->averageCrazyText = recordLine(ui, window, "averageCrazy", "CRAZY", "クレイジー", -10, bs->averageStarObjectCrazy);
+  bs->averageNormalText =
+      recordLine(ui, window, "averageNormal", "NORMAL", "ノーマル", 290, bs->averageStarObjectNormal);
+  bs->averageHardText =
+      recordLine(ui, window, "averageHard", "HARD", "ハード", 140, bs->averageStarObjectHard);
+  bs->averageCrazyText =
+      recordLine(ui, window, "averageCrazy", "CRAZY", "クレイジー", -10, bs->averageStarObjectCrazy);
   bs->bestScoreText = recordLine(ui, window, "bestScore", "BEST", "ベスト", -190, bs->averageStarObjectBest);
   ui.words(window, "bestScoreStageLabel", {-300, -300}, {280, 70}, "ON STAGE", "ステージ", 40,
            {0.85f, 0.85f, 0.95f, 1});
   bs->bestScoreStageText = ui.text(window, "bestScoreStageText", {-80, -300}, {180, 80}, "0", 60, kWhite);
   bs->hardObject =
       ui.words(window, "bestScoreHard", {150, -300}, {240, 80}, "HARD", "ハード", 56, {1, 0.6f, 0.1f, 1});
-  bs->crazyObject =
-      ui.words(window, "bestScoreCrazy", {150, -300}, {240, 80}, "CRAZY", "クレイジー", 56, {1, 0.2f, 0.25f, 1});
+  bs->crazyObject = ui.words(window, "bestScoreCrazy", {150, -300}, {240, 80}, "CRAZY", "クレイジー", 56,
+                             {1, 0.2f, 0.25f, 1});
   bs->hardObject->setActive(false);
   bs->crazyObject->setActive(false);
   // One set of thresholds for the three tier means and one for the best attempt: the normal
@@ -545,8 +557,8 @@ void buildScoreBoard(const Ui& ui, GameObject* canvas, game::GameScript& g) {
                     progress::starThresholds(progress::StarKind::Best, stages::Tier::Normal));
   bs->seWindowOpen = g.seWindowOpen;
   bs->seWindowClose = g.seWindowClose;
-  GameObject* close =
-      ui.button(window, "bestScoreCloseButton", {0, -520}, {320, 120}, "CLOSE", "とじる", {0.8f, 0.8f, 0.85f, 1});
+  GameObject* close = ui.button(window, "bestScoreCloseButton", {0, -520}, {320, 120}, "CLOSE", "とじる",
+                                {0.8f, 0.8f, 0.85f, 1});
   close->getComponent<platform::Button>()->onClick = [bs] { bs->thisCloseWindow(); };
   g.bestScoreButton->getComponent<platform::Button>()->onClick = [bs] { bs->thisOpenWindow(); };
   sheet->setActive(false);
@@ -564,9 +576,9 @@ GameObject* dialog(const Ui& ui, GameObject* canvas, game::GameScript& g, const 
                    float height, GameObject*& panel) {
   GameObject* window = ui.node(canvas, name, {0, 0}, kCover);
   ui.picture(window, nullptr, kWindowSheet, true);
-  panel = &ui.panel(window, name + "Panel", {0, 80}, {900, height}, kWindowPanel, true)
-               ->gameObject();
-  ui.words(panel, name + "Title", {0, height / 2 - 80}, {820, 100}, title.english, title.japanese, 64, kWhite);
+  panel = &ui.panel(window, name + "Panel", {0, 80}, {900, height}, kWindowPanel, true)->gameObject();
+  ui.words(panel, name + "Title", {0, height / 2 - 80}, {820, 100}, title.english, title.japanese, 64,
+           kWhite);
   GameObject* yesButton = ui.button(panel, buttonPrefix + "YesButton", {-200, -height / 2 + 110}, {320, 130},
                                     yes.english, yes.japanese, {0.45f, 0.9f, 0.45f, 1});
   GameObject* noButton = ui.button(panel, buttonPrefix + "NoButton", {200, -height / 2 + 110}, {320, 130},
@@ -617,9 +629,10 @@ void buildLoading(const Ui& ui, GameObject* canvas, game::GameScript& g) {
 // Top right, beside the star count and above everything else, on every screen: the player must
 // know when a cleared game will not be kept.
 void buildSaveWarning(const Ui& ui, GameObject* canvas) {
-  GameObject* strip = &ui.panel(canvas, "saveWarningPanel", {200, 912}, {620, 68}, {0, 0, 0, 0.6f})->gameObject();
-  ui.words(strip, "saveWarningText", {0, 0}, {600, 60}, "PROGRESS CANNOT BE SAVED", "進行状況を保存できません", 34,
-           {1, 0.5f, 0.4f, 1});
+  GameObject* strip =
+      &ui.panel(canvas, "saveWarningPanel", {200, 912}, {620, 68}, {0, 0, 0, 0.6f})->gameObject();
+  ui.words(strip, "saveWarningText", {0, 0}, {600, 60}, "PROGRESS CANNOT BE SAVED",
+           "進行状況を保存できません", 34, {1, 0.5f, 0.4f, 1});
   strip->setActive(false);
   ui.s.createObject("SaveWarning")->addComponent<game::SaveWarning>()->warningObject = strip;
 }
@@ -633,7 +646,8 @@ void buildKeyPlay(Scene& s, game::GameScript& g) {
   keys->windows = {
       {g.tutorialWindowObject, s.findAny("tutorialYesButton"), s.findAny("tutorialNoButton")},
       {g.reviewWindowObject, s.findAny("reviewNoButton"), s.findAny("reviewNoButton")},
-      {s.findAny("bestScoreWindowObject"), s.findAny("bestScoreCloseButton"), s.findAny("bestScoreCloseButton")},
+      {s.findAny("bestScoreWindowObject"), s.findAny("bestScoreCloseButton"),
+       s.findAny("bestScoreCloseButton")},
   };
   keys->leftArrow = s.findAny("yajirushiLeft");
   keys->rightArrow = s.findAny("yajirushiRight");
@@ -654,67 +668,94 @@ void buildBanner(Scene& s) { s.createObject("GoogleAds")->addComponent<scenes::G
 // selected stage's music is composed and the stage previews drawn on worker threads meanwhile.
 void planGameScene(Scene&, platform::SceneBuildPlan& plan) {
   auto p = std::make_shared<GameParts>();
-  plan.step("camera, controller and effects", [p](Scene& s) {
-    platform::PhysicsWorld& world = s.physics().world();
-    world.setGravity({0, -kGravity * kWorldScale, 0});
-    world.setCollisionMask(kRayCatcherLayer, 0);
-    buildCamera(s);
-    GameObject* manager = s.createObject("GameManeger");
-    manager->addComponent<platform::AudioSource>();
-    auto& g = *manager->addComponent<game::GameScript>();
-    g.phoneCollider = buildPhoneCollider(s);
-    buildPunchEffects(s, g, p->bursts);
-    g.ConfettiLeftObject = confetti(s, "ConfettiLeftObject", kEyePosition * kWorldScale + Vec3{-0.75f, 1.3f, 3});
-    g.ConfettiRightObject = confetti(s, "ConfettiRightObject", kEyePosition * kWorldScale + Vec3{0.75f, 1.3f, 3});
-    p->g = &g;
-  }, 2);
-  plan.step("sounds", [p](Scene& s) {
-    game::GameScript& g = *p->g;
-    buildAudio(s, g);
-    // The track the start-up will play: the one of the stored stage.
-    const int stage = progress::SavedProgress(s.engine().store()).readInt(progress::keys::kSelectedStage, 1);
-    const std::string track = g.BGMNameSarch(stage);
-    for (platform::AudioSource* src : g.bgm)
-      if (src && src->gameObject().name() == track) p->music = src->load;
-  }, 1);
-  plan.job("music of the selected stage", [p] {
-    if (p->music) p->music();
-  }, 20);
-  const auto previews = plan.job("stage previews", [] {
-    for (int k = 1; k <= 100; ++k) sprites::preview(k);
-  }, 30);
-  plan.step("tap panels, target and captions", [p](Scene& s) {
-    GameObject* canvas = s.createObject("Canvas");
-    canvas->addComponent<platform::Canvas>();
-    p->canvas = canvas;
-    const Ui ui{s};
-    game::GameScript& g = *p->g;
-    g.gameStartHanteiPanel = tapPanel(ui, canvas, "gameStartHanteiPanel", g);
-    g.gameStartHanteiPanelsyokai = tapPanel(ui, canvas, "gameStartHanteiPanelsyokai", g);
-    buildTarget(ui, canvas, g);
-    buildJudgement(ui, canvas, g);
-    buildCaptions(ui, canvas, g);
-  }, 2);
-  plan.step("stage selection", [p](Scene& s) { buildStageSelect(Ui{s}, p->canvas, *p->g); }, 2);
+  plan.step(
+      "camera, controller and effects",
+      [p](Scene& s) {
+        platform::PhysicsWorld& world = s.physics().world();
+        world.setGravity({0, -kGravity * kWorldScale, 0});
+        world.setCollisionMask(kRayCatcherLayer, 0);
+        buildCamera(s);
+        GameObject* manager = s.createObject("GameManeger");
+        manager->addComponent<platform::AudioSource>();
+        auto& g = *manager->addComponent<game::GameScript>();
+        g.phoneCollider = buildPhoneCollider(s);
+        buildPunchEffects(s, g, p->bursts);
+        g.ConfettiLeftObject =
+            confetti(s, "ConfettiLeftObject", kEyePosition * kWorldScale + Vec3{-0.75f, 1.3f, 3});
+        g.ConfettiRightObject =
+            confetti(s, "ConfettiRightObject", kEyePosition * kWorldScale + Vec3{0.75f, 1.3f, 3});
+        p->g = &g;
+      },
+      2);
+  plan.step(
+      "sounds",
+      [p](Scene& s) {
+        game::GameScript& g = *p->g;
+        buildAudio(s, g);
+        // The track the start-up will play: the one of the stored stage.
+        const int stage =
+            progress::SavedProgress(s.engine().store()).readInt(progress::keys::kSelectedStage, 1);
+        const std::string track = g.BGMNameSarch(stage);
+        for (platform::AudioSource* src : g.bgm)
+          if (src && src->gameObject().name() == track) p->music = src->load;
+      },
+      1);
+  plan.job(
+      "music of the selected stage",
+      [p] {
+        if (p->music) p->music();
+      },
+      20);
+  const auto previews = plan.job(
+      "stage previews",
+      [] {
+        for (int k = 1; k <= 100; ++k) sprites::preview(k);
+      },
+      30);
+  plan.step(
+      "tap panels, target and captions",
+      [p](Scene& s) {
+        GameObject* canvas = s.createObject("Canvas");
+        canvas->addComponent<platform::Canvas>();
+        p->canvas = canvas;
+        const Ui ui{s};
+        game::GameScript& g = *p->g;
+        g.gameStartHanteiPanel = tapPanel(ui, canvas, "gameStartHanteiPanel", g);
+        g.gameStartHanteiPanelsyokai = tapPanel(ui, canvas, "gameStartHanteiPanelsyokai", g);
+        buildTarget(ui, canvas, g);
+        buildJudgement(ui, canvas, g);
+        buildCaptions(ui, canvas, g);
+      },
+      2);
+  plan.step(
+      "stage selection", [p](Scene& s) { buildStageSelect(Ui{s}, p->canvas, *p->g); }, 2);
   plan.step("stage previews", [p](Scene& s) { buildPreviews(Ui{s}, p->canvas, *p->g); }, 2, {previews});
-  plan.step("tap area and results", [p](Scene& s) {
-    const Ui ui{s};
-    buildTapArea(ui, p->canvas, *p->g);
-    buildResults(ui, p->canvas, *p->g);
-  }, 2);
-  plan.step("records window", [p](Scene& s) { buildScoreBoard(Ui{s}, p->canvas, *p->g); }, 1);
-  plan.step("windows and loading panel", [p](Scene& s) {
-    const Ui ui{s};
-    buildWindows(ui, p->canvas, *p->g);
-    buildLoading(ui, p->canvas, *p->g);
-    buildSaveWarning(ui, p->canvas);
-    auto* view = s.createObject("JudgedTapView")->addComponent<JudgedTapView>();
-    view->game = p->g;
-    view->face = p->g->targetObject ? p->g->targetObject->findChild("targetFace") : nullptr;
-    view->bursts = p->bursts;
-    buildKeyPlay(s, *p->g);
-  }, 1);
-  plan.step("banner", [](Scene& s) { buildBanner(s); }, 1);
+  plan.step(
+      "tap area and results",
+      [p](Scene& s) {
+        const Ui ui{s};
+        buildTapArea(ui, p->canvas, *p->g);
+        buildResults(ui, p->canvas, *p->g);
+      },
+      2);
+  plan.step(
+      "records window", [p](Scene& s) { buildScoreBoard(Ui{s}, p->canvas, *p->g); }, 1);
+  plan.step(
+      "windows and loading panel",
+      [p](Scene& s) {
+        const Ui ui{s};
+        buildWindows(ui, p->canvas, *p->g);
+        buildLoading(ui, p->canvas, *p->g);
+        buildSaveWarning(ui, p->canvas);
+        auto* view = s.createObject("JudgedTapView")->addComponent<JudgedTapView>();
+        view->game = p->g;
+        view->face = p->g->targetObject ? p->g->targetObject->findChild("targetFace") : nullptr;
+        view->bursts = p->bursts;
+        buildKeyPlay(s, *p->g);
+      },
+      1);
+  plan.step(
+      "banner", [](Scene& s) { buildBanner(s); }, 1);
 }
 
 }  // namespace

@@ -42,8 +42,10 @@ void street(ReelPainter& p, double t) {
   const struct {
     float x, w, h;
     Color c;
-  } blocks[] = {{-540, 300, 820, {0.55f, 0.3f, 0.25f, 1}}, {-250, 280, 640, {0.68f, 0.62f, 0.52f, 1}},
-                {20, 260, 900, {0.5f, 0.5f, 0.55f, 1}},    {270, 270, 700, {0.62f, 0.45f, 0.35f, 1}}};
+  } blocks[] = {{-540, 300, 820, {0.55f, 0.3f, 0.25f, 1}},
+                {-250, 280, 640, {0.68f, 0.62f, 0.52f, 1}},
+                {20, 260, 900, {0.5f, 0.5f, 0.55f, 1}},
+                {270, 270, 700, {0.62f, 0.45f, 0.35f, 1}}};
   for (const auto& b : blocks) {
     p.rect({b.x + drift, -200, b.w, b.h + 200}, b.c);
     for (float y = 40; y < b.h - 80; y += 150)
@@ -118,7 +120,8 @@ void finale(ReelPainter& p, double t) {
   p.text("ONE PERFECT PUNCH", around(0, -300, 1000, 100), 72, TextAlign::Center, faded(kWhite, in), true);
   const float pulse = 1 + 0.05f * static_cast<float>(std::sin(t * 9));
   p.rect(around(0, -500, 560 * pulse, 150 * pulse), faded(kGold, in));
-  p.text("PLAY NOW", around(0, -500, 560, 150), 84 * pulse, TextAlign::Center, {0.08f, 0.06f, 0.2f, in}, true);
+  p.text("PLAY NOW", around(0, -500, 560, 150), 84 * pulse, TextAlign::Center, {0.08f, 0.06f, 0.2f, in},
+         true);
 }
 
 void paint(ReelPainter& p, double t) {

@@ -23,7 +23,7 @@ class JudgedTapView : public platform::Behaviour {
   static constexpr float kBurstSeconds = 0.15f;
 
   game::GameScript* game = nullptr;
-  platform::GameObject* face = nullptr;  // the target's pictures, a child of the target
+  platform::GameObject* face = nullptr;           // the target's pictures, a child of the target
   std::array<platform::GameObject*, 5> bursts{};  // each hit effect's flash and spikes
 
   void update() override;

@@ -30,7 +30,8 @@ platform::Text* addText(GameObject* go, const std::string& words, const TextLook
   return t;
 }
 
-platform::Image* addImage(GameObject* go, platform::SpriteRef sprite, platform::Color color, bool takesPointer) {
+platform::Image* addImage(GameObject* go, platform::SpriteRef sprite, platform::Color color,
+                          bool takesPointer) {
   auto* img = go->addComponent<platform::Image>();
   img->sprite = std::move(sprite);
   img->color = color;
@@ -80,7 +81,8 @@ GameObject* addJapaneseCopy(GameObject* english, const std::string& japanese, fl
   const auto* t = english->getComponent<platform::Text>();
   if (!t) return nullptr;
   TextLook look{fontSize > 0 ? fontSize : t->fontSize, t->color, t->bold, t->align};
-  GameObject* copy = rectObject(english->scene(), english, english->name() + "Japanese", {0, 0}, sizeOf(english));
+  GameObject* copy =
+      rectObject(english->scene(), english, english->name() + "Japanese", {0, 0}, sizeOf(english));
   addText(copy, japanese, look);
   copy->addComponent<scenes::JapaneseObjScript>();
   english->addComponent<scenes::EnglishObjScript>();
@@ -91,7 +93,8 @@ GameObject* addJapaneseImageCopy(GameObject* english, platform::SpriteRef japane
   if (!english) return nullptr;
   const auto* img = english->getComponent<platform::Image>();
   if (!img) return nullptr;
-  GameObject* copy = rectObject(english->scene(), english, english->name() + "Japanese", {0, 0}, sizeOf(english));
+  GameObject* copy =
+      rectObject(english->scene(), english, english->name() + "Japanese", {0, 0}, sizeOf(english));
   addImage(copy, std::move(japanese), img->color, img->raycastTarget);
   copy->addComponent<scenes::JapaneseImageObjScript>();
   english->addComponent<scenes::EnglishImageObjScript>();

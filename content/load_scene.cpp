@@ -15,7 +15,8 @@ using platform::Scene;
 
 namespace {
 
-GameObject* node(Scene& s, GameObject* parent, const std::string& name, platform::Vec2 at, platform::Vec2 size) {
+GameObject* node(Scene& s, GameObject* parent, const std::string& name, platform::Vec2 at,
+                 platform::Vec2 size) {
   GameObject* go = s.createObject(name, parent);
   go->transform().setLocalPosition({at.x, at.y, 0});
   go->addComponent<platform::UIRect>()->size = size;
@@ -44,7 +45,8 @@ void buildLoadScene(Scene& s) {
   badge->color = {1, 1, 1, 1};
   badge->raycastTarget = false;
   label(node(s, canvas, "titleText", {0, 80}, {1000, 200}), "BRAKKON", 170, gold, true);
-  label(node(s, canvas, "subtitleText", {0, -50}, {1000, 80}), "PUNCH WHEN THE COUNT HITS ZERO", 44, soft, false);
+  label(node(s, canvas, "subtitleText", {0, -50}, {1000, 80}), "PUNCH WHEN THE COUNT HITS ZERO", 44, soft,
+        false);
   label(node(s, canvas, "loadingText", {0, -330}, {800, 90}), "LOADING...", 64, {1, 1, 1, 1}, true);
   GameObject* bar = node(s, canvas, "slider", {0, -440}, {760, 48});
   auto* slider = bar->addComponent<platform::Slider>();

@@ -8,8 +8,8 @@
 #include <cstdio>
 #include <cstring>
 #include <map>
-#include <mutex>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <tuple>
 #include <utility>

@@ -189,7 +189,8 @@ Glyph glyphFor(char ch) {
     case 'L':
       return {{{20, 12}, {20, 128}, {86, 128}}};
     case 'D':
-      return {{{18, 12}, {18, 128}}, join(join({{18, 128}, {36, 128}}, arc({36, 70}, 50, 58, -90, 90)), {{18, 12}})};
+      return {{{18, 12}, {18, 128}},
+              join(join({{18, 128}, {36, 128}}, arc({36, 70}, 50, 58, -90, 90)), {{18, 12}})};
     default:
       return {};
   }
@@ -245,7 +246,8 @@ SpriteRef lettering(const std::string& text, const std::string& name) {
 
 // The katakana of ホールド ("hold"), in the same glyph box.
 std::vector<Glyph> holdJapanese() {
-  const Glyph ho{{{12, 42}, {88, 42}}, {{50, 10}, {50, 128}, {38, 118}}, {{30, 72}, {12, 108}}, {{70, 72}, {90, 108}}};
+  const Glyph ho{
+      {{12, 42}, {88, 42}}, {{50, 10}, {50, 128}, {38, 118}}, {{30, 72}, {12, 108}}, {{70, 72}, {90, 108}}};
   const Glyph bar{{{8, 70}, {92, 70}}};
   const Glyph ru{{{34, 20}, {34, 84}, {12, 126}}, {{60, 14}, {60, 120}, {92, 92}}};
   const Glyph do_{{{34, 10}, {34, 128}}, {{34, 56}, {70, 78}}, {{70, 8}, {78, 30}}, {{86, 4}, {94, 26}}};
@@ -424,8 +426,18 @@ SpriteRef longTapPicture() {
     const Color card{0.95f, 0.95f, 0.98f, 1}, edge{0.25f, 0.3f, 0.45f, 1};
     for (int k = 0; k < 3; ++k) {
       const float x = 150 + 24 * static_cast<float>(k), y = 62 - 6 * static_cast<float>(k);
-      fill(r, [&](P p) { return roundBox(p, {x, y}, {30, 44}, 6) - 2; }, edge);
-      fill(r, [&](P p) { return roundBox(p, {x, y}, {30, 44}, 6); }, card);
+      fill(
+          r,
+          [&](P p) {
+            return roundBox(p, {x, y}, {30, 44}, 6) - 2;
+          },
+          edge);
+      fill(
+          r,
+          [&](P p) {
+            return roundBox(p, {x, y}, {30, 44}, 6);
+          },
+          card);
     }
     // Speed marks between the arrow and the cards.
     for (int k = 0; k < 3; ++k) {

@@ -38,8 +38,8 @@ void bestScoreScript::thisCloseWindow() {
 }
 
 void bestScoreScript::updateAverageScore() {
-  const auto means =
-      progress::tierMeans(SavedProgress(engine().store()).readEveryStageFloat(keys::kBestAverageScore, progress::kNoRecord));
+  const auto means = progress::tierMeans(
+      SavedProgress(engine().store()).readEveryStageFloat(keys::kBestAverageScore, progress::kNoRecord));
   averageNormalOutput = means[static_cast<std::size_t>(stages::Tier::Normal)];
   averageHardOutput = means[static_cast<std::size_t>(stages::Tier::Hard)];
   averageCrazyOutput = means[static_cast<std::size_t>(stages::Tier::Crazy)];
@@ -48,8 +48,8 @@ void bestScoreScript::updateAverageScore() {
 void bestScoreScript::updateBestScore() {
   // bestScoreStage is not reset: with no record anywhere it keeps its last value.
   const auto best = progress::bestAttemptOf(
-      SavedProgress(engine().store()).readEveryStageFloat(keys::kBestHighScore, progress::kNoRecord), progress::kNoRecord,
-      bestScoreStage);
+      SavedProgress(engine().store()).readEveryStageFloat(keys::kBestHighScore, progress::kNoRecord),
+      progress::kNoRecord, bestScoreStage);
   bestScoreOutput = best.score;
   bestScoreStage = best.stage;
 }
@@ -68,8 +68,10 @@ void bestScoreScript::setTextByScore() {
   setText(averageCrazyText, f5(averageCrazyOutput));
 }
 
-void bestScoreScript::setThresholds(const progress::StarThresholds& average, const progress::StarThresholds& best) {
-  averageScore1Star = average.oneStar, averageScore2Star = average.twoStars, averageScore3Star = average.threeStars;
+void bestScoreScript::setThresholds(const progress::StarThresholds& average,
+                                    const progress::StarThresholds& best) {
+  averageScore1Star = average.oneStar, averageScore2Star = average.twoStars,
+  averageScore3Star = average.threeStars;
   bestScore1Star = best.oneStar, bestScore2Star = best.twoStars, bestScore3Star = best.threeStars;
 }
 
@@ -94,7 +96,9 @@ void bestScoreScript::SetAverageCrazyStarObject(float v) {
   showRating(averageStarObjectCrazy, progress::StarKind::Average, v);
 }
 
-void bestScoreScript::SetBestStarObject(float v) { showRating(averageStarObjectBest, progress::StarKind::Best, v); }
+void bestScoreScript::SetBestStarObject(float v) {
+  showRating(averageStarObjectBest, progress::StarKind::Best, v);
+}
 
 void bestScoreScript::inspect(platform::Fields& f) const {
   f.add("averageNormalOutput", averageNormalOutput);

@@ -45,11 +45,15 @@ void GameScript::update() {
 
 void GameScript::runCountdown(float dt) {
   const float t = totalTime;
-  if (t >= 0) setFill(UIobj, fillOf(UIobj) + (-1 / countTime) * dt * TimeSpeed);
-  else if (t >= -1) setFill(UIobjClockwise, fillOf(UIobjClockwise) + (1 / countTime) * dt * TimeSpeed);
+  if (t >= 0)
+    setFill(UIobj, fillOf(UIobj) + (-1 / countTime) * dt * TimeSpeed);
+  else if (t >= -1)
+    setFill(UIobjClockwise, fillOf(UIobjClockwise) + (1 / countTime) * dt * TimeSpeed);
   // Below -4 the game is lost and the countdown stands; exactly -4 still advances.
-  if (t < -4) gameLose();
-  else totalTime = t - dt * TimeSpeed;
+  if (t < -4)
+    gameLose();
+  else
+    totalTime = t - dt * TimeSpeed;
   const float u = totalTime * static_cast<float>(ringSpeed);
   if (u + 1 >= 0 && ringRect) {
     float s = u * 0.5f + 0.8333333f;
@@ -121,12 +125,24 @@ void GameScript::showGrade(Grade g) {
   };
   Look look{};
   switch (g) {
-    case Grade::TooLate: look = {0, ui_tooLate, false, false, false}; break;
-    case Grade::TooEarly: look = {0, ui_tooArly, false, false, false}; break;
-    case Grade::Good: look = {1, ui_good, true, false, false}; break;
-    case Grade::Great: look = {2, ui_great, true, true, false}; break;
-    case Grade::Amazing: look = {3, ui_amageing, true, true, true}; break;
-    case Grade::Fantastic: look = {4, ui_fantastic, true, true, true}; break;
+    case Grade::TooLate:
+      look = {0, ui_tooLate, false, false, false};
+      break;
+    case Grade::TooEarly:
+      look = {0, ui_tooArly, false, false, false};
+      break;
+    case Grade::Good:
+      look = {1, ui_good, true, false, false};
+      break;
+    case Grade::Great:
+      look = {2, ui_great, true, true, false};
+      break;
+    case Grade::Amazing:
+      look = {3, ui_amageing, true, true, true};
+      break;
+    case Grade::Fantastic:
+      look = {4, ui_fantastic, true, true, true};
+      break;
   }
   show(punchEffectObject[static_cast<std::size_t>(look.effect)]);
   show(look.label);
@@ -164,8 +180,10 @@ void GameScript::atackEnemy() {
   if (StageCount >= 0 && StageCount <= 4) {
     if (enemyScript* enemy = EnemyModelScript[static_cast<std::size_t>(StageCount)]) {
       enemy->KnockOut(forceOf(g), targetObject);
-      if (g == Grade::Amazing || g == Grade::Fantastic) enemy->PlayScream();
-      else enemy->PlayShout();
+      if (g == Grade::Amazing || g == Grade::Fantastic)
+        enemy->PlayScream();
+      else
+        enemy->PlayShout();
     }
   }
   rendaBoushi = 1;

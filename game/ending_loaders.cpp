@@ -2,8 +2,8 @@
 // buttons first, so that a second press cannot start a second load, covers the screen with the
 // loading panel and loads its ending scene with the panel's bar.
 #include "game/game_script.h"
-#include "game/scene_loading.h"
 #include "game/safe_ui.h"
+#include "game/scene_loading.h"
 #include "platform/engine.h"
 
 namespace game {
@@ -13,12 +13,14 @@ struct EndingLoad {
   const char* routine;
   const char* scene;
 };
-constexpr EndingLoad kEndingLoads[] = {{"LoadScene", "endroll"}, {"LoadScene2", "endroll2"}, {"LoadScene3", "endroll3"}};
+constexpr EndingLoad kEndingLoads[] = {
+    {"LoadScene", "endroll"}, {"LoadScene2", "endroll2"}, {"LoadScene3", "endroll3"}};
 }  // namespace
 
 void GameScript::registerEndingLoads() {
   for (const EndingLoad& e : kEndingLoads)
-    registerRoutine(e.routine, [this, scene = e.scene] { return loadSceneWithProgress(engine(), scene, slider); });
+    registerRoutine(e.routine,
+                    [this, scene = e.scene] { return loadSceneWithProgress(engine(), scene, slider); });
 }
 
 void GameScript::beginEndingLoad(const char* routine) {

@@ -48,7 +48,8 @@ void enemyScript::KnockOut(int damegePower, platform::GameObject* target) {
   }
   platform::Vec2 s = knockOutPoint(target->transform().position(), engine().input().position());
   platform::Ray ray = cam->screenPointToRay(s);
-  auto hit = engine().raycast(ray, std::numeric_limits<float>::infinity(), platform::Engine::kDefaultRaycastLayers);
+  auto hit =
+      engine().raycast(ray, std::numeric_limits<float>::infinity(), platform::Engine::kDefaultRaycastLayers);
   if (!hit) return;  // the enemy stays standing
   ChangeRagdoll();
   knockedOut_ = true;

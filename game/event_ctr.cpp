@@ -8,9 +8,7 @@
 namespace game {
 
 namespace {
-GameScript* controllerOn(platform::GameObject* go) {
-  return go ? go->getComponent<GameScript>() : nullptr;
-}
+GameScript* controllerOn(platform::GameObject* go) { return go ? go->getComponent<GameScript>() : nullptr; }
 }  // namespace
 
 void EventCtr::awake() {
@@ -31,7 +29,8 @@ EventCtr::Side EventCtr::side() const {
 }
 
 void EventCtr::PointerDown() {
-  if (yajirushiObject) yajirushiObject->transform().setLocalScale({side() == Side::Left ? 2.5f : -2.5f, 5, 1});
+  if (yajirushiObject)
+    yajirushiObject->transform().setLocalScale({side() == Side::Left ? 2.5f : -2.5f, 5, 1});
   GameScript* gs = controllerOn(gameobject);
   if (gs) gs->saveOldstageNum();
   if (PressCorutine) stopRoutine(PressCorutine);
@@ -86,7 +85,8 @@ void EventCtr::PointerUp() {
     gs->previewOff();
     gs->loadStageObj();
   }
-  if (yajirushiObject) yajirushiObject->transform().setLocalScale({side() == Side::Left ? 2.f : -2.f, 4.5f, 1});
+  if (yajirushiObject)
+    yajirushiObject->transform().setLocalScale({side() == Side::Left ? 2.f : -2.f, 4.5f, 1});
 }
 
 void EventCtr::inspect(platform::Fields& f) const {

@@ -87,8 +87,8 @@ void GameScript::gameClear() {
   totalStarNum = GetTotalStar();
   saved.save();
 
-  for (platform::Image* img : {UIobjCount[3], UIobjCount[0], UIobjCount[1], UIobjCount[2], UIobjCountMiss, UIobj,
-                               UIobjClockwise, UIobjCountRing})
+  for (platform::Image* img : {UIobjCount[3], UIobjCount[0], UIobjCount[1], UIobjCount[2], UIobjCountMiss,
+                               UIobj, UIobjClockwise, UIobjCountRing})
     disable(img);
   for (auto* o : {averageKirokuScoreObject, averageTitleObject, bestKirokuScoreObject, bestTitleObject,
                   averageStarObjectAll, bestStarObjectAll})

@@ -11,12 +11,18 @@ namespace game {
 
 const char* gradeName(Grade g) {
   switch (g) {
-    case Grade::TooLate: return "tooLate";
-    case Grade::Good: return "good";
-    case Grade::Great: return "great";
-    case Grade::Amazing: return "amazing";
-    case Grade::Fantastic: return "fantastic";
-    case Grade::TooEarly: return "tooEarly";
+    case Grade::TooLate:
+      return "tooLate";
+    case Grade::Good:
+      return "good";
+    case Grade::Great:
+      return "great";
+    case Grade::Amazing:
+      return "amazing";
+    case Grade::Fantastic:
+      return "fantastic";
+    case Grade::TooEarly:
+      return "tooEarly";
   }
   return "tooLate";
 }
@@ -52,11 +58,16 @@ GameScript::GameScript() {
 int GameScript::forceOf(Grade g) const {
   switch (g) {
     case Grade::TooLate:
-    case Grade::TooEarly: return impactLate * impactCoefficient;
-    case Grade::Good: return impactGood * impactCoefficient;
-    case Grade::Great: return impactGreat * impactCoefficient;
-    case Grade::Amazing: return impactAmaging * impactCoefficient;
-    case Grade::Fantastic: return impactFantastic * impactCoefficient;
+    case Grade::TooEarly:
+      return impactLate * impactCoefficient;
+    case Grade::Good:
+      return impactGood * impactCoefficient;
+    case Grade::Great:
+      return impactGreat * impactCoefficient;
+    case Grade::Amazing:
+      return impactAmaging * impactCoefficient;
+    case Grade::Fantastic:
+      return impactFantastic * impactCoefficient;
   }
   return 0;
 }

@@ -50,23 +50,24 @@ using Enemies5 = std::array<EnemyRef, 5>;
 using Particles5 = std::array<ParticleRef, 5>;
 using Objects3 = std::array<ObjectRef, 3>;
 using Images3 = std::array<ImageRef, 3>;
-using CountImages = std::array<ImageRef, 4>;   // by numeral: [0] shows 0, ... [3] shows 3
-using Restarts = std::array<ObjectRef, 4>;     // by number 1..3; [0] unused
-using Music = std::array<SourceRef, 13>;       // bgm01..bgm12 at [1]..[12]; [0] unused
-using Previews = std::array<ObjectRef, stages::kPreviewCount + 1>;  // preview1..preview100 at [1]..[100]; [0] unused
+using CountImages = std::array<ImageRef, 4>;  // by numeral: [0] shows 0, ... [3] shows 3
+using Restarts = std::array<ObjectRef, 4>;    // by number 1..3; [0] unused
+using Music = std::array<SourceRef, 13>;      // bgm01..bgm12 at [1]..[12]; [0] unused
+using Previews =
+    std::array<ObjectRef, stages::kPreviewCount + 1>;  // preview1..preview100 at [1]..[100]; [0] unused
 using IntList = std::vector<int>;
 
 }  // namespace game
 
 // Tuning of the countdown, judgement and slow motion.
-#define GAMESCRIPT_PUBLIC_TUNING(F) \
-  F(float, countTime, 5)            \
-  F(float, totalTime, 3)            \
-  F(float, totalTimeBase, 3)        \
-  F(float, TimeSpeed, 3)            \
+#define GAMESCRIPT_PUBLIC_TUNING(F)  \
+  F(float, countTime, 5)             \
+  F(float, totalTime, 3)             \
+  F(float, totalTimeBase, 3)         \
+  F(float, TimeSpeed, 3)             \
   F(float, timeRandomRangeMin, 1.5f) \
-  F(float, timeRandomRangeMax, 4)   \
-  F(float, restartTime, 2)          \
+  F(float, timeRandomRangeMax, 4)    \
+  F(float, restartTime, 2)           \
   F(bool, autoReloadFlag, true)
 
 #define GAMESCRIPT_PRIVATE_TUNING(F) \
@@ -88,24 +89,24 @@ using IntList = std::vector<int>;
 
 // Star thresholds: an average or best magnitude at or below one earns that many stars. Their
 // defaults are the star rule's table; a scene may tune them.
-#define GAMESCRIPT_STAR_THRESHOLDS(F)                         \
-  F(float, averageScore1Star, GAMESCRIPT_STARS(Average, Normal).oneStar)     \
-  F(float, averageScore2Star, GAMESCRIPT_STARS(Average, Normal).twoStars)    \
-  F(float, averageScore3Star, GAMESCRIPT_STARS(Average, Normal).threeStars)  \
-  F(float, bestScore1Star, GAMESCRIPT_STARS(Best, Normal).oneStar)           \
-  F(float, bestScore2Star, GAMESCRIPT_STARS(Best, Normal).twoStars)          \
-  F(float, bestScore3Star, GAMESCRIPT_STARS(Best, Normal).threeStars)        \
-  F(float, averageScore1StarHard, GAMESCRIPT_STARS(Average, Hard).oneStar)   \
-  F(float, averageScore2StarHard, GAMESCRIPT_STARS(Average, Hard).twoStars)  \
-  F(float, averageScore3StarHard, GAMESCRIPT_STARS(Average, Hard).threeStars) \
-  F(float, bestScore1StarHard, GAMESCRIPT_STARS(Best, Hard).oneStar)         \
-  F(float, bestScore2StarHard, GAMESCRIPT_STARS(Best, Hard).twoStars)        \
-  F(float, bestScore3StarHard, GAMESCRIPT_STARS(Best, Hard).threeStars)      \
-  F(float, averageScore1StarCrazy, GAMESCRIPT_STARS(Average, Crazy).oneStar) \
-  F(float, averageScore2StarCrazy, GAMESCRIPT_STARS(Average, Crazy).twoStars) \
+#define GAMESCRIPT_STAR_THRESHOLDS(F)                                           \
+  F(float, averageScore1Star, GAMESCRIPT_STARS(Average, Normal).oneStar)        \
+  F(float, averageScore2Star, GAMESCRIPT_STARS(Average, Normal).twoStars)       \
+  F(float, averageScore3Star, GAMESCRIPT_STARS(Average, Normal).threeStars)     \
+  F(float, bestScore1Star, GAMESCRIPT_STARS(Best, Normal).oneStar)              \
+  F(float, bestScore2Star, GAMESCRIPT_STARS(Best, Normal).twoStars)             \
+  F(float, bestScore3Star, GAMESCRIPT_STARS(Best, Normal).threeStars)           \
+  F(float, averageScore1StarHard, GAMESCRIPT_STARS(Average, Hard).oneStar)      \
+  F(float, averageScore2StarHard, GAMESCRIPT_STARS(Average, Hard).twoStars)     \
+  F(float, averageScore3StarHard, GAMESCRIPT_STARS(Average, Hard).threeStars)   \
+  F(float, bestScore1StarHard, GAMESCRIPT_STARS(Best, Hard).oneStar)            \
+  F(float, bestScore2StarHard, GAMESCRIPT_STARS(Best, Hard).twoStars)           \
+  F(float, bestScore3StarHard, GAMESCRIPT_STARS(Best, Hard).threeStars)         \
+  F(float, averageScore1StarCrazy, GAMESCRIPT_STARS(Average, Crazy).oneStar)    \
+  F(float, averageScore2StarCrazy, GAMESCRIPT_STARS(Average, Crazy).twoStars)   \
   F(float, averageScore3StarCrazy, GAMESCRIPT_STARS(Average, Crazy).threeStars) \
-  F(float, bestScore1StarCrazy, GAMESCRIPT_STARS(Best, Crazy).oneStar)       \
-  F(float, bestScore2StarCrazy, GAMESCRIPT_STARS(Best, Crazy).twoStars)      \
+  F(float, bestScore1StarCrazy, GAMESCRIPT_STARS(Best, Crazy).oneStar)          \
+  F(float, bestScore2StarCrazy, GAMESCRIPT_STARS(Best, Crazy).twoStars)         \
   F(float, bestScore3StarCrazy, GAMESCRIPT_STARS(Best, Crazy).threeStars)
 #define GAMESCRIPT_STARS(kind, tier) progress::starThresholds(progress::StarKind::kind, stages::Tier::tier)
 
@@ -128,106 +129,106 @@ using IntList = std::vector<int>;
   F(game::ParticleRef, particle, nullptr)
 
 // Stage and saved progress.
-#define GAMESCRIPT_PUBLIC_PROGRESS(F)        \
-  F(int, selectedStage, 1)                   \
-  F(int, oldselectedStage, 1)                \
-  F(std::string, stageName, "TestStage")     \
-  F(std::string, enemyName, "EnemyCity")     \
-  F(float, BestAverageScore, 9999999)        \
-  F(float, BestHighScore, 9999999)           \
-  F(int, totalStarNum, 0)                    \
-  F(int, fastPlayFlag, 0)                    \
-  F(int, fastTutorialFlag, 0)                \
-  F(int, fastReviewFlag, 0)                  \
-  F(int, VidraAdsCount, 0)                   \
-  F(int, isEndrollEnd, 0)                    \
-  F(int, answer, 0)                          \
-  F(game::IntList, bestStageStars, {})       \
-  F(game::IntList, averageStageStars, {})    \
+#define GAMESCRIPT_PUBLIC_PROGRESS(F)     \
+  F(int, selectedStage, 1)                \
+  F(int, oldselectedStage, 1)             \
+  F(std::string, stageName, "TestStage")  \
+  F(std::string, enemyName, "EnemyCity")  \
+  F(float, BestAverageScore, 9999999)     \
+  F(float, BestHighScore, 9999999)        \
+  F(int, totalStarNum, 0)                 \
+  F(int, fastPlayFlag, 0)                 \
+  F(int, fastTutorialFlag, 0)             \
+  F(int, fastReviewFlag, 0)               \
+  F(int, VidraAdsCount, 0)                \
+  F(int, isEndrollEnd, 0)                 \
+  F(int, answer, 0)                       \
+  F(game::IntList, bestStageStars, {})    \
+  F(game::IntList, averageStageStars, {}) \
   F(game::StageStrings, enemyObject_Stage, {})
 
-#define GAMESCRIPT_PRIVATE_PROGRESS(F)          \
-  F(int, finalStageNum, 0)                      \
-  F(game::StageInts, UnlockStarNum_Stage, {})   \
+#define GAMESCRIPT_PRIVATE_PROGRESS(F)           \
+  F(int, finalStageNum, 0)                       \
+  F(game::StageInts, UnlockStarNum_Stage, {})    \
   F(game::StageFloats, RandomSpeedMax_Stage, {}) \
   F(game::StageFloats, RandomSpeedMin_Stage, {})
 
 // References wired by the scene builder.
-#define GAMESCRIPT_SCENE_REFERENCES(F)                  \
-  F(game::ImageRef, UIobj, nullptr)                     \
-  F(game::ImageRef, UIobjClockwise, nullptr)            \
-  F(game::CountImages, UIobjCount, {})                  \
-  F(game::ImageRef, UIobjCountMiss, nullptr)            \
-  F(game::ImageRef, UIobjCountRing, nullptr)            \
-  F(game::ObjectRef, targetObject, nullptr)             \
-  F(game::ObjectRef, targetClickHanteiObject, nullptr)  \
-  F(game::ObjectRef, scoreTextObject, nullptr)          \
-  F(game::ObjectRef, ui_tooArly, nullptr)               \
-  F(game::ObjectRef, ui_tooLate, nullptr)               \
-  F(game::ObjectRef, ui_good, nullptr)                  \
-  F(game::ObjectRef, ui_great, nullptr)                 \
-  F(game::ObjectRef, ui_amageing, nullptr)              \
-  F(game::ObjectRef, ui_fantastic, nullptr)             \
-  F(game::Objects5, punchEffectObject, {})              \
-  F(game::ObjectRef, punchEffectObjectAll, nullptr)     \
-  F(game::ObjectRef, newRecordObjectIngame, nullptr)    \
-  F(game::Objects5, EnemyModel, {})                     \
-  F(game::ObjectRef, EnemyModelDemo, nullptr)           \
-  F(game::Particles5, particles, {})                    \
-  F(game::ObjectRef, readyTextObject, nullptr)          \
-  F(game::ObjectRef, readyTextObject2, nullptr)         \
-  F(game::ObjectRef, startTextObject, nullptr)          \
-  F(game::ObjectRef, startUIObjectAll, nullptr)         \
-  F(game::ObjectRef, gameStartHanteiPanel, nullptr)     \
-  F(game::ObjectRef, gameStartHanteiPanelsyokai, nullptr) \
-  F(game::Restarts, restartHanteiObject, {})            \
-  F(game::ObjectRef, defeatTextObject, nullptr)         \
-  F(game::ObjectRef, phoneCollider, nullptr)            \
-  F(game::ObjectRef, bestScoreButton, nullptr)          \
-  F(game::ObjectRef, endrollButton, nullptr)            \
-  F(game::ObjectRef, endrollButton2, nullptr)           \
-  F(game::ObjectRef, endrollButton3, nullptr)           \
-  F(game::ImageRef, shareButtonObject, nullptr)         \
-  F(game::ObjectRef, LoadingPanel, nullptr)             \
-  F(game::SliderRef, slider, nullptr)                   \
-  F(game::ObjectRef, reviewWindowObject, nullptr)       \
-  F(game::ObjectRef, tutorialWindowObject, nullptr)     \
-  F(game::Objects5, kirokuScoreObject, {})              \
-  F(game::ObjectRef, averageKirokuScoreObject, nullptr) \
-  F(game::ObjectRef, averageTitleObject, nullptr)       \
-  F(game::ObjectRef, averageTitleBordObject, nullptr)   \
-  F(game::ObjectRef, bestKirokuScoreObject, nullptr)    \
-  F(game::ObjectRef, bestTitleObject, nullptr)          \
+#define GAMESCRIPT_SCENE_REFERENCES(F)                     \
+  F(game::ImageRef, UIobj, nullptr)                        \
+  F(game::ImageRef, UIobjClockwise, nullptr)               \
+  F(game::CountImages, UIobjCount, {})                     \
+  F(game::ImageRef, UIobjCountMiss, nullptr)               \
+  F(game::ImageRef, UIobjCountRing, nullptr)               \
+  F(game::ObjectRef, targetObject, nullptr)                \
+  F(game::ObjectRef, targetClickHanteiObject, nullptr)     \
+  F(game::ObjectRef, scoreTextObject, nullptr)             \
+  F(game::ObjectRef, ui_tooArly, nullptr)                  \
+  F(game::ObjectRef, ui_tooLate, nullptr)                  \
+  F(game::ObjectRef, ui_good, nullptr)                     \
+  F(game::ObjectRef, ui_great, nullptr)                    \
+  F(game::ObjectRef, ui_amageing, nullptr)                 \
+  F(game::ObjectRef, ui_fantastic, nullptr)                \
+  F(game::Objects5, punchEffectObject, {})                 \
+  F(game::ObjectRef, punchEffectObjectAll, nullptr)        \
+  F(game::ObjectRef, newRecordObjectIngame, nullptr)       \
+  F(game::Objects5, EnemyModel, {})                        \
+  F(game::ObjectRef, EnemyModelDemo, nullptr)              \
+  F(game::Particles5, particles, {})                       \
+  F(game::ObjectRef, readyTextObject, nullptr)             \
+  F(game::ObjectRef, readyTextObject2, nullptr)            \
+  F(game::ObjectRef, startTextObject, nullptr)             \
+  F(game::ObjectRef, startUIObjectAll, nullptr)            \
+  F(game::ObjectRef, gameStartHanteiPanel, nullptr)        \
+  F(game::ObjectRef, gameStartHanteiPanelsyokai, nullptr)  \
+  F(game::Restarts, restartHanteiObject, {})               \
+  F(game::ObjectRef, defeatTextObject, nullptr)            \
+  F(game::ObjectRef, phoneCollider, nullptr)               \
+  F(game::ObjectRef, bestScoreButton, nullptr)             \
+  F(game::ObjectRef, endrollButton, nullptr)               \
+  F(game::ObjectRef, endrollButton2, nullptr)              \
+  F(game::ObjectRef, endrollButton3, nullptr)              \
+  F(game::ImageRef, shareButtonObject, nullptr)            \
+  F(game::ObjectRef, LoadingPanel, nullptr)                \
+  F(game::SliderRef, slider, nullptr)                      \
+  F(game::ObjectRef, reviewWindowObject, nullptr)          \
+  F(game::ObjectRef, tutorialWindowObject, nullptr)        \
+  F(game::Objects5, kirokuScoreObject, {})                 \
+  F(game::ObjectRef, averageKirokuScoreObject, nullptr)    \
+  F(game::ObjectRef, averageTitleObject, nullptr)          \
+  F(game::ObjectRef, averageTitleBordObject, nullptr)      \
+  F(game::ObjectRef, bestKirokuScoreObject, nullptr)       \
+  F(game::ObjectRef, bestTitleObject, nullptr)             \
   F(game::ObjectRef, newRecordObjectResulAverage, nullptr) \
-  F(game::ObjectRef, newRecordObjectResultBest, nullptr) \
-  F(game::ObjectRef, ConfettiLeftObject, nullptr)       \
-  F(game::ObjectRef, ConfettiRightObject, nullptr)      \
-  F(game::ObjectRef, averageStarObjectAll, nullptr)     \
-  F(game::Images3, averageStarObject, {})               \
-  F(game::ObjectRef, bestStarObjectAll, nullptr)        \
-  F(game::Images3, bestStarObject, {})                  \
-  F(game::ObjectRef, stageNumObject, nullptr)           \
-  F(game::ObjectRef, unlockStageNumObjectAll, nullptr)  \
-  F(game::ObjectRef, unlockStarNumObject, nullptr)      \
-  F(game::ImageRef, yajirushiLeftWhite, nullptr)        \
-  F(game::ImageRef, yajirushiRightWhite, nullptr)       \
-  F(game::ObjectRef, ui_hard, nullptr)                  \
-  F(game::ObjectRef, ui_crazy, nullptr)                 \
-  F(game::ObjectRef, bestAverageScoreObject, nullptr)   \
-  F(game::ObjectRef, bestHighScoreObject, nullptr)      \
-  F(game::ObjectRef, totalStarNumObject, nullptr)       \
+  F(game::ObjectRef, newRecordObjectResultBest, nullptr)   \
+  F(game::ObjectRef, ConfettiLeftObject, nullptr)          \
+  F(game::ObjectRef, ConfettiRightObject, nullptr)         \
+  F(game::ObjectRef, averageStarObjectAll, nullptr)        \
+  F(game::Images3, averageStarObject, {})                  \
+  F(game::ObjectRef, bestStarObjectAll, nullptr)           \
+  F(game::Images3, bestStarObject, {})                     \
+  F(game::ObjectRef, stageNumObject, nullptr)              \
+  F(game::ObjectRef, unlockStageNumObjectAll, nullptr)     \
+  F(game::ObjectRef, unlockStarNumObject, nullptr)         \
+  F(game::ImageRef, yajirushiLeftWhite, nullptr)           \
+  F(game::ImageRef, yajirushiRightWhite, nullptr)          \
+  F(game::ObjectRef, ui_hard, nullptr)                     \
+  F(game::ObjectRef, ui_crazy, nullptr)                    \
+  F(game::ObjectRef, bestAverageScoreObject, nullptr)      \
+  F(game::ObjectRef, bestHighScoreObject, nullptr)         \
+  F(game::ObjectRef, totalStarNumObject, nullptr)          \
   F(game::ObjectRef, totalStarNumObjectScoreBord, nullptr) \
-  F(game::Images3, averageStarObject_title, {})         \
-  F(game::Images3, bestStarObject_title, {})            \
-  F(game::ObjectRef, gpreviewAll, nullptr)              \
-  F(game::Previews, preview, {})                        \
-  F(game::Music, bgm, {})                               \
-  F(game::SourceRef, seStageSelect, nullptr)            \
-  F(game::SourceRef, seWindowOpen, nullptr)             \
-  F(game::SourceRef, seWindowClose, nullptr)            \
-  F(game::Clip, se_gong, nullptr)                       \
-  F(game::Clip, se_gameclear, nullptr)                  \
-  F(game::Clip, se_highscore1, nullptr)                 \
+  F(game::Images3, averageStarObject_title, {})            \
+  F(game::Images3, bestStarObject_title, {})               \
+  F(game::ObjectRef, gpreviewAll, nullptr)                 \
+  F(game::Previews, preview, {})                           \
+  F(game::Music, bgm, {})                                  \
+  F(game::SourceRef, seStageSelect, nullptr)               \
+  F(game::SourceRef, seWindowOpen, nullptr)                \
+  F(game::SourceRef, seWindowClose, nullptr)               \
+  F(game::Clip, se_gong, nullptr)                          \
+  F(game::Clip, se_gameclear, nullptr)                     \
+  F(game::Clip, se_highscore1, nullptr)                    \
   F(game::Clip, se_highscore2, nullptr)
 
 #define GAMESCRIPT_PRIVATE_REFERENCES(F)  \

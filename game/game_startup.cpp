@@ -163,8 +163,8 @@ void GameScript::placeTarget() {
 }
 
 void GameScript::hideAtStartUp() {
-  for (platform::Image* img : {UIobj, UIobjClockwise, UIobjCountMiss, UIobjCount[0], UIobjCount[1], UIobjCount[2],
-                               UIobjCount[3], UIobjCountRing, shareButtonObject})
+  for (platform::Image* img : {UIobj, UIobjClockwise, UIobjCountMiss, UIobjCount[0], UIobjCount[1],
+                               UIobjCount[2], UIobjCount[3], UIobjCountRing, shareButtonObject})
     disable(img);
   show(readyTextObject);
   show(readyTextObject2);

@@ -40,7 +40,8 @@ std::string GameScript::videoPlacement() const {
 void GameScript::checkStoredVideoCounter() const {
   const platform::SettingsStore& store = engine().store();
   // A key that reads as neither bound holds another type: it was read as absent.
-  const bool notAnInt = store.hasKey(keys::kVidraAdsCount) && store.getInt(keys::kVidraAdsCount, INT_MIN) == INT_MIN &&
+  const bool notAnInt = store.hasKey(keys::kVidraAdsCount) &&
+                        store.getInt(keys::kVidraAdsCount, INT_MIN) == INT_MIN &&
                         store.getInt(keys::kVidraAdsCount, INT_MAX) == INT_MAX;
   if (notAnInt)
     engine().log("stored VidraAdsCount is not a whole number; the video counter starts at " +
@@ -67,8 +68,8 @@ void GameScript::VidraAdsPlayback() {
     return;
   }
   if (!progress::isVideoCounter(VidraAdsCount))
-    engine().log("stored VidraAdsCount " + std::to_string(VidraAdsCount) +
-                 " is outside 0.." + std::to_string(progress::kGamesPerVideo - 1) + "; this game is counted from " +
+    engine().log("stored VidraAdsCount " + std::to_string(VidraAdsCount) + " is outside 0.." +
+                 std::to_string(progress::kGamesPerVideo - 1) + "; this game is counted from " +
                  std::to_string(VidraAdsCount < 0 ? 0 : progress::kGamesPerVideo));
   const progress::CountedGame counted = progress::countGame(VidraAdsCount);
   VidraAdsCount = counted.counter;

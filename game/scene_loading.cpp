@@ -27,7 +27,8 @@ platform::Routine followSceneLoad(StartLoad start, platform::Slider* slider) {
   }
 }
 
-platform::Routine loadSceneWithProgress(platform::Engine& engine, std::string name, platform::Slider* slider) {
+platform::Routine loadSceneWithProgress(platform::Engine& engine, std::string name,
+                                        platform::Slider* slider) {
   return followSceneLoad([&engine, name = std::move(name)] { return engine.loadSceneAsync(name); }, slider);
 }
 

@@ -10,7 +10,8 @@ std::size_t at(int stage) { return static_cast<std::size_t>(stage); }
 }  // namespace
 
 void GameScript::SetStageAndEnemyName() {
-  for (int n = stages::kFirstStage; n <= stages::kLastStage; ++n) enemyObject_Stage[at(n)] = stages::enemySetName(n);
+  for (int n = stages::kFirstStage; n <= stages::kLastStage; ++n)
+    enemyObject_Stage[at(n)] = stages::enemySetName(n);
 }
 
 int GameScript::GetUnlockStarNum(int n) const { return UnlockStarNum_Stage[at(stages::unlockEntryOf(n))]; }

@@ -103,7 +103,8 @@ void GameScript::SetDifficulty() {
 }
 
 bool GameScript::canStepRight() const {
-  return progress::canStepRight(selectedStage, finalStageNum, totalStarNum, GetUnlockStarNum(stages::stageAfter(selectedStage)));
+  return progress::canStepRight(selectedStage, finalStageNum, totalStarNum,
+                                GetUnlockStarNum(stages::stageAfter(selectedStage)));
 }
 
 }  // namespace game

@@ -26,7 +26,8 @@ void showStars(const Images3& images, int count) {
 using Threshold = float GameScript::*;
 constexpr Threshold kThresholdFields[2][stages::kTierCount][3] = {
     {{&GameScript::averageScore1Star, &GameScript::averageScore2Star, &GameScript::averageScore3Star},
-     {&GameScript::averageScore1StarHard, &GameScript::averageScore2StarHard, &GameScript::averageScore3StarHard},
+     {&GameScript::averageScore1StarHard, &GameScript::averageScore2StarHard,
+      &GameScript::averageScore3StarHard},
      {&GameScript::averageScore1StarCrazy, &GameScript::averageScore2StarCrazy,
       &GameScript::averageScore3StarCrazy}},
     {{&GameScript::bestScore1Star, &GameScript::bestScore2Star, &GameScript::bestScore3Star},
@@ -51,21 +52,32 @@ void GameScript::showResultStars(StarKind kind, Tier tier, float value) {
 }
 
 void GameScript::showTitleStars(StarKind kind, Tier tier, float value) {
-  showStars(kind == StarKind::Average ? averageStarObject_title : bestStarObject_title, starsOf(kind, tier, value));
+  showStars(kind == StarKind::Average ? averageStarObject_title : bestStarObject_title,
+            starsOf(kind, tier, value));
 }
 
 void GameScript::SetAverageScoreStarObject(float v) { showResultStars(StarKind::Average, Tier::Normal, v); }
 void GameScript::SetAverageScoreStarObjectHard(float v) { showResultStars(StarKind::Average, Tier::Hard, v); }
-void GameScript::SetAverageScoreStarObjectCrazy(float v) { showResultStars(StarKind::Average, Tier::Crazy, v); }
+void GameScript::SetAverageScoreStarObjectCrazy(float v) {
+  showResultStars(StarKind::Average, Tier::Crazy, v);
+}
 
 // The best-kind result setters rate the game's best attempt, not their argument.
 void GameScript::SetBestScoreStarObject(float) { showResultStars(StarKind::Best, Tier::Normal, bestScore); }
 void GameScript::SetBestScoreStarObjectHard(float) { showResultStars(StarKind::Best, Tier::Hard, bestScore); }
-void GameScript::SetBestScoreStarObjectCrazy(float) { showResultStars(StarKind::Best, Tier::Crazy, bestScore); }
+void GameScript::SetBestScoreStarObjectCrazy(float) {
+  showResultStars(StarKind::Best, Tier::Crazy, bestScore);
+}
 
-void GameScript::SetAverageScoreStarObjectTitle(float v) { showTitleStars(StarKind::Average, Tier::Normal, v); }
-void GameScript::SetAverageScoreStarObjectTitleHard(float v) { showTitleStars(StarKind::Average, Tier::Hard, v); }
-void GameScript::SetAverageScoreStarObjectTitleCrazy(float v) { showTitleStars(StarKind::Average, Tier::Crazy, v); }
+void GameScript::SetAverageScoreStarObjectTitle(float v) {
+  showTitleStars(StarKind::Average, Tier::Normal, v);
+}
+void GameScript::SetAverageScoreStarObjectTitleHard(float v) {
+  showTitleStars(StarKind::Average, Tier::Hard, v);
+}
+void GameScript::SetAverageScoreStarObjectTitleCrazy(float v) {
+  showTitleStars(StarKind::Average, Tier::Crazy, v);
+}
 void GameScript::SetBestScoreStarObjectTitle(float v) { showTitleStars(StarKind::Best, Tier::Normal, v); }
 void GameScript::SetBestScoreStarObjectTitleHard(float v) { showTitleStars(StarKind::Best, Tier::Hard, v); }
 void GameScript::SetBestScoreStarObjectTitleCrazy(float v) { showTitleStars(StarKind::Best, Tier::Crazy, v); }
@@ -78,7 +90,8 @@ void GameScript::showTitleStars() {
 
 void GameScript::SetStageStars() {
   progress::SavedProgress saved(engine().store());
-  const auto n = std::min<std::size_t>(static_cast<std::size_t>(std::max(finalStageNum, 0)), averageStageStars.size());
+  const auto n =
+      std::min<std::size_t>(static_cast<std::size_t>(std::max(finalStageNum, 0)), averageStageStars.size());
   for (std::size_t i = 0; i < n; ++i)
     averageStageStars[i] = saved.readStageInt(progress::keys::kStageAverageStar, static_cast<int>(i) + 1, 0);
   for (std::size_t i = 0; i < std::min(n, bestStageStars.size()); ++i)
@@ -91,8 +104,8 @@ int GameScript::GetTotalStar() const {
   std::int64_t total = 0;
   for (int s : averageStageStars) total += s;
   for (int s : bestStageStars) total += s;
-  return static_cast<int>(std::clamp<std::int64_t>(total, std::numeric_limits<int>::min(),
-                                                   std::numeric_limits<int>::max()));
+  return static_cast<int>(
+      std::clamp<std::int64_t>(total, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
 // A selected stage outside 1..300 has no entry and no key: the count is dropped.
@@ -106,7 +119,9 @@ void GameScript::SaveAverageStar(int starNum) {
   saveStageStars(averageStageStars, progress::keys::kStageAverageStar, starNum);
 }
 
-void GameScript::SaveBestStar(int starNum) { saveStageStars(bestStageStars, progress::keys::kStageBestStar, starNum); }
+void GameScript::SaveBestStar(int starNum) {
+  saveStageStars(bestStageStars, progress::keys::kStageBestStar, starNum);
+}
 
 void GameScript::SetBestScore() {
   setText(bestAverageScoreObject, f5(BestAverageScore));

@@ -21,8 +21,8 @@ class RigidBody;
 class Collider;
 
 struct Collision {
-  GameObject* other = nullptr;      // the object whose collider was touched
-  RigidBody* otherBody = nullptr;   // its rigid body, if it has one
+  GameObject* other = nullptr;     // the object whose collider was touched
+  RigidBody* otherBody = nullptr;  // its rigid body, if it has one
   Vec3 point;
 };
 
@@ -58,7 +58,7 @@ class Behaviour : public Component {
     RoutineHandle handle;
     Routine routine;
     bool stopped = false;
-    bool running = false;  // inside resume right now
+    bool running = false;           // inside resume right now
     std::int64_t startedFrame = 0;  // its first advance comes on a later frame
   };
   std::map<std::string, std::function<Routine()>> named_;

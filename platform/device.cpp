@@ -14,7 +14,8 @@ extern char** environ;
 
 namespace platform {
 
-Device::Device(EventLog& events, std::filesystem::path dataFolder) : events_(events), data_(std::move(dataFolder)) {}
+Device::Device(EventLog& events, std::filesystem::path dataFolder)
+    : events_(events), data_(std::move(dataFolder)) {}
 
 void Device::setScreenSize(int w, int h) {
   width_ = std::max(1, w);
@@ -34,9 +35,9 @@ std::string Device::languageFromLocale(const std::string& code) {
     lang += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   }
   static const std::map<std::string, std::string> names = {
-      {"ja", "Japanese"}, {"en", "English"}, {"fr", "French"},  {"de", "German"},   {"es", "Spanish"},
+      {"ja", "Japanese"}, {"en", "English"}, {"fr", "French"},  {"de", "German"},     {"es", "Spanish"},
       {"it", "Italian"},  {"ko", "Korean"},  {"zh", "Chinese"}, {"pt", "Portuguese"}, {"ru", "Russian"},
-      {"nl", "Dutch"},    {"sv", "Swedish"}, {"pl", "Polish"},  {"tr", "Turkish"},  {"ar", "Arabic"}};
+      {"nl", "Dutch"},    {"sv", "Swedish"}, {"pl", "Polish"},  {"tr", "Turkish"},    {"ar", "Arabic"}};
   auto it = names.find(lang);
   return it == names.end() ? "Unknown" : it->second;
 }

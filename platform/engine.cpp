@@ -26,7 +26,8 @@ Engine::Engine(EngineConfig cfg)
       video_(events_),
       banner_(events_),
       share_(std::make_unique<DesktopShare>(events_, config_.dataFolder / "shares")) {
-  if (config_.echoLog) events_.echo = [](const std::string& line) { std::fprintf(stderr, "[brakkon] %s\n", line.c_str()); };
+  if (config_.echoLog)
+    events_.echo = [](const std::string& line) { std::fprintf(stderr, "[brakkon] %s\n", line.c_str()); };
   device_.setScreenSize(config_.screenWidth, config_.screenHeight);
   device_.setSystemLanguage(systemLanguage(config_.language));
   store_.open(config_.dataFolder);
@@ -111,8 +112,10 @@ void Engine::advanceLoad() {
   if (!loader_) return;
   if (!loader_->complete()) {
     // The frame that finishes the build shows 0.9; activation waits for the next one.
-    if (config_.realTimeLoads) loader_->advance(config_.loadStepBudget);
-    else loader_->advanceOneStep();
+    if (config_.realTimeLoads)
+      loader_->advance(config_.loadStepBudget);
+    else
+      loader_->advanceOneStep();
     return;
   }
   if (!loader_->operation()->allowSceneActivation) return;
@@ -231,7 +234,8 @@ void Engine::handleKey(const KeyEvent& k) {
     if (at) dispatch({PointerEvent::Kind::Down, *at, pointer, k.time});
     return;
   }
-  if (std::optional<Vec2> at = input_.keyUp(k.source)) dispatch({PointerEvent::Kind::Up, *at, pointer, k.time});
+  if (std::optional<Vec2> at = input_.keyUp(k.source))
+    dispatch({PointerEvent::Kind::Up, *at, pointer, k.time});
 }
 
 void Engine::dispatch(const PointerEvent& e) {
@@ -305,7 +309,8 @@ void Engine::runRoutines() {
   if (!scene_) return;
   std::vector<Behaviour*> snapshot = scene_->behaviours();
   for (Behaviour* b : snapshot) {
-    if (b->routines_.empty() || b->gameObject().isDestroyed() || !b->gameObject().activeInHierarchy()) continue;
+    if (b->routines_.empty() || b->gameObject().isDestroyed() || !b->gameObject().activeInHierarchy())
+      continue;
     b->advanceRoutines(time_.deltaTime(), time_.frameCount());
   }
 }
@@ -331,8 +336,8 @@ void Engine::writeCaptures() {
   for (const auto& path : device_.takeCaptureRequests()) {
     std::error_code ec;
     std::filesystem::create_directories(path.parent_path(), ec);
-    bool ok = writeFrame ? writeFrame(path)
-                         : writeBlankPng(path, device_.screenWidth(), device_.screenHeight());
+    bool ok =
+        writeFrame ? writeFrame(path) : writeBlankPng(path, device_.screenWidth(), device_.screenHeight());
     Json f = Json::object();
     f.set("path", path.string());
     f.set("ok", ok);

@@ -40,8 +40,10 @@ void GameObject::setParent(GameObject* parent) {
   GameObject* old = parent_;
   std::unique_ptr<GameObject> self = scene_->take(this);
   parent_ = parent;
-  if (parent) parent->children_.push_back(std::move(self));
-  else scene_->roots_.push_back(std::move(self));
+  if (parent)
+    parent->children_.push_back(std::move(self));
+  else
+    scene_->roots_.push_back(std::move(self));
   scene_->reparented(this, old);
 }
 

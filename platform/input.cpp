@@ -4,7 +4,8 @@ namespace platform {
 
 Vec2 Input::queuedPosition(int pointer) const {
   for (auto it = queue_.rbegin(); it != queue_.rend(); ++it)
-    if (const auto* p = std::get_if<PointerEvent>(&*it); p && p->pointer == pointer && p->kind != PointerEvent::Kind::Cancel)
+    if (const auto* p = std::get_if<PointerEvent>(&*it);
+        p && p->pointer == pointer && p->kind != PointerEvent::Kind::Cancel)
       return p->position;
   if (auto h = held_.find(pointer); h != held_.end()) return h->second;
   return pointer == lastPointer_ ? position_ : Vec2{};

@@ -17,11 +17,21 @@ std::string jsonQuote(const std::string& s) {
   std::string out = "\"";
   for (unsigned char c : s) {
     switch (c) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\t': out += "\\t"; break;
+      case '"':
+        out += "\\\"";
+        break;
+      case '\\':
+        out += "\\\\";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\r':
+        out += "\\r";
+        break;
+      case '\t':
+        out += "\\t";
+        break;
       default:
         if (c < 0x20) {
           char buf[8];
@@ -72,8 +82,10 @@ void Json::dumpTo(std::string& out) const {
     void operator()(std::int64_t i) const { out += std::to_string(i); }
     void operator()(Single s) const {
       // JSON has no nan/inf: print them as strings so the line stays valid.
-      if (!std::isfinite(s.f)) out += jsonQuote(formatFloat(s.f));
-      else out += formatFloat(s.f);
+      if (!std::isfinite(s.f))
+        out += jsonQuote(formatFloat(s.f));
+      else
+        out += formatFloat(s.f);
     }
     void operator()(double d) const {
       if (!std::isfinite(d)) {

@@ -50,7 +50,7 @@ class Collider : public Component {
   enum class Shape { Box, Sphere, Capsule };
   ~Collider() override;
   virtual Shape shape() const = 0;
-  Vec3 center;             // offset from the object's origin, local units
+  Vec3 center;                 // offset from the object's origin, local units
   std::uint32_t staticId = 0;  // handle of the static body when there is no rigid body
 };
 

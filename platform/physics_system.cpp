@@ -58,7 +58,8 @@ BodyDesc PhysicsSystem::describe(GameObject& go, const Collider* c, const RigidB
         break;
       case Collider::Shape::Capsule: {
         auto* cap = static_cast<const CapsuleCollider*>(c);
-        d.shape = Shape::capsule(cap->radius * std::max(std::abs(s.x), std::abs(s.z)), cap->height * std::abs(s.y));
+        d.shape =
+            Shape::capsule(cap->radius * std::max(std::abs(s.x), std::abs(s.z)), cap->height * std::abs(s.y));
         break;
       }
     }
@@ -116,7 +117,8 @@ void PhysicsSystem::sync() {
     }
     if (world_.isEnabled(rb->bodyId) != live) world_.setEnabled(rb->bodyId, live);
     // Kinematic bodies follow their objects (an animation or a script moves them).
-    if (live && rb->isKinematic()) world_.setTransform(rb->bodyId, go.transform().position(), go.transform().rotation());
+    if (live && rb->isKinematic())
+      world_.setTransform(rb->bodyId, go.transform().position(), go.transform().rotation());
   }
   for (Collider* c : colliders_) {
     GameObject& go = c->gameObject();

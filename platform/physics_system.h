@@ -29,7 +29,8 @@ class PhysicsSystem {
   // Creates, enables and disables bodies to match their objects (also done before each step).
   void sync();
   void step(float dt);
-  std::optional<RaycastHit> raycast(const Vec3& origin, const Vec3& dir, float maxDistance, std::uint32_t mask);
+  std::optional<RaycastHit> raycast(const Vec3& origin, const Vec3& dir, float maxDistance,
+                                    std::uint32_t mask);
 
   std::size_t bodyCount() const { return world_.bodyCount(); }
 

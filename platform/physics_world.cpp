@@ -136,17 +136,15 @@ float inscribedRadius(const Shape& shape) {
   return shape.kind == ShapeKind::Box ? std::min({h.x, h.y, h.z}) : shape.radius;
 }
 
-std::uint64_t pairKey(BodyId a, BodyId b) {
-  return (std::uint64_t(std::min(a, b)) << 32) | std::max(a, b);
-}
+std::uint64_t pairKey(BodyId a, BodyId b) { return (std::uint64_t(std::min(a, b)) << 32) | std::max(a, b); }
 
 struct Body {
   BodyId id = kNoBody;
   BodyDesc desc;  // sanitised; `kinematic` follows the current state, `mass` is the configured mass
   std::unique_ptr<btCollisionShape> shape;
-  std::unique_ptr<btCompoundShape> offsetShape;    // wraps `shape` when it is offset from the origin
-  std::unique_ptr<btDefaultMotionState> motion;    // rigid bodies only
-  std::unique_ptr<btCollisionObject> object;       // a btRigidBody unless static
+  std::unique_ptr<btCompoundShape> offsetShape;  // wraps `shape` when it is offset from the origin
+  std::unique_ptr<btDefaultMotionState> motion;  // rigid bodies only
+  std::unique_ptr<btCollisionObject> object;     // a btRigidBody unless static
   bool enabled = true;
   bool continuous = false;
   std::vector<JointId> joints;
@@ -275,7 +273,9 @@ struct PhysicsWorld::Impl {
     world.setInternalTickCallback(&Impl::afterSubstep, this, false);
   }
 
-  static void afterSubstep(btDynamicsWorld* w, btScalar) { static_cast<Impl*>(w->getWorldUserInfo())->projectJoints(); }
+  static void afterSubstep(btDynamicsWorld* w, btScalar) {
+    static_cast<Impl*>(w->getWorldUserInfo())->projectJoints();
+  }
 
   // A body pushed far faster than its joints can follow (a knock-out gives one part thousands
   // of units a second) would leave its limbs behind. After every substep a part that has drifted
@@ -510,8 +510,8 @@ std::optional<BodyInfo> PhysicsWorld::info(BodyId id) const {
   if (!body) return std::nullopt;
   const BodyDesc& desc = body->desc;
   BodyKind kind = desc.isStatic ? BodyKind::Static : desc.kinematic ? BodyKind::Kinematic : BodyKind::Dynamic;
-  return BodyInfo{kind, desc.shape, desc.shapeOffset, desc.mass, desc.layer, body->enabled, body->continuous,
-                  desc.user};
+  return BodyInfo{kind,       desc.shape,    desc.shapeOffset, desc.mass,
+                  desc.layer, body->enabled, body->continuous, desc.user};
 }
 
 void PhysicsWorld::setEnabled(BodyId id, bool enabled) {
@@ -645,8 +645,8 @@ JointId PhysicsWorld::createJoint(const JointDesc& desc) {
   Joint& joint = impl_->joints[id];
   joint.a = a->id;
   joint.b = b->id;
-  joint.constraint = makeConstraint(desc, *a->rigid(), a->simulationTransform(), *b->rigid(),
-                                    b->simulationTransform());
+  joint.constraint =
+      makeConstraint(desc, *a->rigid(), a->simulationTransform(), *b->rigid(), b->simulationTransform());
   a->joints.push_back(id);
   b->joints.push_back(id);
   impl_->attach(joint);

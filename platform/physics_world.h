@@ -39,8 +39,8 @@ enum class BodyKind { Dynamic, Kinematic, Static };
 
 struct BodyDesc {
   Shape shape{};
-  Vec3 shapeOffset{};  // where the shape sits relative to the body's origin, in body space
-  float mass = 1.f;  // kept for a kinematic body so it can turn dynamic later; ignored when static
+  Vec3 shapeOffset{};      // where the shape sits relative to the body's origin, in body space
+  float mass = 1.f;        // kept for a kinematic body so it can turn dynamic later; ignored when static
   bool kinematic = false;  // moved only by setTransform, pushes dynamic bodies
   bool isStatic = false;   // a plain collider: never simulated, no velocity, no mass
   Vec3 position{};
@@ -80,7 +80,7 @@ struct JointDesc {
   Vec3 twistAxis{0, 1, 0};     // ConeTwist: world-space axis the cone opens around
   float swingLimit1 = 0.785f;  // ConeTwist, radians, half-angles of the cone
   float swingLimit2 = 0.785f;
-  float twistLimit = 0.785f;   // ConeTwist, radians, rotation allowed about the twist axis
+  float twistLimit = 0.785f;  // ConeTwist, radians, rotation allowed about the twist axis
 };
 
 struct RayHit {
@@ -119,7 +119,7 @@ class PhysicsWorld {
   void setKinematic(BodyId id, bool kinematic);  // not for static bodies
   bool isKinematic(BodyId id) const;
   void setMass(BodyId id, float mass);
-  float mass(BodyId id) const;  // the configured mass, also while kinematic; 0 when static
+  float mass(BodyId id) const;                     // the configured mass, also while kinematic; 0 when static
   void setContinuous(BodyId id, bool continuous);  // swept collision for fast, small non-static bodies
   bool isContinuous(BodyId id) const;
 

@@ -20,7 +20,8 @@ void appendBytes(void* ctx, void* data, int size) {
 }
 }  // namespace
 
-bool writePng(const std::filesystem::path& path, int width, int height, const std::vector<std::uint8_t>& rgba) {
+bool writePng(const std::filesystem::path& path, int width, int height,
+              const std::vector<std::uint8_t>& rgba) {
   if (width <= 0 || height <= 0 || rgba.size() < static_cast<std::size_t>(width) * height * 4) return false;
   std::vector<unsigned char> encoded;
   if (!stbi_write_png_to_func(appendBytes, &encoded, width, height, 4, rgba.data(), width * 4)) return false;

@@ -61,7 +61,8 @@ GameObject* Scene::instantiate(const std::string& templateName, const Vec3& posi
 }
 
 namespace {
-GameObject* findIn(const std::vector<std::unique_ptr<GameObject>>& list, std::string_view name, bool activeOnly) {
+GameObject* findIn(const std::vector<std::unique_ptr<GameObject>>& list, std::string_view name,
+                   bool activeOnly) {
   for (auto& go : list) {
     if (activeOnly && !go->activeSelf()) continue;
     if (go->name() == name) return go.get();
@@ -123,14 +124,22 @@ void Scene::componentAttached(Component* c) {
     }
     return;
   }
-  if (auto* rb = dynamic_cast<RigidBody*>(c)) physics().add(rb);
-  else if (auto* col = dynamic_cast<Collider*>(c)) physics().add(col);
-  else if (auto* j = dynamic_cast<Joint*>(c)) physics().add(j);
-  else if (auto* a = dynamic_cast<Animator*>(c)) animators_.push_back(a);
-  else if (auto* p = dynamic_cast<ParticleEffect*>(c)) particles_.push_back(p);
-  else if (auto* s = dynamic_cast<AudioSource*>(c)) audioSources_.push_back(s);
-  else if (auto* cam = dynamic_cast<Camera*>(c)) cameras_.push_back(cam);
-  else if (auto* cv = dynamic_cast<Canvas*>(c)) canvases_.push_back(cv);
+  if (auto* rb = dynamic_cast<RigidBody*>(c))
+    physics().add(rb);
+  else if (auto* col = dynamic_cast<Collider*>(c))
+    physics().add(col);
+  else if (auto* j = dynamic_cast<Joint*>(c))
+    physics().add(j);
+  else if (auto* a = dynamic_cast<Animator*>(c))
+    animators_.push_back(a);
+  else if (auto* p = dynamic_cast<ParticleEffect*>(c))
+    particles_.push_back(p);
+  else if (auto* s = dynamic_cast<AudioSource*>(c))
+    audioSources_.push_back(s);
+  else if (auto* cam = dynamic_cast<Camera*>(c))
+    cameras_.push_back(cam);
+  else if (auto* cv = dynamic_cast<Canvas*>(c))
+    canvases_.push_back(cv);
 }
 
 void Scene::objectActivated(GameObject*) {

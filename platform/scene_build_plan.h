@@ -24,10 +24,10 @@ class SceneBuildPlan {
   using JobId = std::size_t;
 
   struct Piece {
-    std::string what;  // for logs and benchmarks
-    Step step;         // set for a step
-    Job job;           // set for a job
-    double weight = 1;  // its share of the load's progress: rough milliseconds of work
+    std::string what;          // for logs and benchmarks
+    Step step;                 // set for a step
+    Job job;                   // set for a job
+    double weight = 1;         // its share of the load's progress: rough milliseconds of work
     std::vector<JobId> needs;  // for a step: the jobs it waits for
   };
 

@@ -22,7 +22,8 @@ void runLogged(const std::function<void()>& fn, const std::string& what, const S
 
 }  // namespace
 
-SceneLoader::SceneLoader(std::unique_ptr<Scene> scene, SceneBuildPlan plan, std::shared_ptr<AsyncLoad> op, Log log)
+SceneLoader::SceneLoader(std::unique_ptr<Scene> scene, SceneBuildPlan plan, std::shared_ptr<AsyncLoad> op,
+                         Log log)
     : scene_(std::move(scene)), plan_(std::move(plan)), op_(std::move(op)), log_(std::move(log)) {
   total_ = plan_.totalWeight();
   op_->progress = 0;

@@ -52,7 +52,7 @@ class SceneLoader {
   SceneBuildPlan plan_;
   std::shared_ptr<AsyncLoad> op_;
   Log log_;
-  std::size_t next_ = 0;                   // the next piece of the plan to start
+  std::size_t next_ = 0;                    // the next piece of the plan to start
   std::map<std::size_t, RunningJob> jobs_;  // by piece index
   double total_ = 0, done_ = 0;
   bool complete_ = false;

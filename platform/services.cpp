@@ -1,13 +1,14 @@
 #include "platform/services.h"
 
+#include <spawn.h>
+#include <sys/wait.h>
+
 #include <chrono>
 #include <cstdlib>
 #include <ctime>
 #include <fstream>
 #include <memory>
-#include <spawn.h>
 #include <sstream>
-#include <sys/wait.h>
 
 #include "platform/event_log.h"
 
@@ -17,9 +18,12 @@ namespace platform {
 
 const char* showResultName(ShowResult r) {
   switch (r) {
-    case ShowResult::Finished: return "finished";
-    case ShowResult::Skipped: return "skipped";
-    case ShowResult::Failed: return "failed";
+    case ShowResult::Finished:
+      return "finished";
+    case ShowResult::Skipped:
+      return "skipped";
+    case ShowResult::Failed:
+      return "failed";
   }
   return "failed";
 }
@@ -123,7 +127,8 @@ std::filesystem::path DesktopShare::picturesFromUserDirs(const std::string& text
     const auto start = line.find_first_not_of(" \t");
     if (start == std::string::npos || line.compare(start, key.size(), key) != 0) continue;
     std::string value = line.substr(start + key.size());
-    if (value.size() >= 2 && value.front() == '"' && value.back() == '"') value = value.substr(1, value.size() - 2);
+    if (value.size() >= 2 && value.front() == '"' && value.back() == '"')
+      value = value.substr(1, value.size() - 2);
     if (value.rfind("$HOME", 0) == 0) {
       if (home.empty()) return {};
       value = home + value.substr(5);
@@ -154,7 +159,8 @@ std::filesystem::path DesktopShare::defaultFolder() {
   return std::filesystem::temp_directory_path() / "Brakkon";
 }
 
-void DesktopShare::share(const std::string& text, const std::string& link, const std::filesystem::path& image) {
+void DesktopShare::share(const std::string& text, const std::string& link,
+                         const std::filesystem::path& image) {
   std::time_t now = std::time(nullptr);
   char stamp[32];
   std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", std::localtime(&now));
@@ -175,7 +181,8 @@ void DesktopShare::share(const std::string& text, const std::string& link, const
     f.close();
     if (!std::filesystem::is_regular_file(image, ec))
       out.error = failed + "there is no picture at " + image.string();
-    else if (std::filesystem::copy_file(image, out.savedAs, std::filesystem::copy_options::overwrite_existing, ec);
+    else if (std::filesystem::copy_file(image, out.savedAs, std::filesystem::copy_options::overwrite_existing,
+                                        ec);
              ec)
       out.error = failed + ec.message();
     else if (!f)

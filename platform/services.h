@@ -44,7 +44,8 @@ class BannerService {
 class ShareService {
  public:
   virtual ~ShareService() = default;
-  virtual void share(const std::string& text, const std::string& link, const std::filesystem::path& image) = 0;
+  virtual void share(const std::string& text, const std::string& link,
+                     const std::filesystem::path& image) = 0;
 };
 
 // What the house video paints on, in reference units of the portrait 1080 x 1920 screen with
@@ -139,7 +140,8 @@ struct ShareOutcome {
 // The text is saved even when the picture cannot be.
 class DesktopShare : public ShareService {
  public:
-  DesktopShare(EventLog& events, std::filesystem::path folder) : events_(events), folder_(std::move(folder)) {}
+  DesktopShare(EventLog& events, std::filesystem::path folder)
+      : events_(events), folder_(std::move(folder)) {}
   ~DesktopShare() override;
   void share(const std::string& text, const std::string& link, const std::filesystem::path& image) override;
   const std::filesystem::path& folder() const { return folder_; }

@@ -162,12 +162,17 @@ std::string oddFileKind(const fs::path& p) {
     return pathExists(p) && !fs::exists(st) ? "a link to nothing" : "";
   }
   switch (st.type()) {
-    case fs::file_type::directory: return "a folder";
-    case fs::file_type::fifo: return "a FIFO";
-    case fs::file_type::socket: return "a socket";
+    case fs::file_type::directory:
+      return "a folder";
+    case fs::file_type::fifo:
+      return "a FIFO";
+    case fs::file_type::socket:
+      return "a socket";
     case fs::file_type::block:
-    case fs::file_type::character: return "a device";
-    default: return "not a regular file";
+    case fs::file_type::character:
+      return "a device";
+    default:
+      return "not a regular file";
   }
 }
 
@@ -182,7 +187,9 @@ struct WalChecksum {
       s1 += x1 + s0;
     }
   }
-  bool matches(const char* stored) const { return bigEndian32(stored) == s0 && bigEndian32(stored + 4) == s1; }
+  bool matches(const char* stored) const {
+    return bigEndian32(stored) == s0 && bigEndian32(stored + 4) == s1;
+  }
 };
 
 // Where the log's checksum chain breaks, as a sentence, or empty when it is whole. SQLite keeps the
@@ -707,8 +714,10 @@ void SettingsStore::keepDamagedLog() const {
          "); saves written after the break are lost, and it could not be copied aside");
     return;
   }
-  note("the write-ahead log " + utf8(wal) + " is damaged (" + why + "); saves written after the break are lost;"
-       " copied aside to " + utf8(withSuffix(aside, "-wal")));
+  note("the write-ahead log " + utf8(wal) + " is damaged (" + why +
+       "); saves written after the break are lost;"
+       " copied aside to " +
+       utf8(withSuffix(aside, "-wal")));
 }
 
 // Only for files that hold nothing: the database is closed and everything goes.

@@ -34,7 +34,8 @@ GameObject* hitTest(const Scene& scene, const Vec2& p) {
   for (Canvas* c : scene.canvases())
     if (c->gameObject().activeInHierarchy() && c->enabled()) canvases.push_back(c);
   // Highest sort order first; among equals the later canvas is drawn on top.
-  std::stable_sort(canvases.begin(), canvases.end(), [](Canvas* a, Canvas* b) { return a->sortOrder < b->sortOrder; });
+  std::stable_sort(canvases.begin(), canvases.end(),
+                   [](Canvas* a, Canvas* b) { return a->sortOrder < b->sortOrder; });
   for (auto it = canvases.rbegin(); it != canvases.rend(); ++it) {
     GameObject* best = nullptr;
     lastHitUnder((*it)->gameObject(), p, best);

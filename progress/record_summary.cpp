@@ -18,7 +18,8 @@ std::array<float, stages::kTierCount> tierMeans(std::span<const float> averages)
 BestAttempt bestAttemptOf(std::span<const float> bests, float noRecord, int stageBefore) {
   BestAttempt best{noRecord, stageBefore};
   for (std::size_t i = 0; i < bests.size(); ++i) {
-    if (std::abs(best.score) > std::abs(bests[i])) best = {bests[i], static_cast<int>(i) + stages::kFirstStage};
+    if (std::abs(best.score) > std::abs(bests[i]))
+      best = {bests[i], static_cast<int>(i) + stages::kFirstStage};
   }
   return best;
 }

@@ -10,7 +10,9 @@ std::optional<std::string> stageKey(const char* prefix, int stage) {
   return std::string(prefix) + std::to_string(stage);
 }
 
-std::int32_t SavedProgress::readInt(const char* key, std::int32_t def) const { return store_.getInt(key, def); }
+std::int32_t SavedProgress::readInt(const char* key, std::int32_t def) const {
+  return store_.getInt(key, def);
+}
 
 void SavedProgress::writeInt(const char* key, std::int32_t v) { store_.setInt(key, v); }
 
@@ -39,7 +41,8 @@ void SavedProgress::writeStageInt(const char* prefix, int stage, std::int32_t v)
 std::vector<float> SavedProgress::readEveryStageFloat(const char* prefix, float def) const {
   std::vector<float> values;
   values.reserve(stages::kStageCount);
-  for (int n = stages::kFirstStage; n <= stages::kLastStage; ++n) values.push_back(readStageFloat(prefix, n, def));
+  for (int n = stages::kFirstStage; n <= stages::kLastStage; ++n)
+    values.push_back(readStageFloat(prefix, n, def));
   return values;
 }
 

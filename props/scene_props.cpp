@@ -49,7 +49,8 @@ void testEnemy::update() {
   platform::Camera* cam = engine().mainCamera();
   if (!cam) return;
   const platform::Ray ray = cam->screenPointToRay(engine().input().position());
-  auto hit = engine().raycast(ray, std::numeric_limits<float>::infinity(), platform::Engine::kDefaultRaycastLayers);
+  auto hit =
+      engine().raycast(ray, std::numeric_limits<float>::infinity(), platform::Engine::kDefaultRaycastLayers);
   // A click on nothing, or on a collider without a rigid body, leaves the figure standing.
   if (!hit || !hit->rigidBody) return;
   ChangeRagdoll();

@@ -17,7 +17,8 @@ void setShown(platform::GameObject* go, bool shown) {
 void endingScript::awake() {
   planeAnimator = planeObje ? planeObje->getComponent<platform::Animator>() : nullptr;
   textAnimator = textObje ? textObje->getComponent<platform::Animator>() : nullptr;
-  if (!planeAnimator || !textAnimator) engine().log("the ending roll lacks the plane's or the credits' animation");
+  if (!planeAnimator || !textAnimator)
+    engine().log("the ending roll lacks the plane's or the credits' animation");
   audioSource = gameObject().getComponent<platform::AudioSource>();
   if (audioSource) {
     // Played once on the source itself, so that the source's volume carries the fade-out.

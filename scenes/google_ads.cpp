@@ -25,10 +25,12 @@ void GoogleAds::RequestBanner() {
   const platform::AppSettings& s = engine().settings();
   const std::string adUnit = s.get("ads.banner.adUnitId");
   const std::string device = s.get("ads.banner.testDevice");
-  if (adUnit.empty()) engine().log("settings: ads.banner.adUnitId is empty; the banner is asked for without one");
+  if (adUnit.empty())
+    engine().log("settings: ads.banner.adUnitId is empty; the banner is asked for without one");
   if (!isTestDeviceId(device))
-    engine().log("settings: ads.banner.testDevice \"" + device +
-                 "\" is not a test-device identifier (8-4-4-4-12 hexadecimal digits); it is registered as it is");
+    engine().log(
+        "settings: ads.banner.testDevice \"" + device +
+        "\" is not a test-device identifier (8-4-4-4-12 hexadecimal digits); it is registered as it is");
   engine().banner().load(adUnit, kBannerWidth, kBannerHeight, "bottom", {device});
 }
 

@@ -24,15 +24,21 @@ Widget* switchWidget(platform::Behaviour& b, bool shown, const char* widgetName)
 
 }  // namespace
 
-bool systemIsJapanese(const platform::Engine& engine) { return engine.device().systemLanguage() == "Japanese"; }
+bool systemIsJapanese(const platform::Engine& engine) {
+  return engine.device().systemLanguage() == "Japanese";
+}
 
-void JapaneseObjScript::awake() { myObject = switchWidget<platform::Text>(*this, systemIsJapanese(engine()), "text"); }
+void JapaneseObjScript::awake() {
+  myObject = switchWidget<platform::Text>(*this, systemIsJapanese(engine()), "text");
+}
 
 void JapaneseImageObjScript::awake() {
   myObject = switchWidget<platform::Image>(*this, systemIsJapanese(engine()), "image");
 }
 
-void EnglishObjScript::awake() { myObject = switchWidget<platform::Text>(*this, !systemIsJapanese(engine()), "text"); }
+void EnglishObjScript::awake() {
+  myObject = switchWidget<platform::Text>(*this, !systemIsJapanese(engine()), "text");
+}
 
 void EnglishImageObjScript::awake() {
   myObject = switchWidget<platform::Image>(*this, !systemIsJapanese(engine()), "image");

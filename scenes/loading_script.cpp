@@ -7,7 +7,8 @@
 namespace scenes {
 
 LoadingScript::LoadingScript() {
-  registerRoutine("LoadGameScene", [this] { return game::loadSceneWithProgress(engine(), "GameScene", slider); });
+  registerRoutine("LoadGameScene",
+                  [this] { return game::loadSceneWithProgress(engine(), "GameScene", slider); });
 }
 
 void LoadingScript::start() { LoadGameMain(); }

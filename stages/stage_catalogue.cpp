@@ -56,9 +56,12 @@ constexpr EnemyRow kRows[] = {
 float speedMin(int n) {
   float base = baseSpeed(placeInTier(n));
   switch (tierOf(n)) {
-    case Tier::Normal: return base;
-    case Tier::Hard: return base + 1.0f;
-    case Tier::Crazy: break;
+    case Tier::Normal:
+      return base;
+    case Tier::Hard:
+      return base + 1.0f;
+    case Tier::Crazy:
+      break;
   }
   return 2.0f;
 }
@@ -80,7 +83,8 @@ const std::string& backgroundName(int n) {
   // Stages 2..300: "TestStage2".."TestStage100", then "TestStage1".."TestStage100" twice.
   static const std::array<std::string, kStageCount - 1> list = [] {
     std::array<std::string, kStageCount - 1> l;
-    for (int s = 2; s <= kLastStage; ++s) l[static_cast<std::size_t>(s - 2)] = "TestStage" + std::to_string(placeInTier(s));
+    for (int s = 2; s <= kLastStage; ++s)
+      l[static_cast<std::size_t>(s - 2)] = "TestStage" + std::to_string(placeInTier(s));
     return l;
   }();
   static const std::string first = "TestStage1";

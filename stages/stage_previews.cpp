@@ -15,7 +15,8 @@ int previewIndex(const std::string& name) {
   const std::string prefix = "preview";
   if (name.size() > prefix.size() && name.compare(0, prefix.size(), prefix) == 0) {
     const std::string digits = name.substr(prefix.size());
-    bool plain = digits.size() <= 3 && digits[0] != '0' && digits.find_first_not_of("0123456789") == std::string::npos;
+    bool plain =
+        digits.size() <= 3 && digits[0] != '0' && digits.find_first_not_of("0123456789") == std::string::npos;
     if (plain) {
       int k = std::stoi(digits);
       if (k >= 1 && k <= kPreviewCount) return k;

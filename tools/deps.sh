@@ -11,6 +11,7 @@ packages=(
   libgl-dev libgl1-mesa-dri libegl1 libegl-dev libegl-mesa0 libglx-mesa0
   fonts-ipaexfont-gothic fonts-dejavu-core
   desktop-file-utils appstream dpkg-dev
+  clang-format
 )
 
 missing=()

@@ -16,7 +16,8 @@ class BannerStrip {
  public:
   static constexpr float kReferenceUnitsPerBannerUnit = 2;
   static Rect area(int viewportW, int viewportH, int bannerW = 320, int bannerH = 50);
-  static void draw(UiPen& pen, int viewportW, int viewportH, int bannerW, int bannerH, const std::string& line);
+  static void draw(UiPen& pen, int viewportW, int viewportH, int bannerW, int bannerH,
+                   const std::string& line);
 };
 
 }  // namespace platform

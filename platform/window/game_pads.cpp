@@ -13,13 +13,18 @@ GamePads::~GamePads() {
 
 std::optional<KeyAction> GamePads::actionOf(int button) {
   switch (button) {
-    case SDL_CONTROLLER_BUTTON_A: return KeyAction::Tap;
-    case SDL_CONTROLLER_BUTTON_B: return KeyAction::Close;
+    case SDL_CONTROLLER_BUTTON_A:
+      return KeyAction::Tap;
+    case SDL_CONTROLLER_BUTTON_B:
+      return KeyAction::Close;
     case SDL_CONTROLLER_BUTTON_LEFTSHOULDER:
-    case SDL_CONTROLLER_BUTTON_DPAD_LEFT: return KeyAction::Left;
+    case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
+      return KeyAction::Left;
     case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER:
-    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: return KeyAction::Right;
-    default: return std::nullopt;
+    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
+      return KeyAction::Right;
+    default:
+      return std::nullopt;
   }
 }
 
@@ -33,7 +38,8 @@ std::vector<KeyEvent> GamePads::releasesOf(std::int32_t pad, double time) {
   std::vector<KeyEvent> out;
   auto it = held_.find(pad);
   if (it == held_.end()) return out;
-  for (const auto& [button, action] : it->second) out.emplace_back(action, sourceOf(pad, button), false, time);
+  for (const auto& [button, action] : it->second)
+    out.emplace_back(action, sourceOf(pad, button), false, time);
   held_.erase(it);
   return out;
 }
@@ -44,8 +50,10 @@ std::optional<KeyEvent> GamePads::handle(const SDL_Event& e, double time) {
     case SDL_CONTROLLERDEVICEADDED: {
       if (SDL_GameController* pad = SDL_GameControllerOpen(e.cdevice.which)) {
         std::int32_t id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad));
-        if (pads_.count(id)) SDL_GameControllerClose(pad);
-        else pads_[id] = pad;
+        if (pads_.count(id))
+          SDL_GameControllerClose(pad);
+        else
+          pads_[id] = pad;
       }
       return std::nullopt;
     }
@@ -63,8 +71,10 @@ std::optional<KeyEvent> GamePads::handle(const SDL_Event& e, double time) {
       if (!action) return std::nullopt;
       const bool down = e.type == SDL_CONTROLLERBUTTONDOWN;
       auto& held = held_[e.cbutton.which];
-      if (down) held[e.cbutton.button] = *action;
-      else held.erase(e.cbutton.button);
+      if (down)
+        held[e.cbutton.button] = *action;
+      else
+        held.erase(e.cbutton.button);
       return KeyEvent{*action, sourceOf(e.cbutton.which, e.cbutton.button), down, time};
     }
     default:

@@ -213,9 +213,8 @@ bool GlRenderer::drawThroughLayer(const FrameScene& frame, const Color& bg) {
   };
   for (const WorldItem& item : items_)
     if (!item.settled) cover(view_.screenBox(item.centre, item.radius));
-  particles_.forEachLive([&](const ParticleSim::Live& p) {
-    cover(view_.screenBox(p.position, p.size * 0.7072f));
-  });
+  particles_.forEachLive(
+      [&](const ParticleSim::Live& p) { cover(view_.screenBox(p.position, p.size * 0.7072f)); });
   if (x1 <= x0 || y1 <= y0) return true;
   layer_.restoreDepth(vp, {x0, y0, x1 - x0, y1 - y0});
   ++drawCalls_;

@@ -81,7 +81,8 @@ std::vector<FillPoint> hollowTriangles(const Rect& r, const UvRect& uv, float ho
   float corner = std::atan2(r.w * 0.5f, r.h * 0.5f);
   std::vector<float> angles;
   for (int i = 0; i <= kSteps; ++i) angles.push_back(kTwoPi * static_cast<float>(i) / kSteps);
-  for (float c : {corner, kTwoPi * 0.5f - corner, kTwoPi * 0.5f + corner, kTwoPi - corner}) angles.push_back(c);
+  for (float c : {corner, kTwoPi * 0.5f - corner, kTwoPi * 0.5f + corner, kTwoPi - corner})
+    angles.push_back(c);
   std::sort(angles.begin(), angles.end());
   const float cx = r.x + r.w * 0.5f, cy = r.y + r.h * 0.5f;
   auto innerPoint = [&](float a) { return at(r, uv, cx + std::sin(a) * inner, cy + std::cos(a) * inner); };

@@ -57,7 +57,8 @@ bool SceneryLayer::make(int w, int h) {
   gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
   gl_.GenTextures(1, &depth_);
   gl_.BindTexture(GL_TEXTURE_2D, depth_);
-  gl_.TexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, w, h, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+  gl_.TexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, w, h, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT,
+                 nullptr);
   gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
   gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
   gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_NONE);
@@ -113,8 +114,8 @@ void SceneryLayer::restoreDepth(const PixelRect& vp, const PixelRect& box) {
     }
     gl_.BindFramebuffer(GL_READ_FRAMEBUFFER, fbo_);
     gl_.BindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    gl_.BlitFramebuffer(box.x, box.y, box.x + box.w, box.y + box.h, vp.x + box.x, vp.y + box.y, vp.x + box.x + box.w,
-                        vp.y + box.y + box.h, GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+    gl_.BlitFramebuffer(box.x, box.y, box.x + box.w, box.y + box.h, vp.x + box.x, vp.y + box.y,
+                        vp.x + box.x + box.w, vp.y + box.y + box.h, GL_DEPTH_BUFFER_BIT, GL_NEAREST);
     gl_.BindFramebuffer(GL_FRAMEBUFFER, 0);
     if (depthBlit_ == Blit::Works || gl_.GetError() == GL_NO_ERROR) {
       depthBlit_ = Blit::Works;

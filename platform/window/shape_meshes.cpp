@@ -152,7 +152,8 @@ const ShapeMesh& ShapeLibrary::shape(MeshRenderer::Primitive primitive, const Ve
       auto it = capsules_.find(capsuleKey);
       if (it == capsules_.end())
         it = capsules_
-                 .emplace(capsuleKey, unitCapsule(static_cast<float>(ratio) / 64.f, slices, capRingsFor(slices)))
+                 .emplace(capsuleKey,
+                          unitCapsule(static_cast<float>(ratio) / 64.f, slices, capRingsFor(slices)))
                  .first;
       return it->second;
     }

@@ -51,7 +51,8 @@ void UiPen::text(std::string_view s, const Rect& box, float pixelSize, TextAlign
                                             : box.x + (box.w - line.width) * 0.5f;
       // Whole pixels keep glyphs as sharp as they were rendered.
       float pen = std::round(x) + dx;
-      float baseline = std::round(top - static_cast<float>(lm.ascent) - static_cast<float>(i) * lm.lineSkip) + dy;
+      float baseline =
+          std::round(top - static_cast<float>(lm.ascent) - static_cast<float>(i) * lm.lineSkip) + dy;
       for (char32_t ch : line.chars) {
         const Glyph& g = glyphOf(ch);
         if (g.ink) {

@@ -66,13 +66,20 @@ struct PlayKey {
 
 std::optional<PlayKey> playKey(SDL_Keycode key) {
   switch (key) {
-    case SDLK_SPACE: return PlayKey{KeyAction::Tap, 1};
-    case SDLK_RETURN: return PlayKey{KeyAction::Tap, 2};
-    case SDLK_KP_ENTER: return PlayKey{KeyAction::Tap, 3};
-    case SDLK_LEFT: return PlayKey{KeyAction::Left, 4};
-    case SDLK_RIGHT: return PlayKey{KeyAction::Right, 5};
-    case SDLK_ESCAPE: return PlayKey{KeyAction::Close, 6};
-    default: return std::nullopt;
+    case SDLK_SPACE:
+      return PlayKey{KeyAction::Tap, 1};
+    case SDLK_RETURN:
+      return PlayKey{KeyAction::Tap, 2};
+    case SDLK_KP_ENTER:
+      return PlayKey{KeyAction::Tap, 3};
+    case SDLK_LEFT:
+      return PlayKey{KeyAction::Left, 4};
+    case SDLK_RIGHT:
+      return PlayKey{KeyAction::Right, 5};
+    case SDLK_ESCAPE:
+      return PlayKey{KeyAction::Close, 6};
+    default:
+      return std::nullopt;
   }
 }
 
@@ -196,14 +203,21 @@ bool WindowFace::pumpEvents(bool deliverPointer) {
       closed_ = true;
     } else if (e.type == SDL_WINDOWEVENT) {
       switch (e.window.event) {
-        case SDL_WINDOWEVENT_CLOSE: closed_ = true; break;
-        case SDL_WINDOWEVENT_SIZE_CHANGED: syncSize(); break;
+        case SDL_WINDOWEVENT_CLOSE:
+          closed_ = true;
+          break;
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+          syncSize();
+          break;
         // The window no longer hears the pointers and keys: every press held ends here, or the
         // releases that go elsewhere would never reach the game.
         case SDL_WINDOWEVENT_FOCUS_LOST:
         case SDL_WINDOWEVENT_HIDDEN:
-        case SDL_WINDOWEVENT_MINIMIZED: cancelPresses(at); break;
-        default: break;
+        case SDL_WINDOWEVENT_MINIMIZED:
+          cancelPresses(at);
+          break;
+        default:
+          break;
       }
     } else if (e.type == SDL_APP_WILLENTERBACKGROUND) {
       cancelPresses(at);

@@ -16,8 +16,8 @@
 
 #include "platform/window/advert_overlay.h"
 #include "platform/window/camera_shake.h"
-#include "platform/window/letterbox.h"
 #include "platform/window/event_clock.h"
+#include "platform/window/letterbox.h"
 #include "platform/window/share_notice.h"
 #include "platform/window/window_placement.h"
 #include "platform/window/window_pointers.h"

@@ -27,9 +27,9 @@ struct WorldItem {
   bool blended = false;  // see-through: drawn after every opaque shape, in scene order
   bool settled = false;
   std::uint64_t key = 0;
-  Vec3 centre;        // of the bounding sphere, world space
-  float radius = 0;   // of the bounding sphere
-  float depth = 0;    // of the centre along the view direction
+  Vec3 centre;             // of the bounding sphere, world space
+  float radius = 0;        // of the bounding sphere
+  float depth = 0;         // of the centre along the view direction
   float screenRadius = 0;  // a round shape's radius in pixels (large when close or unknown)
 };
 

@@ -89,7 +89,8 @@ TEST(SwapWatch, TellsSwapsThatWaitFromSwapsThatDoNot) {
       // A few quick frames among held ones (a swap that had nothing to wait for) are not enough.
       {"a few quick among held", repeat({refresh, refresh, 0.001}, 3 * n), true},
       {"mostly quick", repeat({0.001, 0.001, refresh}, n), false},
-      {"held, then no longer waiting", [&] {
+      {"held, then no longer waiting",
+       [&] {
          auto v = repeat({refresh}, 2 * n);
          auto quick = repeat({0.001}, n);
          v.insert(v.end(), quick.begin(), quick.end());
@@ -134,10 +135,13 @@ struct FakeClock {
 TEST(WaitUntil, ReadsInputEveryHalfMillisecondWhileSleepingToTheDeadline) {
   FakeClock f;
   FrameClock::time_point deadline = f.now + 12ms;
-  bool open = app::waitUntil(deadline, [&] {
-    f.polls.push_back(f.now);
-    return true;
-  }, f.clock());
+  bool open = app::waitUntil(
+      deadline,
+      [&] {
+        f.polls.push_back(f.now);
+        return true;
+      },
+      f.clock());
   EXPECT_TRUE(open);
   ASSERT_GE(f.polls.size(), 2u);
   // It slept (no spinning: every poll but the last is followed by a sleep) ...
@@ -155,14 +159,16 @@ TEST(WaitUntil, PollsOnceWhenLateAndStopsWhenTheWindowCloses) {
   FakeClock late;
   late.now = FrameClock::time_point{} + 1s;
   int polls = 0;
-  EXPECT_TRUE(app::waitUntil(FrameClock::time_point{}, [&] { return ++polls, true; }, late.clock()));
+  EXPECT_TRUE(app::waitUntil(
+      FrameClock::time_point{}, [&] { return ++polls, true; }, late.clock()));
   EXPECT_EQ(polls, 1);
   EXPECT_TRUE(late.sleptUntil.empty());
 
   FakeClock closing;
   polls = 0;
   // The window closes at the fourth reading: the wait ends there, well before its deadline.
-  EXPECT_FALSE(app::waitUntil(closing.now + 1s, [&] { return ++polls < 4; }, closing.clock()));
+  EXPECT_FALSE(app::waitUntil(
+      closing.now + 1s, [&] { return ++polls < 4; }, closing.clock()));
   EXPECT_EQ(polls, 4);
   EXPECT_LT(closing.now, FrameClock::time_point{} + 10ms);
 }

@@ -24,18 +24,23 @@ constexpr int kWidth = 1080, kHeight = 1920;
 // The start screen's own controls are listed thrice: one press anywhere else starts a game and
 // ends that screen.
 constexpr std::array kControls = {
-    "gameStartHanteiPanel",    "gameStartHanteiPanelsyokai", "yajirushiLeft",        "yajirushiLeft",
-    "yajirushiLeft",           "yajirushiRight",             "yajirushiRight",       "yajirushiRight",
-    "bestScoreButton",         "bestScoreButton",            "bestScoreButton",      "bestScoreCloseButton",
-    "targetClickHanteiObject", "restartHanteiObject1",       "restartHanteiObject2", "restartHanteiObject3",
-    "shareButtonObject",       "reviewYesButton",            "reviewNoButton",       "tutorialYesButton",
+    "gameStartHanteiPanel",    "gameStartHanteiPanelsyokai",
+    "yajirushiLeft",           "yajirushiLeft",
+    "yajirushiLeft",           "yajirushiRight",
+    "yajirushiRight",          "yajirushiRight",
+    "bestScoreButton",         "bestScoreButton",
+    "bestScoreButton",         "bestScoreCloseButton",
+    "targetClickHanteiObject", "restartHanteiObject1",
+    "restartHanteiObject2",    "restartHanteiObject3",
+    "shareButtonObject",       "reviewYesButton",
+    "reviewNoButton",          "tutorialYesButton",
     "tutorialNoButton",
 };
 
 // The controller's references and state, read as the console reads them.
 constexpr std::array kReads = {
-    "GameManeger.GameScript.particle",     "GameManeger.GameScript.EnemyModel",
-    "GameManeger.GameScript.particles",    "GameManeger.GameScript.EnemyModelScript",
+    "GameManeger.GameScript.particle",       "GameManeger.GameScript.EnemyModel",
+    "GameManeger.GameScript.particles",      "GameManeger.GameScript.EnemyModelScript",
     "GameManeger.GameScript.EnemyModelDemo", "GameManeger.GameScript.totalStarNum",
     "GameManeger.GameScript.selectedStage",
 };

@@ -63,7 +63,8 @@ struct ProgramRun {
   int exitCode = -1;
 };
 
-ProgramRun runProgram(const std::string& args, const fs::path& work, const std::vector<std::string>& script = {}) {
+ProgramRun runProgram(const std::string& args, const fs::path& work,
+                      const std::vector<std::string>& script = {}) {
   std::string cmd = std::string(BRAKKON_EXE) + " " + args;
   if (!script.empty()) {
     const fs::path file = work / "script.txt";

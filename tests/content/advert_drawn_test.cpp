@@ -44,7 +44,8 @@ class AdvertFrames : public windowtest::WindowTest {
   int houseVideoSounds(const char* action) {
     int n = 0;
     for (const platform::Json& e : engine().events().pending())
-      if (field(e, "type") == "sound" && field(e, "source") == "house video" && field(e, "action") == action) ++n;
+      if (field(e, "type") == "sound" && field(e, "source") == "house video" && field(e, "action") == action)
+        ++n;
     return n;
   }
 };
@@ -76,7 +77,9 @@ void AdvertFrames::expectBannerClear(int w, int h) {
 }
 
 TEST_F(AdvertFrames, TheBannerLeavesEveryControlAndTheTargetFreeAt540x960) { expectBannerClear(540, 960); }
-TEST_F(AdvertFrames, TheBannerLeavesEveryControlAndTheTargetFreeAt1080x1920) { expectBannerClear(1080, 1920); }
+TEST_F(AdvertFrames, TheBannerLeavesEveryControlAndTheTargetFreeAt1080x1920) {
+  expectBannerClear(1080, 1920);
+}
 
 TEST_F(AdvertFrames, TheHouseVideoShowsTheGameWithItsSoundOverTheResultScreen) {
   startGame(540, 960);

@@ -35,8 +35,8 @@
 #include "platform/physics_system.h"
 #include "platform/ui.h"
 #include "stages/stage_catalogue.h"
-#include "support/temp_folder.h"
 #include "stages/stage_range.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -390,8 +390,8 @@ TEST(ContentGameScene, ThingsShownLaterStartHidden) {
         "ui_good", "ui_fantastic", "ui_tooArly", "startTextObject", "ui_hard", "ui_crazy", "preview1",
         "preview100"})
     EXPECT_FALSE(c.find(name)->activeSelf()) << name;
-  for (const char* name : {"startUIObjectAll", "gameStartHanteiPanel", "readyTextObject", "stageNumObject",
-                           "shareButtonObject"})
+  for (const char* name :
+       {"startUIObjectAll", "gameStartHanteiPanel", "readyTextObject", "stageNumObject", "shareButtonObject"})
     EXPECT_TRUE(c.find(name)->activeSelf()) << name;
 }
 
@@ -410,7 +410,8 @@ TEST(ContentGameScene, TheRingClosesJustAroundTheTarget) {
   c.launch();
   auto* ring = c.find("UIobjCountRing")->getComponent<platform::UIRect>();
   auto* target = c.find("targetObject")->getComponent<platform::UIRect>();
-  ASSERT_TRUE(isAncestor(c.find("targetObject"), c.find("UIobjCountRing"))) << "the ring must follow the target";
+  ASSERT_TRUE(isAncestor(c.find("targetObject"), c.find("UIobjCountRing")))
+      << "the ring must follow the target";
   float innerDiameter = ring->size.x * content::kRingFinalScale * ringInnerShare();
   EXPECT_GE(innerDiameter, target->size.x);
   EXPECT_LE(innerDiameter, target->size.x * 1.25f);
@@ -465,10 +466,11 @@ TEST(ContentGameScene, ArrowsStepTheStageAndTheRecordsWindowOpensAndCloses) {
 // An open window is modal: taps anywhere off its panel (on the start panel, the title, the
 // records button, the arrows' row beside it, the bars of a landscape window) reach nothing.
 TEST(ContentGameScene, ATapOutsideAnOpenWindowReachesNothing) {
-  const TapCase cases[] = {{"the start panel below the window", {0, -780}, false},
-                           {"the stage title above it", {0, 800}, false},
-                           {"the records button", {-330, -800}, false},
-                           {"the bar beside a landscape window's portrait area", {-1200, 0}, false, 1920, 1080}};
+  const TapCase cases[] = {
+      {"the start panel below the window", {0, -780}, false},
+      {"the stage title above it", {0, 800}, false},
+      {"the records button", {-330, -800}, false},
+      {"the bar beside a landscape window's portrait area", {-1200, 0}, false, 1920, 1080}};
   for (const TapCase& t : cases) {
     ContentEngine c(t.screenW, t.screenH);
     c.engine->store().setInt("StageAverageStar1", 3);
@@ -612,7 +614,10 @@ TEST(ContentSounds, ClipsAreShortAudibleUnclippedAndShared) {
     EXPECT_GT(peakOf(cs.clip), 0.3) << cs.clip->name << " is too quiet";
     EXPECT_LT(peakOf(cs.clip), 0.99) << cs.clip->name << " clips";
   }
-  EXPECT_EQ(content::sounds::gong().get(), content::sounds::gong().get());
+  // Built once per process: every game scene built, by any engine, wires the very clip built above.
+  ContentEngine first, second;
+  EXPECT_EQ(first.launch().se_gong.get(), cases[0].clip.get());
+  EXPECT_EQ(second.launch().se_gong.get(), cases[0].clip.get());
   EXPECT_EQ(content::sounds::enemyVoices("EnemyCity1", {}).attack.get(), city.attack.get());
   EXPECT_NE(city.attack->description.find("attack"), std::string::npos);
   const auto& alien = content::sounds::enemyVoices("EnemyAlien", {230, 1.4f, 0.1f, 0.05f, 90, 1});

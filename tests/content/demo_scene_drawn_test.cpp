@@ -1,6 +1,5 @@
 // The demo scene drawn in a real GL context: sky, floor, ball and its interface.
 #include "content/demo_scene.h"
-
 #include "platform/camera.h"
 #include "platform/window/gl_renderer.h"
 #include "support/window_fixture.h"

@@ -76,9 +76,11 @@ TEST_F(GameFrames, StartScreenCountdownKnockOutAndResult) {
   // The ring's band, drawn in its image's colour, at its radius above its centre.
   platform::Rect ring = rectOf("UIobjCountRing");
   const float cx = ring.x + ring.w / 2, cy = ring.y + ring.h / 2, radius = ring.h / 2 * 0.92f;
-  Rgb ringColour = windowtest::rgbOf(engine().scene()->findAny("UIobjCountRing")->getComponent<platform::Image>()->color);
+  Rgb ringColour =
+      windowtest::rgbOf(engine().scene()->findAny("UIobjCountRing")->getComponent<platform::Image>()->color);
   EXPECT_TRUE(windowtest::near(countdown.at(cx, cy + radius), ringColour, 40))
-      << countdown.at(cx, cy + radius).r << "," << countdown.at(cx, cy + radius).g << "," << countdown.at(cx, cy + radius).b;
+      << countdown.at(cx, cy + radius).r << "," << countdown.at(cx, cy + radius).g << ","
+      << countdown.at(cx, cy + radius).b;
   // Well inside the ring there is no band.
   EXPECT_FALSE(windowtest::near(countdown.at(cx + radius * 0.6f, cy + radius * 0.6f), ringColour, 10));
 

@@ -45,7 +45,9 @@ class JudgedTapFrames : public windowtest::WindowTest {
     press("gameStartHanteiPanel");
   }
   platform::GameObject* object(const char* name) { return engine().scene()->findAny(name); }
-  platform::Rect rectOf(const char* name) { return object(name)->getComponent<platform::UIRect>()->screenRect(); }
+  platform::Rect rectOf(const char* name) {
+    return object(name)->getComponent<platform::UIRect>()->screenRect();
+  }
   void press(const char* name) {
     platform::Vec3 p = object(name)->transform().position();
     engine().input().push({platform::PointerEvent::Kind::Down, {p.x, p.y}});
@@ -66,7 +68,8 @@ class JudgedTapFrames : public windowtest::WindowTest {
     platform::Rect box = rectOf(mark);
     double ink = 0;
     for (int y = static_cast<int>(box.y); y < box.y + box.h; ++y)
-      for (int x = static_cast<int>(box.x); x < box.x + box.w; ++x) ink = std::max(ink, luminance(p.at(x, y)));
+      for (int x = static_cast<int>(box.x); x < box.x + box.w; ++x)
+        ink = std::max(ink, luminance(p.at(x, y)));
     platform::Rect backing = rectOf("UIobjCountBacking");
     const float cx = backing.x + backing.w / 2, cy = backing.y + backing.h / 2, r = backing.w / 2 * 0.9f;
     double worst = 1e9;
@@ -103,8 +106,9 @@ TEST_P(NumeralContrast, NumeralsAndMissMarkKeepContrastAgainstTheirBacking) {
 
 INSTANTIATE_TEST_SUITE_P(Spots, NumeralContrast,
                          ::testing::Values(Spot{540, 960, 1}, Spot{1080, 1920, 37}, Spot{540, 960, 77}),
-                         [](const auto& info) {
-                           return "stage" + std::to_string(info.param.stage) + "_" + std::to_string(info.param.w);
+                         [](const auto& suite) {
+                           return "stage" + std::to_string(suite.param.stage) + "_" +
+                                  std::to_string(suite.param.w);
                          });
 
 TEST_F(JudgedTapFrames, TheTargetGivesWayOnceATapIsJudged) {
@@ -148,7 +152,8 @@ TEST_F(JudgedTapFrames, TheLossScreenSaysNoPunchCame) {
   EXPECT_FALSE(object("targetFace")->activeInHierarchy());
   platform::GameObject* hint = object("defeatHint");
   ASSERT_TRUE(hint->activeInHierarchy());
-  EXPECT_GT(lost.countNear(rectOf("defeatHint"), windowtest::rgbOf(hint->getComponent<platform::Text>()->color), 40),
+  EXPECT_GT(lost.countNear(rectOf("defeatHint"),
+                           windowtest::rgbOf(hint->getComponent<platform::Text>()->color), 40),
             300)
       << "the hint is not drawn";
 }

@@ -50,7 +50,8 @@ struct KeyGame {
   }
   // Runs frames through the loading scene until a game scene other than `old` runs.
   void toNewGameScene(const game::GameScript* old) {
-    for (int i = 0; i < 600 && !(engine->activeSceneName() == "GameScene" && controller() != old); ++i) frames(1);
+    for (int i = 0; i < 600 && !(engine->activeSceneName() == "GameScene" && controller() != old); ++i)
+      frames(1);
     ASSERT_EQ(engine->activeSceneName(), "GameScene");
     frames(2);
   }
@@ -126,7 +127,8 @@ TEST(KeyPlay, SpaceDuringTheCountdownIsJudgedLikeATapOnTheTargetsCentre) {
     EXPECT_EQ(byKey.g().totalTime, byPointer.g().totalTime);
     EXPECT_EQ(byKey.find("scoreTextObject")->getComponent<platform::Text>()->text,
               byPointer.find("scoreTextObject")->getComponent<platform::Text>()->text);
-    for (const char* label : {"ui_fantastic", "ui_amageing", "ui_great", "ui_good", "ui_tooArly", "ui_tooLate"})
+    for (const char* label :
+         {"ui_fantastic", "ui_amageing", "ui_great", "ui_good", "ui_tooArly", "ui_tooLate"})
       EXPECT_EQ(byKey.shown(label), byPointer.shown(label)) << label;
     // The same knock-out: pushed from the same point with the same force.
     byPointer.frames(1);

@@ -127,10 +127,18 @@ bool outOfTheWay(platform::Engine& e, const std::vector<Link>& links) {
 
 TEST(RagdollKnockOut, EveryGradesPushKeepsTheBodyWholeAndTakesItOutOfTheWay) {
   const Push pushes[] = {
-      {"too early/late", 25, {0, 0}},  {"too early/late", 25, {-400, 0}},  {"good", 50, {0, 0}},
-      {"good", 50, {400, 0}},          {"great", 150, {0, 0}},            {"great", 150, {-400, 200}},
-      {"amazing", 2750, {0, 0}},       {"amazing", 2750, {400, 0}},       {"fantastic", 4500, {0, 0}},
-      {"fantastic", 4500, {-400, 0}},  {"fantastic", 4500, {300, -300}},  {"fantastic", 4500, {0, 600}},
+      {"too early/late", 25, {0, 0}},
+      {"too early/late", 25, {-400, 0}},
+      {"good", 50, {0, 0}},
+      {"good", 50, {400, 0}},
+      {"great", 150, {0, 0}},
+      {"great", 150, {-400, 200}},
+      {"amazing", 2750, {0, 0}},
+      {"amazing", 2750, {400, 0}},
+      {"fantastic", 4500, {0, 0}},
+      {"fantastic", 4500, {-400, 0}},
+      {"fantastic", 4500, {300, -300}},
+      {"fantastic", 4500, {0, 600}},
   };
   const Vec2 targets[] = {{0, -150}, {-100, 0}, {100, -300}};
   // A city, a heist with its glass panes, a farm with its sheep, the alien place.
@@ -172,12 +180,14 @@ TEST(RagdollKnockOut, EveryGradesPushKeepsTheBodyWholeAndTakesItOutOfTheWay) {
           if (settledAt < 0 && outOfTheWay(*c.engine, links)) settledAt = frame;
         }
         worstOverall = std::max(worstOverall, worst);
-        std::printf("stage %3d %-15s %4d tap %+5.0f,%+5.0f target %+4.0f,%+4.0f: worst joint %.2f (%s), out of "
-                    "the way at frame %d\n",
-                    stage, push.grade, push.force, push.tapOffset.x, push.tapOffset.y, target.x, target.y,
-                    worst, worstAt.c_str(), settledAt);
+        std::printf(
+            "stage %3d %-15s %4d tap %+5.0f,%+5.0f target %+4.0f,%+4.0f: worst joint %.2f (%s), out of "
+            "the way at frame %d\n",
+            stage, push.grade, push.force, push.tapOffset.x, push.tapOffset.y, target.x, target.y, worst,
+            worstAt.c_str(), settledAt);
         EXPECT_LE(worst, 1.3f) << push.grade << " stage " << stage << ": " << worstAt;
-        EXPECT_GT(settledAt, 0) << push.grade << " stage " << stage << ": still on the stage and in view after 3 s";
+        EXPECT_GT(settledAt, 0) << push.grade << " stage " << stage
+                                << ": still on the stage and in view after 3 s";
         // Nothing brings a body back once it is out of the way.
         EXPECT_TRUE(outOfTheWay(*c.engine, links)) << push.grade << " stage " << stage << ": back in the way";
       }

@@ -1,13 +1,13 @@
 // Runs the real brakkon program headless on a script and collects its answers, one per command.
 #pragma once
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
-
-#include <unistd.h>
 
 #include "support/temp_folder.h"
 
@@ -44,8 +44,8 @@ class Console {
       std::ofstream out(script);
       for (auto& c : commands) out << c << "\n";
     }
-    std::string cmd = std::string(BRAKKON_EXE) + " --headless --data-dir '" + (folder_ / "data").string() + "' " +
-                      options + " --script '" + script.string() + "' 2>/dev/null";
+    std::string cmd = std::string(BRAKKON_EXE) + " --headless --data-dir '" + (folder_ / "data").string() +
+                      "' " + options + " --script '" + script.string() + "' 2>/dev/null";
     Run r;
     FILE* p = popen(cmd.c_str(), "r");
     if (!p) return r;

@@ -60,9 +60,13 @@ namespace {
 // Commands that play one attempt: wait for the countdown to reach `at` or below, then tap.
 std::vector<std::string> attemptAt(float at) {
   char until[96];
-  std::snprintf(until, sizeof until, "until GameManeger.GameScript.totalTime <= %.4f max 600", static_cast<double>(at));
-  return {until, "tap targetObject",
-          "until GameManeger.GameScript.rendaBoushi == 0 max 1200",};
+  std::snprintf(until, sizeof until, "until GameManeger.GameScript.totalTime <= %.4f max 600",
+                static_cast<double>(at));
+  return {
+      until,
+      "tap targetObject",
+      "until GameManeger.GameScript.rendaBoushi == 0 max 1200",
+  };
 }
 
 std::vector<std::string> wholeGame(std::initializer_list<float> ats, const char* startPanel) {
@@ -71,7 +75,8 @@ std::vector<std::string> wholeGame(std::initializer_list<float> ats, const char*
   int k = 0;
   for (float at : ats) {
     auto a = attemptAt(at);
-    if (++k == static_cast<int>(ats.size())) a.back() = "until GameManeger.GameScript.gameClearFlag == true max 1200";
+    if (++k == static_cast<int>(ats.size()))
+      a.back() = "until GameManeger.GameScript.gameClearFlag == true max 1200";
     cmds.insert(cmds.end(), a.begin(), a.end());
   }
   return cmds;
@@ -89,26 +94,25 @@ TEST(GameE2E, AFreshInstallClearedStoresRecordsAndStarsShownAfterRelaunch) {
   Console c("clear");
   auto cmds = wholeGame({0.3f, 0.05f, 0.0f, -0.05f, -0.3f}, "gameStartHanteiPanelsyokai");
   const std::size_t n = cmds.size();
-  cmds.insert(cmds.end(), {
-                              "get averageKirokuScoreObject.text",     // n
-                              "get bestKirokuScoreObject.text",        // n+1
-                              "get store.float.BestAverageScore1",     // n+2
-                              "get store.float.BestHighScore1",        // n+3
-                              "get store.int.StageAverageStar1",       // n+4
-                              "get store.int.StageBestStar1",          // n+5
-                              "expect newRecordObjectResulAverage.active == true",
-                              "expect newRecordObjectResultBest.active == true",
-                              "expect restartHanteiObject1.active == true",
-                              "expect targetClickHanteiObject.active == false",
-                              "relaunch",
-                              e2e::kUntilGameStarted,
-                              "expect startUIObjectAll.active == true",  // the second start-up
-                              "get bestAverageScoreObject.text",         // n+13
-                              "get bestHighScoreObject.text",            // n+14
-                              "expect averageStarObject0_title.image.enabled == true",
-                              "expect bestStarObject0_title.image.enabled == true",
-                              "get totalStarNumObject.text",  // n+17
-                          });
+  cmds.insert(
+      cmds.end(),
+      {
+          "get averageKirokuScoreObject.text",  // n
+          "get bestKirokuScoreObject.text",     // n+1
+          "get store.float.BestAverageScore1",  // n+2
+          "get store.float.BestHighScore1",     // n+3
+          "get store.int.StageAverageStar1",    // n+4
+          "get store.int.StageBestStar1",       // n+5
+          "expect newRecordObjectResulAverage.active == true",
+          "expect newRecordObjectResultBest.active == true", "expect restartHanteiObject1.active == true",
+          "expect targetClickHanteiObject.active == false", "relaunch", e2e::kUntilGameStarted,
+          "expect startUIObjectAll.active == true",  // the second start-up
+          "get bestAverageScoreObject.text",         // n+13
+          "get bestHighScoreObject.text",            // n+14
+          "expect averageStarObject0_title.image.enabled == true",
+          "expect bestStarObject0_title.image.enabled == true",
+          "get totalStarNumObject.text",  // n+17
+      });
   auto r = c.run(cmds);
   ASSERT_EQ(r.exitCode, 0) << joined(r);
   // Records on the start screen read as stored, with five decimals and no plus sign.
@@ -154,17 +158,18 @@ TEST(GameE2E, AGameLostAtMinusFourStoresNothing) {
 
 TEST(GameE2E, AGameThatBeatsNeitherRecordStillWritesBoth) {
   Console c("neither");
-  std::vector<std::string> cmds = {"store int FastPlayFlag 0", "store float BestAverageScore1 0.001",
-                                   "store float BestHighScore1 -0.0001", "store int StageAverageStar1 1",
-                                   "store int StageBestStar1 2", "store save"};
+  std::vector<std::string> cmds = {
+      "store int FastPlayFlag 0",           "store float BestAverageScore1 0.001",
+      "store float BestHighScore1 -0.0001", "store int StageAverageStar1 1",
+      "store int StageBestStar1 2",         "store save"};
   auto game = wholeGame({0.2f, 0.2f, 0.2f, 0.2f, 0.2f}, "gameStartHanteiPanel");
   cmds.insert(cmds.end(), game.begin(), game.end());
   const std::size_t n = cmds.size();
   cmds.insert(cmds.end(), {"get store.float.BestAverageScore1", "get store.float.BestHighScore1",
                            "get store.int.StageAverageStar1", "get store.int.StageBestStar1",
                            "expect newRecordObjectResulAverage.active == false",
-                           "expect newRecordObjectResultBest.active == false", "expect ConfettiLeftObject.active == false",
-                           "events"});
+                           "expect newRecordObjectResultBest.active == false",
+                           "expect ConfettiLeftObject.active == false", "events"});
   auto r = c.run(cmds);
   ASSERT_EQ(r.exitCode, 0) << joined(r);
   EXPECT_EQ(r.value(n), "0.00100000005");
@@ -180,14 +185,16 @@ TEST(GameE2E, MusicChangesOnlyBetweenStagesOfDifferentTracks) {
     int from;
     const char* before;
     const char* after;  // nullptr: no change
-  } cases[] = {{58, "bgm06", "bgm07"}, {9, "bgm01", "bgm02"}, {99, "bgm11", nullptr}, {100, "bgm11", "bgm01"}};
+  } cases[] = {
+      {58, "bgm06", "bgm07"}, {9, "bgm01", "bgm02"}, {99, "bgm11", nullptr}, {100, "bgm11", "bgm01"}};
   for (auto cs : cases) {
     Console c("music" + std::to_string(cs.from));
     std::vector<std::string> cmds = {"store int FastPlayFlag 0", "store int FastTutorialFlag 1",
                                      "store int SlectedStage " + std::to_string(cs.from)};
     for (int s = 1; s <= 120; ++s) cmds.push_back("store int StageAverageStar" + std::to_string(s) + " 3");
-    cmds.insert(cmds.end(), {"store save", e2e::kUntilGameStarted, "get " + std::string(cs.before) + ".AudioSource.isPlaying",
-                             "events", "tap yajirushiRight", "get GameManeger.GameScript.selectedStage", "events"});
+    cmds.insert(cmds.end(), {"store save", e2e::kUntilGameStarted,
+                             "get " + std::string(cs.before) + ".AudioSource.isPlaying", "events",
+                             "tap yajirushiRight", "get GameManeger.GameScript.selectedStage", "events"});
     auto r = c.run(cmds);
     ASSERT_EQ(r.exitCode, 0) << joined(r);
     const std::size_t n = cmds.size();
@@ -195,8 +202,10 @@ TEST(GameE2E, MusicChangesOnlyBetweenStagesOfDifferentTracks) {
     EXPECT_EQ(r.value(n - 2), std::to_string(cs.from + 1));
     const std::string ev = r.value(n - 1);
     if (cs.after) {
-      EXPECT_NE(ev.find(std::string("\"action\":\"play\",\"source\":\"") + cs.after), std::string::npos) << ev;
-      EXPECT_NE(ev.find(std::string("\"action\":\"stop\",\"source\":\"") + cs.before), std::string::npos) << ev;
+      EXPECT_NE(ev.find(std::string("\"action\":\"play\",\"source\":\"") + cs.after), std::string::npos)
+          << ev;
+      EXPECT_NE(ev.find(std::string("\"action\":\"stop\",\"source\":\"") + cs.before), std::string::npos)
+          << ev;
     } else {
       EXPECT_EQ(ev.find("\"source\":\"bgm"), std::string::npos) << ev;
     }

@@ -17,7 +17,8 @@ std::string joined(const e2e::Run& r) {
 // one-time windows were seen before, so none covers the selection.
 std::vector<std::string> startScreen(int stage, int stars) {
   std::vector<std::string> c = {"store int FastPlayFlag 0", "store int FastTutorialFlag 1",
-                                "store int FastReviewFlag 1", "store int SlectedStage " + std::to_string(stage)};
+                                "store int FastReviewFlag 1",
+                                "store int SlectedStage " + std::to_string(stage)};
   for (int left = stars, n = 1; left > 0; left -= 3, ++n)
     c.push_back("store int StageBestStar" + std::to_string(n) + " " + std::to_string(std::min(left, 3)));
   c.insert(c.end(), {"store save", e2e::kUntilGameStarted, "events"});
@@ -35,10 +36,10 @@ const char* kSelectSound = "\"action\":\"play\",\"source\":\"seStageSelect\"";
 TEST(SelectionE2E, ATapStepsOnceWithOneSoundAndOneSwap) {
   Console c("tap");
   auto cmds = startScreen(10, 1800);
-  cmds.insert(cmds.end(), {"get TestStage10(Clone).active", "down yajirushiRight", "frames 3", "up", "frames 1",
-                           "events", "get GameManeger.GameScript.selectedStage", "get store.int.SlectedStage",
-                           "get store.string.StageName", "expect gpreviewAll.active == false",
-                           "expect stageNumObject.text == STAGE 11"});
+  cmds.insert(cmds.end(), {"get TestStage10(Clone).active", "down yajirushiRight", "frames 3", "up",
+                           "frames 1", "events", "get GameManeger.GameScript.selectedStage",
+                           "get store.int.SlectedStage", "get store.string.StageName",
+                           "expect gpreviewAll.active == false", "expect stageNumObject.text == STAGE 11"});
   auto r = c.run(cmds);
   ASSERT_EQ(r.exitCode, 0) << joined(r);
   const std::size_t n = cmds.size();
@@ -51,10 +52,11 @@ TEST(SelectionE2E, ATapStepsOnceWithOneSoundAndOneSwap) {
 TEST(SelectionE2E, HoldingOneSecondAndTwentyFramesMakesFourStepsAndOneSwap) {
   Console c("hold");
   auto cmds = startScreen(10, 1800);
-  cmds.insert(cmds.end(), {"down yajirushiRight", "frames 61", "get GameManeger.GameScript.selectedStage",
-                           "events", "frames 20", "expect gpreviewAll.active == true",
-                           "get GameManeger.GameScript.selectedStage", "get store.string.StageName", "events", "up",
-                           "frames 1", "events", "get store.string.StageName", "get yajirushiRight.scale"});
+  cmds.insert(cmds.end(),
+              {"down yajirushiRight", "frames 61", "get GameManeger.GameScript.selectedStage", "events",
+               "frames 20", "expect gpreviewAll.active == true", "get GameManeger.GameScript.selectedStage",
+               "get store.string.StageName", "events", "up", "frames 1", "events",
+               "get store.string.StageName", "get yajirushiRight.scale"});
   auto r = c.run(cmds);
   ASSERT_EQ(r.exitCode, 0) << joined(r);
   const std::size_t n = cmds.size();
@@ -74,8 +76,9 @@ TEST(SelectionE2E, HoldsAtALockedStageAndAtBothEnds) {
   for (auto cs : cases) {
     Console c("ends" + std::to_string(cs.stage) + cs.arrow);
     auto cmds = startScreen(cs.stage, cs.stars);
-    cmds.insert(cmds.end(), {std::string("down ") + cs.arrow, "frames 61", "events", "frames 20", "events", "up",
-                             "frames 1", "get GameManeger.GameScript.selectedStage", "get store.int.SlectedStage"});
+    cmds.insert(cmds.end(),
+                {std::string("down ") + cs.arrow, "frames 61", "events", "frames 20", "events", "up",
+                 "frames 1", "get GameManeger.GameScript.selectedStage", "get store.int.SlectedStage"});
     auto r = c.run(cmds);
     ASSERT_EQ(r.exitCode, 0) << joined(r);
     const std::size_t n = cmds.size();
@@ -104,13 +107,14 @@ TEST(SelectionE2E, AHoldFrom18To21ChangesTheMusicOnceAtRelease) {
 TEST(SelectionE2E, TheRecordsWindowOnAFreshInstallAndWithRecords) {
   Console c("window");
   auto cmds = startScreen(1, 0);
-  cmds.insert(cmds.end(), {"tap bestScoreButton", "expect bestScoreWindowObject.active == true",
-                           "get averageNormalText.text", "get averageCrazyText.text", "get bestScoreText.text",
-                           "get bestScoreStageText.text", "expect bestScoreHard.active == false",
-                           "store float BestAverageScore5 0.3", "store float BestHighScore150 -0.02",
-                           "store float BestHighScore20 0.02", "store save", "relaunch", e2e::kUntilGameStarted,
-                           "tap bestScoreButton", "get averageNormalText.text", "get bestScoreText.text",
-                           "get bestScoreStageText.text"});
+  cmds.insert(
+      cmds.end(),
+      {"tap bestScoreButton", "expect bestScoreWindowObject.active == true", "get averageNormalText.text",
+       "get averageCrazyText.text", "get bestScoreText.text", "get bestScoreStageText.text",
+       "expect bestScoreHard.active == false", "store float BestAverageScore5 0.3",
+       "store float BestHighScore150 -0.02", "store float BestHighScore20 0.02", "store save", "relaunch",
+       e2e::kUntilGameStarted, "tap bestScoreButton", "get averageNormalText.text", "get bestScoreText.text",
+       "get bestScoreStageText.text"});
   auto r = c.run(cmds);
   ASSERT_EQ(r.exitCode, 0) << joined(r);
   const std::size_t n = cmds.size();

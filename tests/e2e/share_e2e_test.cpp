@@ -22,8 +22,11 @@ std::string joined(const e2e::Run& r) {
 
 // A returning player (windows seen) plays one whole game to the result screen.
 std::vector<std::string> clearedGame() {
-  std::vector<std::string> cmds = {"store int FastPlayFlag 0", "store int FastTutorialFlag 1",
-                                   "store int FastReviewFlag 1", "store save", e2e::kUntilGameStarted,
+  std::vector<std::string> cmds = {"store int FastPlayFlag 0",
+                                   "store int FastTutorialFlag 1",
+                                   "store int FastReviewFlag 1",
+                                   "store save",
+                                   e2e::kUntilGameStarted,
                                    "tap gameStartHanteiPanel",
                                    "until GameManeger.GameScript.gameReadyFlag == true max 300"};
   for (int k = 0; k < 5; ++k) {
@@ -63,9 +66,7 @@ TEST(ShareE2E, ThePressDeletesCapturesAndSharesTheNewPictureWithTheText) {
                               "frames 1",
                               "events",  // n+5: the next frame
                               // Two quick presses: two shares, each of its own capture.
-                              "tap shareButtonObject",
-                              "tap shareButtonObject",
-                              "frames 2",
+                              "tap shareButtonObject", "tap shareButtonObject", "frames 2",
                               "events",  // n+9
                           });
   // A capture from an earlier share is in the data folder before the game starts.
@@ -103,10 +104,10 @@ TEST(ShareE2E, ThePressDeletesCapturesAndSharesTheNewPictureWithTheText) {
 
 TEST(ShareE2E, TheShareButtonDoesNothingBeforeAGameIsCleared) {
   Console console("share-start");
-  auto r = console.run({"store int FastPlayFlag 0", "store int FastTutorialFlag 1", "store int FastReviewFlag 1",
-                        "store save", e2e::kUntilGameStarted, "expect shareButtonObject.image.enabled == false",
-                        "events",
-                        "tap shareButtonObject", "frames 3", "events"});
+  auto r =
+      console.run({"store int FastPlayFlag 0", "store int FastTutorialFlag 1", "store int FastReviewFlag 1",
+                   "store save", e2e::kUntilGameStarted, "expect shareButtonObject.image.enabled == false",
+                   "events", "tap shareButtonObject", "frames 3", "events"});
   ASSERT_EQ(r.exitCode, 0) << joined(r);
   EXPECT_TRUE(eventsOfType(r.value(9), "captureRequest").empty()) << r.value(9);
   EXPECT_TRUE(eventsOfType(r.value(9), "share").empty()) << r.value(9);

@@ -55,10 +55,8 @@ TEST(StartWindowsE2E, TheStartUpOpensAtMostOneWindowByStarsFlagsAndBestAverage) 
       {19, 0, 1, "0.2", None},      // asked once already
       {60, 0, 0, "0.2", Review},    // the tip needs more than 60
       {61, 0, 0, "0.2", Tutorial},  // the tip first, even when the review would qualify
-      {61, 0, 0, "9.99999", Tutorial},
-      {61, 1, 0, "0.2", Review},  // tip seen: the review request may follow
-      {61, 1, 0, "0.5", None},
-      {61, 1, 1, "0.2", None},
+      {61, 0, 0, "9.99999", Tutorial}, {61, 1, 0, "0.2", Review},  // tip seen: the review request may follow
+      {61, 1, 0, "0.5", None},         {61, 1, 1, "0.2", None},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE("stars " + std::to_string(c.stars) + ", flags " + std::to_string(c.tutorialFlag) + "/" +
@@ -94,8 +92,9 @@ TEST(StartWindowsE2E, TheVeryFirstLaunchOpensNoWindow) {
   auto cmds = progressWith(61, 0, 0, "0.2");
   cmds.front() = "store int FastPlayFlag 1";
   const std::size_t n = cmds.size();
-  cmds.insert(cmds.end(), {e2e::kUntilGameStarted, "get tutorialWindowObject.active", "get reviewWindowObject.active",
-                           "get store.int.FastTutorialFlag", "get store.int.FastReviewFlag"});
+  cmds.insert(cmds.end(),
+              {e2e::kUntilGameStarted, "get tutorialWindowObject.active", "get reviewWindowObject.active",
+               "get store.int.FastTutorialFlag", "get store.int.FastReviewFlag"});
   auto r = console.run(cmds);
   ASSERT_EQ(r.exitCode, 0) << joined(r);
   EXPECT_EQ(r.value(n + 1), "false");
@@ -158,7 +157,8 @@ TEST(StartWindowsE2E, EachAnswerClosesItsWindowAndOnlyYesInTheReviewOpensTheStor
     EXPECT_EQ(count(opening, "\"source\":\"seWindowOpen\""), 1u) << opening;
     EXPECT_EQ(count(opening, "seWindowClose"), 0u) << opening;
     EXPECT_EQ(count(answer, "\"source\":\"seWindowClose\""), 1u) << answer;
-    EXPECT_EQ(count(answer, "\"url\":\"market://details?id=com.brakkon.game.desktop\""), c.opensStore ? 1u : 0u)
+    EXPECT_EQ(count(answer, "\"url\":\"market://details?id=com.brakkon.game.desktop\""),
+              c.opensStore ? 1u : 0u)
         << answer;
     EXPECT_EQ(count(answer, "openUrl"), c.opensStore ? 1u : 0u) << answer;
     // The review window's flag was stored before it opened; after the tip, the review request
@@ -177,8 +177,10 @@ TEST(StartWindowsE2E, TheTipsPictureWordIsDrawnInTheSystemLanguage) {
     Console console("windows-lang");
     auto cmds = progressWith(61, 0, 0, "0.2");
     const std::size_t n = cmds.size();
-    cmds.insert(cmds.end(), {e2e::kUntilGameStarted, "get tutorialHold.image.enabled", "get tutorialHoldJapanese.image.enabled",
-                             "get tutorialHoldJapanese.activeInHierarchy", "get tutorialPicture.image.enabled"});
+    cmds.insert(
+        cmds.end(),
+        {e2e::kUntilGameStarted, "get tutorialHold.image.enabled", "get tutorialHoldJapanese.image.enabled",
+         "get tutorialHoldJapanese.activeInHierarchy", "get tutorialPicture.image.enabled"});
     auto r = console.run(cmds, std::string("--lang ") + lang);
     ASSERT_EQ(r.exitCode, 0) << joined(r);
     EXPECT_EQ(r.value(n + 1), japanese ? "false" : "true");

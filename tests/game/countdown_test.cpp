@@ -72,8 +72,11 @@ TEST(Countdown, DialsRingAndNumeralsFollowTheCountdown) {
   } steps[] = {{2.f, 2}, {1.f, 1}, {0.f, 0}};
   for (auto s : steps) {
     while (g.totalTime > s.below) game.f.frames(1);
-    EXPECT_TRUE(game.f.find("UIobjCount" + std::to_string(s.numeral))->getComponent<platform::Image>()->enabled());
-    EXPECT_FALSE(game.f.find("UIobjCount" + std::to_string(s.numeral + 1))->getComponent<platform::Image>()->enabled());
+    EXPECT_TRUE(
+        game.f.find("UIobjCount" + std::to_string(s.numeral))->getComponent<platform::Image>()->enabled());
+    EXPECT_FALSE(game.f.find("UIobjCount" + std::to_string(s.numeral + 1))
+                     ->getComponent<platform::Image>()
+                     ->enabled());
     float ring = game.f.find("UIobjCountRing")->transform().localScale().x;
     EXPECT_NEAR(ring, g.totalTime * 5 * 0.5f + 0.8333333f, 1e-5);
   }
@@ -237,7 +240,8 @@ TEST(EnemyLineUp, ChangeEnemyReplacesTheInstanceAndFindsOnlyTheNewEnemies) {
     EXPECT_FALSE(g.EnemyModel[static_cast<std::size_t>(i)]->activeSelf());
     EXPECT_NE(g.EnemyModel[static_cast<std::size_t>(i)]->getComponent<game::enemyScript>(), nullptr);
     EXPECT_TRUE(g.particles[static_cast<std::size_t>(i)]->isPaused() ||
-                g.particles[static_cast<std::size_t>(i)]->state() == platform::ParticleEffect::State::Stopped);
+                g.particles[static_cast<std::size_t>(i)]->state() ==
+                    platform::ParticleEffect::State::Stopped);
   }
   EXPECT_TRUE(g.EnemyModelDemo->activeSelf());
   EXPECT_EQ(game.f.store().getString("EnemyName", "?"), g.enemyName);

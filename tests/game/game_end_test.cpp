@@ -4,6 +4,7 @@
 
 #include "game/game_fixture.h"
 #include "platform/settings_store.h"
+#include "support/accessors.h"
 
 namespace {
 
@@ -37,8 +38,19 @@ struct Player {
     for (float t : errors) attempt(g, t);
     return g;
   }
-  std::string text(const std::string& name) { return f.find(name)->getComponent<platform::Text>()->text; }
-  bool shown(const std::string& name) { return f.find(name)->activeSelf(); }
+  std::string text(const std::string& name) { return support::textOf(f.find(name)); }
+  bool shown(const std::string& name) { return support::shownOf(f.find(name)); }
+  // How many of the three result stars of a kind ("average", "best") are drawn, checking that
+  // they are drawn from the first on.
+  int starsShown(const std::string& kind) {
+    int n = 0;
+    for (int k = 0; k < 3; ++k) {
+      const bool on = support::imageOn(f.find(kind + "StarObject" + std::to_string(k)));
+      EXPECT_TRUE(!on || n == k) << kind << " star " << k << " drawn after a hidden one";
+      n += on ? 1 : 0;
+    }
+    return n;
+  }
 };
 
 TEST(GameEnd, AverageBestAndRecordLines) {
@@ -67,7 +79,45 @@ TEST(GameEnd, AverageBestAndRecordLines) {
   EXPECT_TRUE(p.shown("restartHanteiObject2"));
   EXPECT_FALSE(p.shown("targetClickHanteiObject"));
   EXPECT_TRUE(p.f.find("shareButtonObject")->getComponent<platform::Image>()->enabled());
-  for (int k = 0; k < 3; ++k) EXPECT_TRUE(p.f.find("averageStarObject" + std::to_string(k))->getComponent<platform::Image>()->enabled());
+  for (int k = 0; k < 3; ++k)
+    EXPECT_TRUE(
+        p.f.find("averageStarObject" + std::to_string(k))->getComponent<platform::Image>()->enabled());
+}
+
+// A first clear on a stage of each tier: the average and the best attempt are chosen so that
+// every tier's thresholds give a different count, so a stage rated with a neighbouring tier's
+// thresholds (or with the average's thresholds for the best) stores and shows the wrong stars.
+TEST(GameEnd, ClearedGamesStoreAndShowTheStarsOfTheirTier) {
+  struct Case {
+    int stage;
+    std::initializer_list<float> errors;
+    int averageStars, bestStars;
+  } cases[] = {
+      // average 0.4 (normal 3, hard 2, crazy 1), best 0.08 (normal 3, hard 2, crazy 1)
+      {150, {0.08f, 0.5f, -0.5f, 0.5f, 0.42f}, 2, 2},
+      {42, {0.08f, 0.5f, -0.5f, 0.5f, 0.42f}, 3, 3},
+      {250, {0.08f, 0.5f, -0.5f, 0.5f, 0.42f}, 1, 1},
+      // average 0.2 (normal 3, hard 3, crazy 2), best -0.03 (normal 3, hard 3, crazy 2)
+      {250, {-0.03f, 0.3f, 0.3f, -0.2f, 0.17f}, 2, 2},
+      {101, {-0.03f, 0.3f, 0.3f, -0.2f, 0.17f}, 3, 3},
+      // average 0.6 (normal 2, hard 1, crazy 0), best 0.2 (normal 2, hard 1, crazy 0)
+      {200, {0.2f, 0.8f, -0.8f, 0.6f, 0.6f}, 1, 1},
+      {201, {0.2f, 0.8f, -0.8f, 0.6f, 0.6f}, 0, 0},
+      {100, {0.2f, 0.8f, -0.8f, 0.6f, 0.6f}, 2, 2},
+  };
+  int i = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "stage " << c.stage << ", case " << i);
+    Player p("tier-stars" + std::to_string(i++), c.stage);
+    game::GameScript& g = p.play(c.errors);
+    ASSERT_TRUE(g.gameClearFlag);
+    const std::string n = std::to_string(c.stage);
+    EXPECT_EQ(p.f.store().getInt("StageAverageStar" + n, -1), c.averageStars);
+    EXPECT_EQ(p.f.store().getInt("StageBestStar" + n, -1), c.bestStars);
+    EXPECT_EQ(p.starsShown("average"), c.averageStars);
+    EXPECT_EQ(p.starsShown("best"), c.bestStars);
+    EXPECT_EQ(g.totalStarNum, c.averageStars + c.bestStars);
+  }
 }
 
 TEST(GameEnd, ABestOfExactlyZeroHasNoPlusSign) {

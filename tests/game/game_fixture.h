@@ -9,7 +9,9 @@
 #include <memory>
 #include <string>
 
+#include "game/best_score_script.h"
 #include "game/enemy_script.h"
+#include "game/event_ctr.h"
 #include "game/game_script.h"
 #include "platform/animation.h"
 #include "platform/audio.h"
@@ -17,8 +19,6 @@
 #include "platform/engine.h"
 #include "platform/physics.h"
 #include "platform/ui.h"
-#include "game/best_score_script.h"
-#include "game/event_ctr.h"
 #include "stages/stage_catalogue.h"
 #include "support/temp_folder.h"
 
@@ -53,11 +53,14 @@ struct GameFixture {
   void frames(int n) {
     for (int i = 0; i < n; ++i) engine->frame(1.0 / 60);
   }
-  game::GameScript& controller() { return *engine->scene()->find("GameManeger")->getComponent<game::GameScript>(); }
+  game::GameScript& controller() {
+    return *engine->scene()->find("GameManeger")->getComponent<game::GameScript>();
+  }
   platform::GameObject* find(const std::string& name) { return engine->scene()->findAny(name); }
   platform::SettingsStore& store() { return engine->store(); }
 
-  static platform::GameObject* enemy(platform::Scene& s, platform::GameObject* parent, const std::string& name) {
+  static platform::GameObject* enemy(platform::Scene& s, platform::GameObject* parent,
+                                     const std::string& name) {
     platform::GameObject* e = s.createObject(name, parent);
     e->transform().setLocalPosition({0, 1, 0});
     e->addComponent<platform::BoxCollider>()->size = {0.6f, 1.8f, 0.4f};
@@ -124,7 +127,8 @@ struct GameFixture {
     };
     g->UIobj = img("UIobj");
     g->UIobjClockwise = img("UIobjClockwise");
-    for (int k = 0; k < 4; ++k) g->UIobjCount[static_cast<std::size_t>(k)] = img("UIobjCount" + std::to_string(k));
+    for (int k = 0; k < 4; ++k)
+      g->UIobjCount[static_cast<std::size_t>(k)] = img("UIobjCount" + std::to_string(k));
     g->UIobjCountMiss = img("UIobjCountMiss");
     g->UIobjCountRing = img("UIobjCountRing");
     g->targetObject = obj("targetObject");
@@ -153,7 +157,7 @@ struct GameFixture {
       *panel = obj(panel == &g->gameStartHanteiPanel ? "gameStartHanteiPanel" : "gameStartHanteiPanelsyokai");
       (*panel)->addComponent<platform::Image>();
       (*panel)->addComponent<platform::PointerHooks>()->add(platform::PointerEventType::Down,
-                                                          [g] { g->gameStartEffects(); });
+                                                            [g] { g->gameStartEffects(); });
     }
     g->defeatTextObject = obj("defeatTextObject");
     g->phoneCollider = s.createObject("phoneCollider");
@@ -256,7 +260,8 @@ struct GameFixture {
       bs->averageStarObjectCrazy[i] = obj("starCrazy" + std::to_string(k));
       bs->averageStarObjectBest[i] = obj("starBest" + std::to_string(k));
     }
-    g->se_gong = std::make_shared<platform::AudioClip>(platform::AudioClip{"se_gong", "gong", 44100, 1, {0, 0}});
+    g->se_gong =
+        std::make_shared<platform::AudioClip>(platform::AudioClip{"se_gong", "gong", 44100, 1, {0, 0}});
     if (sceneValues) sceneValues(*g);
   }
 };

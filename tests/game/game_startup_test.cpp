@@ -33,7 +33,7 @@ TEST(GameStartUp, EndingButtonsByStoredProgress) {
   struct Case {
     int stored;
     bool b1, b2, b3;
-  } cases[] = {{0, false, false, false}, {1, true, false, false}, {2, true, true, false},
+  } cases[] = {{0, false, false, false}, {1, true, false, false},  {2, true, true, false},
                {3, true, true, true},    {4, false, false, false}, {-1, false, false, false}};
   for (auto c : cases) {
     GameFixture f("endings" + std::to_string(c.stored + 1));
@@ -52,7 +52,8 @@ TEST(GameStartUp, PhoneColliderOnlyOnScreensAtLeastTwiceAsTallAsWide) {
   struct Case {
     int w, h;
     bool kept;
-  } cases[] = {{1080, 1920, false}, {1080, 2280, true}, {1080, 1080, false}, {1920, 1080, false}, {500, 1000, true}};
+  } cases[] = {
+      {1080, 1920, false}, {1080, 2280, true}, {1080, 1080, false}, {1920, 1080, false}, {500, 1000, true}};
   for (auto c : cases) {
     GameFixture f("phone" + std::to_string(c.h));
     f.screenW = c.w;
@@ -162,8 +163,8 @@ TEST(GameStartUp, RingTargetAndFirstSpeed) {
   EXPECT_EQ(g.stageName, "TestStage59");
   EXPECT_EQ(g.enemyName, "EnemyZonbie4");
   // Dials and numerals wait for the ready step; the demo enemy stands in for the five.
-  for (const char* name : {"UIobj", "UIobjClockwise", "UIobjCountMiss", "UIobjCount0", "UIobjCount3", "UIobjCountRing",
-                           "shareButtonObject"})
+  for (const char* name : {"UIobj", "UIobjClockwise", "UIobjCountMiss", "UIobjCount0", "UIobjCount3",
+                           "UIobjCountRing", "shareButtonObject"})
     EXPECT_FALSE(f.find(name)->getComponent<platform::Image>()->enabled()) << name;
   EXPECT_TRUE(f.find("readyTextObject")->activeSelf());
   EXPECT_FALSE(f.find("targetClickHanteiObject")->activeSelf());

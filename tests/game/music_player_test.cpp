@@ -13,8 +13,8 @@ TEST(Music, TrackByStageTable) {
   struct Case {
     int stage;
     const char* track;
-  } cases[] = {{-5, "bgm01"}, {0, "bgm01"},   {9, "bgm01"},   {10, "bgm02"},  {49, "bgm05"}, {50, "bgm06"},
-               {58, "bgm06"}, {59, "bgm07"},  {68, "bgm07"},  {69, "bgm08"},  {98, "bgm10"}, {99, "bgm11"},
+  } cases[] = {{-5, "bgm01"},  {0, "bgm01"},   {9, "bgm01"},   {10, "bgm02"},  {49, "bgm05"},  {50, "bgm06"},
+               {58, "bgm06"},  {59, "bgm07"},  {68, "bgm07"},  {69, "bgm08"},  {98, "bgm10"},  {99, "bgm11"},
                {100, "bgm11"}, {101, "bgm01"}, {159, "bgm07"}, {200, "bgm11"}, {201, "bgm01"}, {298, "bgm10"},
                {299, "bgm11"}, {300, "bgm11"}, {301, "bgm01"}};
   for (auto c : cases) EXPECT_EQ(g.BGMNameSarch(c.stage), c.track) << c.stage;
@@ -28,7 +28,8 @@ TEST(Music, ChangesOnlyBetweenStagesOfDifferentTracks) {
   struct Case {
     int from, to;
     bool changes;
-  } cases[] = {{58, 59, true}, {59, 60, false}, {9, 10, true}, {99, 100, false}, {100, 101, true}, {10, 15, false}};
+  } cases[] = {{58, 59, true},   {59, 60, false},  {9, 10, true},
+               {99, 100, false}, {100, 101, true}, {10, 15, false}};
   for (auto c : cases) {
     g.StopBGMAll();
     g.BGMPlay(c.from);

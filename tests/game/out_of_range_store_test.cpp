@@ -38,7 +38,9 @@ TEST(OutOfRangeStore, StarTotalsHoldAtTheIntLimitsInsteadOfWrapping) {
     std::vector<Stored> stars;
     int total;
   } cases[] = {
-      {"one count at the limit and one more", {{"StageAverageStar1", INT_MAX}, {"StageBestStar1", 1}}, INT_MAX},
+      {"one count at the limit and one more",
+       {{"StageAverageStar1", INT_MAX}, {"StageBestStar1", 1}},
+       INT_MAX},
       {"two counts at the limit", {{"StageAverageStar1", INT_MAX}, {"StageBestStar2", INT_MAX}}, INT_MAX},
       {"two counts at the lower limit", {{"StageAverageStar1", INT_MIN}, {"StageBestStar1", -1}}, INT_MIN},
       {"large counts that still fit", {{"StageAverageStar1", INT_MAX - 3}, {"StageBestStar1", 3}}, INT_MAX},

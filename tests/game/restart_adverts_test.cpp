@@ -40,7 +40,8 @@ Outcome outcomeOf(const std::vector<platform::Json>& events) {
   Outcome o;
   for (const platform::Json& e : events) {
     const std::string type = field(e, "type");
-    if (type == "sceneLoad") (field(e, "mode") == "sync" ? o.syncLoads : o.asyncLoads).push_back(field(e, "scene"));
+    if (type == "sceneLoad")
+      (field(e, "mode") == "sync" ? o.syncLoads : o.asyncLoads).push_back(field(e, "scene"));
     if (type == "advert" && field(e, "call") == "show") ++o.videosShown;
   }
   return o;
@@ -149,7 +150,8 @@ TEST(RestartAdverts, AGameNotFinishedIsNotCountedAndLoadsNothing) {
 }
 
 TEST(RestartAdverts, TheVideosResultReloadsOnceWhateverItSays) {
-  for (auto result : {platform::ShowResult::Finished, platform::ShowResult::Skipped, platform::ShowResult::Failed}) {
+  for (auto result :
+       {platform::ShowResult::Finished, platform::ShowResult::Skipped, platform::ShowResult::Failed}) {
     SCOPED_TRACE(platform::showResultName(result));
     Finished fin("restart-result", stored(2), 0, 1, true);
     fin.f.engine->video().outcome = result;
@@ -202,7 +204,9 @@ TEST(RestartAdverts, AResultForASceneThatIsGoneReachesNobody) {
   Finished fin("restart-gone", stored(2), 0, 1, true);
   // A presented video, as the window plays it: the answer comes when the player is done.
   std::function<void(platform::ShowResult)> finish;
-  fin.f.engine->video().presenter = [&](std::function<void(platform::ShowResult)> done) { finish = std::move(done); };
+  fin.f.engine->video().presenter = [&](std::function<void(platform::ShowResult)> done) {
+    finish = std::move(done);
+  };
   ASSERT_EQ(fin.press().videosShown, 1);
   // The stage control reloads while the video still plays (a console can press it).
   fin.g->gameReset();
@@ -231,7 +235,8 @@ TEST(RestartAdverts, TheVideoServiceStartsFirstWithTheConfiguredGame) {
   // before the music starts, which is near the end of it.
   std::size_t init = events.size(), firstSound = events.size();
   for (std::size_t i = 0; i < events.size(); ++i) {
-    if (field(events[i], "type") == "advert" && field(events[i], "call") == "initialize" && init == events.size())
+    if (field(events[i], "type") == "advert" && field(events[i], "call") == "initialize" &&
+        init == events.size())
       init = i;
     if (field(events[i], "type") == "sound" && firstSound == events.size()) firstSound = i;
   }

@@ -15,7 +15,8 @@ struct Selection {
     f.launch(0);
     f.store().setInt("FastPlayFlag", 0);
     f.store().setInt("SlectedStage", stage);
-    for (int left = stars, n = 1; left > 0; left -= 3, ++n) f.store().setInt("StageAverageStar" + std::to_string(n), std::min(left, 3));
+    for (int left = stars, n = 1; left > 0; left -= 3, ++n)
+      f.store().setInt("StageAverageStar" + std::to_string(n), std::min(left, 3));
     f.store().save();
     f.launch();
   }
@@ -39,20 +40,44 @@ struct Selection {
   std::string arrowState(const char* side) {
     platform::Fields fl;
     f.find(std::string("EventCtr") + side)->getComponent<game::EventCtr>()->inspect(fl);
-    return "press=" + fl.json().find("press")->scalarText() + " isPressDown=" + fl.json().find("isPressDown")->scalarText();
+    return "press=" + fl.json().find("press")->scalarText() +
+           " isPressDown=" + fl.json().find("isPressDown")->scalarText();
   }
-  // Counts the plays of the selection sound and the background instances made since the last call.
-  int selectSounds = 0, backgroundsLoaded = 0, musicChanges = 0;
+  // Counts, since the last call, the plays of the selection sound and of stage music, and the
+  // background and enemy-set instances made.
+  int selectSounds = 0, musicChanges = 0, backgroundsLoaded = 0, enemySetsLoaded = 0;
   void countEvents() {
-    selectSounds = backgroundsLoaded = musicChanges = 0;
+    selectSounds = musicChanges = 0;
+    backgroundsLoaded = countNewInstances("TestStage");
+    enemySetsLoaded = countNewInstances("Enemy");
     const platform::Json ev = f.engine->events().drain();
     for (auto& e : ev.asArray()) {
       const std::string type = e.find("type")->scalarText();
-      if (type == "sound" && e.find("source")->scalarText() == "seStageSelect" && e.find("action")->scalarText() == "play")
+      if (type == "sound" && e.find("source")->scalarText() == "seStageSelect" &&
+          e.find("action")->scalarText() == "play")
         ++selectSounds;
-      if (type == "sound" && e.find("source")->scalarText().rfind("bgm", 0) == 0 && e.find("action")->scalarText() == "play")
+      if (type == "sound" && e.find("source")->scalarText().rfind("bgm", 0) == 0 &&
+          e.find("action")->scalarText() == "play")
         ++musicChanges;
     }
+  }
+  // Instances of templates whose names start with `prefix` that were made since the last count:
+  // each count marks the instances it saw with a scale no template uses (the marked ones are
+  // the test's own, and nothing reads a pointer that a swap may have freed).
+  int countNewInstances(const std::string& prefix) {
+    static constexpr platform::Vec3 kSeen{0.125f, 0.125f, 0.125f};
+    const std::string clone = "(Clone)";
+    int made = 0;
+    for (const auto& root : f.engine->scene()->roots()) {
+      const std::string& n = root->name();
+      const bool instance = n.rfind(prefix, 0) == 0 && n.size() > clone.size() &&
+                            n.compare(n.size() - clone.size(), clone.size(), clone) == 0;
+      if (!instance || root->isDestroyed()) continue;
+      if (root->transform().localScale() == kSeen) continue;
+      root->transform().setLocalScale(kSeen);
+      ++made;
+    }
+    return made;
   }
 };
 
@@ -63,11 +88,12 @@ TEST(StageSelection, StepTable) {
     int after;
     bool rightWhite, leftWhite, panel;
   } cases[] = {
-      {300, 1800, true, 300, false, true, true},  // no stage beyond 300; 301 answers stage 9's need (24) < 1800: panel hidden
-      {1, 2, true, 1, false, false, true},        // stage 2 needs 3 stars
-      {1, 3, true, 2, false, true, true},         // exactly the requirement moves; stage 3 needs 6
-      {1, 0, false, 1, false, false, true},       // left at 1 stays
-      {5, 0, false, 4, false, true, true},        // left is never locked
+      {300, 1800, true, 300, false, true,
+       true},  // no stage beyond 300; 301 answers stage 9's need (24) < 1800: panel hidden
+      {1, 2, true, 1, false, false, true},   // stage 2 needs 3 stars
+      {1, 3, true, 2, false, true, true},    // exactly the requirement moves; stage 3 needs 6
+      {1, 0, false, 1, false, false, true},  // left at 1 stays
+      {5, 0, false, 4, false, true, true},   // left is never locked
   };
   int i = 0;
   for (auto c : cases) {
@@ -113,7 +139,8 @@ TEST(StageSelection, TimeSpeedIsOneOfTheBoundsNeverBetween) {
   int low = 0, high = 0;
   for (int i = 0; i < 90; ++i) {
     s.g().changeStageLite(i % 2 == 0);
-    float lo = s.g().GetRandomSpeedMin(s.g().selectedStage), hi = s.g().GetRandomSpeedMax(s.g().selectedStage);
+    float lo = s.g().GetRandomSpeedMin(s.g().selectedStage),
+          hi = s.g().GetRandomSpeedMax(s.g().selectedStage);
     ASSERT_TRUE(s.g().TimeSpeed == lo || s.g().TimeSpeed == hi);
     (s.g().TimeSpeed == lo ? low : high)++;
   }
@@ -155,9 +182,10 @@ TEST(Previews, NameMappingTable) {
   struct Case {
     int selected, stage;
     const char* name;
-  } cases[] = {{7, 7, "preview7"},     {107, 107, "preview7"}, {207, 207, "preview7"}, {101, 100, "preview100"},
-               {100, 101, "preview101"}, {150, 100, "preview100"}, {99, 100, "preview100"}, {301, 5, "preview1"},
-               {250, 300, "preview100"}, {201, 200, "preview100"}};
+  } cases[] = {{7, 7, "preview7"},       {107, 107, "preview7"},   {207, 207, "preview7"},
+               {101, 100, "preview100"}, {100, 101, "preview101"}, {150, 100, "preview100"},
+               {99, 100, "preview100"},  {301, 5, "preview1"},     {250, 300, "preview100"},
+               {201, 200, "preview100"}};
   for (auto c : cases) {
     g.selectedStage = c.selected;
     EXPECT_EQ(g.stageNumToPreviewNum(c.stage), c.name) << c.selected << "/" << c.stage;
@@ -196,6 +224,12 @@ TEST(Arrows, ATapStepsOnceWithOneSoundAndOneSwap) {
   EXPECT_FALSE(s.shown("gpreviewAll"));
   EXPECT_EQ(s.f.find("yajirushiRight")->transform().localScale().x, -2.f);
   EXPECT_EQ(s.musicChanges, 0);  // 10 and 11 share a track
+  // The release swapped the scenery once, to stage 11's.
+  EXPECT_EQ(s.backgroundsLoaded, 1);
+  EXPECT_EQ(s.enemySetsLoaded, 1);
+  EXPECT_NE(s.f.engine->scene()->find("TestStage11(Clone)"), nullptr);
+  EXPECT_EQ(s.f.engine->scene()->find("TestStage10(Clone)"), nullptr);
+  EXPECT_EQ(s.f.store().getString("StageName", "?"), "TestStage11");
 }
 
 TEST(Arrows, HoldingOneSecondAndTwentyFramesMakesFourSteps) {
@@ -211,6 +245,12 @@ TEST(Arrows, HoldingOneSecondAndTwentyFramesMakesFourSteps) {
   s.countEvents();
   EXPECT_EQ(s.g().selectedStage, 14);
   EXPECT_FALSE(s.shown("gpreviewAll"));
+  // One sound per step, the release no extra step, and one swap for the four steps.
+  EXPECT_EQ(s.selectSounds, 4);
+  EXPECT_EQ(s.backgroundsLoaded, 1);
+  EXPECT_EQ(s.enemySetsLoaded, 1);
+  EXPECT_EQ(s.musicChanges, 0);  // 10 to 14 share a track
+  EXPECT_EQ(s.f.store().getString("StageName", "?"), "TestStage14");
 }
 
 TEST(Arrows, HoldsAtTheEndsAndAtALockedStageKeepSounding) {
@@ -253,6 +293,7 @@ TEST(Arrows, MusicChangesOnceAtReleaseAcrossTracks) {
 TEST(Arrows, APressAfterTheStartTapMakesNoStepButStillGrowsAndSwaps) {
   Selection s("pressed-late", 10, 1800);
   s.g().gameStartFlag = true;
+  s.countEvents();
   s.down("Left");
   s.f.frames(1);
   EXPECT_EQ(s.f.find("yajirushiLeft")->transform().localScale().x, 2.5f);
@@ -261,6 +302,13 @@ TEST(Arrows, APressAfterTheStartTapMakesNoStepButStillGrowsAndSwaps) {
   s.f.frames(1);
   EXPECT_EQ(s.g().selectedStage, 10);
   EXPECT_EQ(s.f.find("yajirushiLeft")->transform().localScale().y, 4.5f);
+  s.countEvents();
+  EXPECT_EQ(s.selectSounds, 0);
+  // The release still rebuilds the background of the unchanged stage; the game keeps the
+  // line-up it started with.
+  EXPECT_EQ(s.backgroundsLoaded, 1);
+  EXPECT_EQ(s.enemySetsLoaded, 0);
+  EXPECT_NE(s.f.engine->scene()->find("TestStage10(Clone)"), nullptr);
 }
 
 // Two fingers hold the two arrows at once, each arrow with its own hold; however they end (one

@@ -48,7 +48,9 @@ TEST(Stars, StartScreenShowsRecordsWithoutPlusAndNoStarsWhenNeverCleared) {
   EXPECT_EQ(f.find("bestAverageScoreObject")->getComponent<platform::Text>()->text, "9.99999");
   EXPECT_EQ(f.find("bestHighScoreObject")->getComponent<platform::Text>()->text, "9.99999");
   for (int k = 0; k < 3; ++k)
-    EXPECT_FALSE(f.find("averageStarObject" + std::to_string(k) + "_title")->getComponent<platform::Image>()->enabled());
+    EXPECT_FALSE(f.find("averageStarObject" + std::to_string(k) + "_title")
+                     ->getComponent<platform::Image>()
+                     ->enabled());
   f.store().setFloat("BestHighScore1", 0.04f);
   f.store().save();
   f.launch();

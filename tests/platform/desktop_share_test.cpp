@@ -7,11 +7,11 @@
 #include <optional>
 #include <regex>
 
-#include "support/engine_fixture.h"
 #include "platform/event_log.h"
 #include "platform/png_writer.h"
 #include "platform/services.h"
 #include "platform/window/share_notice.h"
+#include "support/engine_fixture.h"
 
 namespace {
 
@@ -109,9 +109,10 @@ TEST(DesktopShareFolder, ThePicturesFolderOfTheDesktop) {
   };
   const Case cases[] = {
       {"XDG_PICTURES_DIR=\"$HOME/Bilder\"\n", "/home/ana", "/home/ana/Bilder"},
-      {"# written by xdg-user-dirs-update\nXDG_DESKTOP_DIR=\"$HOME/Desktop\"\n  XDG_PICTURES_DIR=\"/srv/photos\"\n",
+      {"# written by xdg-user-dirs-update\nXDG_DESKTOP_DIR=\"$HOME/Desktop\"\n  "
+       "XDG_PICTURES_DIR=\"/srv/photos\"\n",
        "/home/ana", "/srv/photos"},
-      {"XDG_PICTURES_DIR=\"$HOME/Pictures\"\n", "", ""},  // no home to put it in
+      {"XDG_PICTURES_DIR=\"$HOME/Pictures\"\n", "", ""},     // no home to put it in
       {"XDG_PICTURES_DIR=\"Pictures\"\n", "/home/ana", ""},  // not a place
       {"#XDG_PICTURES_DIR=\"/srv/photos\"\n", "/home/ana", ""},
       {"", "/home/ana", ""},

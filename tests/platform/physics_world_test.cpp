@@ -274,10 +274,10 @@ TEST_F(PhysicsWorldTest, MovingKinematicBodyPushesDynamicBody) {
 class RaycastTest : public PhysicsWorldTest {
  protected:
   void SetUp() override {
-    near = world.createBody({.shape = Shape::box({0.5f, 0.5f, 0.5f}), .position = {0, 0, 5}, .layer = 1,
-                             .user = 1});
-    far = world.createBody({.shape = Shape::box({0.5f, 0.5f, 0.5f}), .position = {0, 0, 10}, .layer = 2,
-                            .user = 2});
+    near = world.createBody(
+        {.shape = Shape::box({0.5f, 0.5f, 0.5f}), .position = {0, 0, 5}, .layer = 1, .user = 1});
+    far = world.createBody(
+        {.shape = Shape::box({0.5f, 0.5f, 0.5f}), .position = {0, 0, 10}, .layer = 2, .user = 2});
   }
 
   std::optional<RayHit> castForward(float maxDistance = 100, std::uint32_t mask = kAllLayers) const {
@@ -457,8 +457,14 @@ TEST_F(PhysicsWorldTest, ConeTwistJointLimitsTheSwing) {
     hookDesc.kinematic = true;
     BodyId hook = rig.createBody(hookDesc);
     BodyId limb = rig.createBody({.shape = Shape::capsule(0.1f, 1), .position = {0, 9.5f, 0}});
-    rig.createJoint({.kind = kind, .a = hook, .b = limb, .anchor = {0, 10, 0}, .twistAxis = {0, -1, 0},
-                     .swingLimit1 = swingLimit, .swingLimit2 = swingLimit, .twistLimit = 0.1f});
+    rig.createJoint({.kind = kind,
+                     .a = hook,
+                     .b = limb,
+                     .anchor = {0, 10, 0},
+                     .twistAxis = {0, -1, 0},
+                     .swingLimit1 = swingLimit,
+                     .swingLimit2 = swingLimit,
+                     .twistLimit = 0.1f});
     rig.addVelocityChange(limb, {2, 0, 0});
 
     float widest = 0;

@@ -64,12 +64,16 @@ TEST_F(PointersTest, EachPointerPressesAndReleasesItsOwnObject) {
       {"the first one up", {{K::Up, left, 1}}, "L up, L click"},
       {"an up of a pointer not held", {{K::Up, right, 5}}, ""},
       {"the second slides off and up", {{K::Move, {540, 100}, 2}, {K::Up, {540, 100}, 2}}, "R up"},
-      {"the mouse and a finger in one frame", {{K::Down, right, 0}, {K::Down, left, 3}, {K::Up, right, 0}},
+      {"the mouse and a finger in one frame",
+       {{K::Down, right, 0}, {K::Down, left, 3}, {K::Up, right, 0}},
        "R down, L down, R up, R click"},
       {"a finger cancelled by the system", {{K::Cancel, left, 3}}, "L up"},
-      {"a pointer pressed again while held", {{K::Down, left, 4}, {K::Down, right, 4}},
+      {"a pointer pressed again while held",
+       {{K::Down, left, 4}, {K::Down, right, 4}},
        "L down, L up, R down"},
-      {"every press cancelled", {{K::Down, left, 6}, {K::Cancel, {}, platform::kAllPointers}}, "L down, R up, L up"},
+      {"every press cancelled",
+       {{K::Down, left, 6}, {K::Cancel, {}, platform::kAllPointers}},
+       "L down, R up, L up"},
       {"nothing is left held", {{K::Up, right, 4}, {K::Up, left, 6}}, ""},
   };
   for (const Step& s : steps) {
@@ -117,8 +121,10 @@ TEST_F(PointersTest, APressKnowsHowLongAfterTheLastFrameItWasMade) {
       {"a time that is not a number", std::nan(""), 0},
   };
   double seen = -1;
-  scene().findPath("Canvas/L")->getComponent<platform::PointerHooks>()->add(
-      platform::PointerEventType::Down, [&] { seen = engine.input().sinceLastFrame(); });
+  scene()
+      .findPath("Canvas/L")
+      ->getComponent<platform::PointerHooks>()
+      ->add(platform::PointerEventType::Down, [&] { seen = engine.input().sinceLastFrame(); });
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     std::optional<double> at;
@@ -136,8 +142,10 @@ TEST_F(PointersTest, APressKnowsHowLongAfterTheLastFrameItWasMade) {
 // the window gave, not against the engine's own count.
 TEST_F(PointersTest, FramesStartedOnAGivenClockMeasureEventsOnIt) {
   double seen = -1;
-  scene().findPath("Canvas/L")->getComponent<platform::PointerHooks>()->add(
-      platform::PointerEventType::Down, [&] { seen = engine.input().sinceLastFrame(); });
+  scene()
+      .findPath("Canvas/L")
+      ->getComponent<platform::PointerHooks>()
+      ->add(platform::PointerEventType::Down, [&] { seen = engine.input().sinceLastFrame(); });
   engine.frame(kFrame, 1000.0);
   EXPECT_EQ(engine.frameStartTime(), 1000.0);
   engine.input().push({K::Down, left, 0, 1000.010});

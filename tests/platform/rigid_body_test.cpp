@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "support/engine_fixture.h"
 #include "platform/physics.h"
 #include "platform/physics_system.h"
+#include "support/engine_fixture.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <future>
 #include <memory>
 #include <stdexcept>
-#include <thread>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/engine.h"
@@ -217,17 +217,22 @@ class PlannedLoadTest : public EngineTest {
   }
   // `steps` steps; with a job, it opens the plan and the steps from `needFrom` on wait for it.
   void addPlanned(int steps, bool withJob, int needFrom = 0) {
-    engine.scenes().addPlanned("Big", [this, steps, withJob, needFrom](Scene&, platform::SceneBuildPlan& plan) {
-      std::vector<platform::SceneBuildPlan::JobId> needs;
-      if (withJob)
-        needs.push_back(plan.job("asset", [this] {
-          released.wait();
-          jobRan = true;
-        }, 4));
-      for (int i = 0; i < steps; ++i)
-        plan.step("piece", [i](Scene& s) { s.createObject("Piece" + std::to_string(i)); }, 1,
-                  i >= needFrom ? needs : std::vector<platform::SceneBuildPlan::JobId>{});
-    });
+    engine.scenes().addPlanned(
+        "Big", [this, steps, withJob, needFrom](Scene&, platform::SceneBuildPlan& plan) {
+          std::vector<platform::SceneBuildPlan::JobId> needs;
+          if (withJob)
+            needs.push_back(plan.job(
+                "asset",
+                [this] {
+                  released.wait();
+                  jobRan = true;
+                },
+                4));
+          for (int i = 0; i < steps; ++i)
+            plan.step(
+                "piece", [i](Scene& s) { s.createObject("Piece" + std::to_string(i)); }, 1,
+                i >= needFrom ? needs : std::vector<platform::SceneBuildPlan::JobId>{});
+        });
   }
 };
 
@@ -299,7 +304,8 @@ TEST_F(PlannedLoadTest, AFailingPieceIsLoggedAndTheLoadGoesOn) {
   EXPECT_NE(scene().find("BigMarker"), nullptr);
   const auto lines = logLines();
   auto has = [&](const std::string& f) {
-    return std::any_of(lines.begin(), lines.end(), [&](const std::string& l) { return l.find(f) != std::string::npos; });
+    return std::any_of(lines.begin(), lines.end(),
+                       [&](const std::string& l) { return l.find(f) != std::string::npos; });
   };
   EXPECT_TRUE(has("broken picture failed: out of paint"));
   EXPECT_TRUE(has("broken wiring failed: no such wire"));

@@ -403,7 +403,7 @@ TEST_P(DamagedFileTest, IsMovedAsideAndTheStoreStartsFresh) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, DamagedFileTest, ::testing::ValuesIn(kDamageCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& suite) { return std::string(suite.param.name); });
 
 TEST_F(SettingsStoreTest, MovingAsideAgainKeepsTheEarlierMovedFile) {
   fs::create_directories(folder_);

@@ -59,7 +59,9 @@ class OtherConnection {
     sqlite3_free(error);
   }
   // Changes go to the log only; closing leaves the log (and its index) beside the file.
-  void keepLogOnClose() { sqlite3_db_config(handle_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, static_cast<int*>(nullptr)); }
+  void keepLogOnClose() {
+    sqlite3_db_config(handle_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, static_cast<int*>(nullptr));
+  }
 
  private:
   sqlite3* handle_ = nullptr;
@@ -309,7 +311,8 @@ std::string logWithSaves(const fs::path& db, int saves) {
   OtherConnection other(db);
   other.keepLogOnClose();
   for (int i = 1; i <= saves; ++i) {
-    other.run("INSERT INTO settings VALUES('Save" + std::to_string(i) + "', 1, " + std::to_string(i) + ", NULL)");
+    other.run("INSERT INTO settings VALUES('Save" + std::to_string(i) + "', 1, " + std::to_string(i) +
+              ", NULL)");
   }
   return withSuffix(db, "-wal");
 }
@@ -393,7 +396,8 @@ void asOrdinaryUser(const fs::path& folder, Body body) {
     if (p == fs::temp_directory_path()) break;
     ::chmod(p.c_str(), 0755);
   }
-  for (const auto& entry : fs::recursive_directory_iterator(folder)) ASSERT_EQ(::chown(entry.path().c_str(), 65534, 65534), 0);
+  for (const auto& entry : fs::recursive_directory_iterator(folder))
+    ASSERT_EQ(::chown(entry.path().c_str(), 65534, 65534), 0);
   ASSERT_EQ(::chown(folder.c_str(), 65534, 65534), 0);
   EXPECT_EXIT(
       {

@@ -285,10 +285,10 @@ TEST_F(UiTest, AButtonClicksOnlyWhenReleasedOverIt) {
     e.scenes().add("Button", [&](Scene& s) {
       GameObject* b = widget(s, canvas(s, "Canvas"), "Button", {0, 0, 0}, {300, 100});
       widget(s, b, "Icon", {20, 0, 0}, {20, 20});
-      auto* button = b->addComponent<platform::Button>();
-      button->onClick = [&] { ++clicks; };
-      button->interactable = c.interactable;
-      button->setEnabled(c.enabled);
+      auto* tapped = b->addComponent<platform::Button>();
+      tapped->onClick = [&] { ++clicks; };
+      tapped->interactable = c.interactable;
+      tapped->setEnabled(c.enabled);
     });
     e.loadScene("Button");
     e.input().push({Kind::Down, c.down});

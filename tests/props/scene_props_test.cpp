@@ -67,8 +67,8 @@ TEST_F(ScenePropsTest, AHitSetsTheAnimalAndTheGlassFreeAndLaterHitsChangeNothing
     bool animal;
     bool startsKinematic;
   };
-  for (const Case& c : {Case{"animal", true, true}, Case{"glass", false, true}, Case{"free animal", true, false},
-                        Case{"free glass", false, false}}) {
+  for (const Case& c : {Case{"animal", true, true}, Case{"glass", false, true},
+                        Case{"free animal", true, false}, Case{"free glass", false, false}}) {
     SCOPED_TRACE(c.name);
     DropScene d;
     props::animalScript* animal = nullptr;

@@ -7,9 +7,9 @@
 #include <optional>
 
 #include "content/language_copies.h"
-#include "support/engine_fixture.h"
 #include "platform/system_language.h"
 #include "platform/ui.h"
+#include "support/engine_fixture.h"
 
 namespace {
 
@@ -121,8 +121,8 @@ TEST(LanguageScripts, EachCopyDrawsOnlyForItsLanguageAndLeavesItsObjectAlone) {
     const char* lang;  // as given on the command line; "" leaves the language unknown
     bool japanese;
   };
-  for (const Case& c : {Case{"ja", true}, Case{"ja_JP.UTF-8", true}, Case{"en", false}, Case{"fr", false},
-                        Case{"", false}}) {
+  for (const Case& c :
+       {Case{"ja", true}, Case{"ja_JP.UTF-8", true}, Case{"en", false}, Case{"fr", false}, Case{"", false}}) {
     SCOPED_TRACE(std::string("language '") + c.lang + "'");
     enginetest::TempFolder folder;
     auto cfg = enginetest::quietConfig(folder.path());
@@ -195,7 +195,8 @@ TEST_P(LanguageCopiesHelper, MakesBothCopiesAndTheChildCopyFollowsItsEnglishObje
   GameObject *grade = nullptr, *gradeJa = nullptr, *sign = nullptr, *signJa = nullptr;
   engine.scenes().add("Helper", [&](Scene& s) {
     pair = content::makeTextCopies(s, nullptr, "caption", {10, 20}, {300, 80}, "つぎへ", "NEXT", {});
-    pictures = content::makeImageCopies(s, nullptr, "logo", {0, 0}, {200, 100}, nullptr, nullptr, {1, 1, 1, 1});
+    pictures =
+        content::makeImageCopies(s, nullptr, "logo", {0, 0}, {200, 100}, nullptr, nullptr, {1, 1, 1, 1});
     grade = s.createObject("grade");
     grade->addComponent<platform::UIRect>()->size = {500, 120};
     grade->addComponent<Text>()->text = "GOOD";

@@ -15,7 +15,8 @@ class TempFolder {
  public:
   // `label` only makes the folder easier to recognise when a test leaves it behind.
   explicit TempFolder(const std::string& label = "test") {
-    std::string pattern = (std::filesystem::temp_directory_path() / ("brakkon-" + label + "-XXXXXX")).string();
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / ("brakkon-" + label + "-XXXXXX")).string();
     if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot make a temporary folder");
     path_ = pattern;
   }

@@ -22,8 +22,8 @@
 #include "platform/png_writer.h"
 #include "platform/scene.h"
 #include "platform/ui.h"
-#include "support/engine_fixture.h"
 #include "platform/window/window_face.h"
+#include "support/engine_fixture.h"
 
 namespace windowtest {
 

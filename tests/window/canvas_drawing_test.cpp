@@ -116,7 +116,7 @@ INSTANTIATE_TEST_SUITE_P(
                  true, true},
         FillCase{"radial_empty", FillMethod::Radial360, 0, true, false, false, false, false},
         FillCase{"no_fill_ignores_amount", FillMethod::None, 0.3f, true, true, true, true, true}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& suite) { return std::string(suite.param.name); });
 
 TEST_F(CanvasDrawing, SpritesShowTheirTopRowAtTheTopTintedByTheColour) {
   auto sprite = std::make_shared<Sprite>();

@@ -23,8 +23,8 @@ using windowtest::Picture;
 
 // How far two pictures of the same state are apart.
 struct Difference {
-  int largest = 0;       // the largest channel difference of any pixel
-  int beyond = 0;        // pixels with a channel more than kShade apart
+  int largest = 0;  // the largest channel difference of any pixel
+  int beyond = 0;   // pixels with a channel more than kShade apart
   int total = 0;
 };
 
@@ -165,15 +165,19 @@ class StreetFrames : public FrameCost {
     show([this](Scene& s) {
       street.camera = windowtest::addCamera(s, {0, 0, 0}, {0.3f, 0.4f, 0.6f, 1});
       using P = MeshRenderer::Primitive;
-      street.wall = &addShape(s, "Wall", {0, 0, 20}, P::Box, {0.6f, 0.4f, 0.3f, 1}, {30, 30, 1})->gameObject();
-      street.pillar = &addShape(s, "Pillar", {0.5f, 0, 8}, P::Box, {0.8f, 0.8f, 0.7f, 1}, {1.5f, 8, 1})->gameObject();
-      street.ball = &addShape(s, "Ball", {0, 0, 8}, P::Sphere, {0.9f, 0.2f, 0.2f, 1}, {2, 2, 2})->gameObject();
+      street.wall =
+          &addShape(s, "Wall", {0, 0, 20}, P::Box, {0.6f, 0.4f, 0.3f, 1}, {30, 30, 1})->gameObject();
+      street.pillar =
+          &addShape(s, "Pillar", {0.5f, 0, 8}, P::Box, {0.8f, 0.8f, 0.7f, 1}, {1.5f, 8, 1})->gameObject();
+      street.ball =
+          &addShape(s, "Ball", {0, 0, 8}, P::Sphere, {0.9f, 0.2f, 0.2f, 1}, {2, 2, 2})->gameObject();
     });
   }
   // The ball's place at a moment: in and out through the pillar's depth.
   void swingBall(int frame) {
     float t = static_cast<float>(frame) * 0.35f;
-    street.ball->transform().setLocalPosition({std::sin(t) * 2.5f, std::cos(t * 0.7f), 8 + std::sin(t * 1.3f) * 3});
+    street.ball->transform().setLocalPosition(
+        {std::sin(t) * 2.5f, std::cos(t * 0.7f), 8 + std::sin(t * 1.3f) * 3});
   }
 };
 
@@ -205,12 +209,21 @@ TEST_F(StreetFrames, TheLayerIsRemadeWhenWhatItShowsChanges) {
     std::function<void(Street&, Engine&)> change;
   };
   const Case cases[] = {
-      {"camera_moves", [](Street& st, Engine&) { st.camera->transform().setLocalPosition({0.4f, 0.1f, 0}); }},
-      {"camera_turns", [](Street& st, Engine&) { st.camera->transform().setLocalRotation(Quat::euler(0, 4, 0)); }},
+      {"camera_moves",
+       [](Street& st, Engine&) {
+         st.camera->transform().setLocalPosition({0.4f, 0.1f, 0});
+       }},
+      {"camera_turns",
+       [](Street& st, Engine&) { st.camera->transform().setLocalRotation(Quat::euler(0, 4, 0)); }},
       {"view_shakes", [](Street&, Engine& e) { e.device().vibrate(); }},
-      {"pillar_moves", [](Street& st, Engine&) { st.pillar->transform().setLocalPosition({-1, 0, 8}); }},
+      {"pillar_moves",
+       [](Street& st, Engine&) {
+         st.pillar->transform().setLocalPosition({-1, 0, 8});
+       }},
       {"wall_recoloured",
-       [](Street& st, Engine&) { st.wall->getComponent<MeshRenderer>()->color = {0.2f, 0.6f, 0.3f, 1}; }},
+       [](Street& st, Engine&) {
+         st.wall->getComponent<MeshRenderer>()->color = {0.2f, 0.6f, 0.3f, 1};
+       }},
       {"pillar_hidden", [](Street& st, Engine&) { st.pillar->setActive(false); }},
   };
   for (const Case& c : cases) {

@@ -16,7 +16,8 @@ TEST(HollowFill, CoversTheRectangleButTheClearMiddle) {
   for (auto c : cases) {
     auto pts = platform::hollowTriangles(c.r, {}, c.hollow);
     ASSERT_EQ(pts.size() % 3, 0u);
-    const float cx = c.r.x + c.r.w / 2, cy = c.r.y + c.r.h / 2, inner = c.hollow * 0.5f * std::min(c.r.w, c.r.h);
+    const float cx = c.r.x + c.r.w / 2, cy = c.r.y + c.r.h / 2,
+                inner = c.hollow * 0.5f * std::min(c.r.w, c.r.h);
     double area = 0;
     for (std::size_t i = 0; i < pts.size(); i += 3) {
       const auto &a = pts[i], &b = pts[i + 1], &d = pts[i + 2];

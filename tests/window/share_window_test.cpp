@@ -1,6 +1,7 @@
 // Sharing from the window: the program drawn off-screen plays a game, the share button is
 // pressed, and the drawn result screen lands in the desktop's pictures folder with its text.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -8,8 +9,6 @@
 #include <iterator>
 #include <string>
 #include <vector>
-
-#include <unistd.h>
 
 namespace {
 
@@ -24,8 +23,10 @@ TEST(ShareWindow, TheDrawnResultScreenIsSavedInThePicturesFolderUnderADatedName)
   const fs::path root = fs::temp_directory_path() / ("brakkon-share-window-" + std::to_string(::getpid()));
   fs::remove_all(root);
   fs::create_directories(root);
-  std::vector<std::string> cmds = {"store int FastPlayFlag 0", "store int FastTutorialFlag 1",
-                                   "store int FastReviewFlag 1", "store save",
+  std::vector<std::string> cmds = {"store int FastPlayFlag 0",
+                                   "store int FastTutorialFlag 1",
+                                   "store int FastReviewFlag 1",
+                                   "store save",
                                    "until GameManeger.GameScript.finalStageNum == 300 max 300",
                                    "tap gameStartHanteiPanel",
                                    "until GameManeger.GameScript.gameReadyFlag == true max 300"};

@@ -292,11 +292,18 @@ TEST_F(WideWindow, KeysAndPadButtonsPressWhereTheGameSaysAndRepeatsAddNothing) {
   const Case cases[] = {
       {"space", {{SDLK_SPACE, true, false}, {SDLK_SPACE, false, false}}, 1, {KeyAction::Tap}},
       {"enter held with the desktop's repeats",
-       {{SDLK_RETURN, true, false}, {SDLK_RETURN, true, true}, {SDLK_RETURN, true, true}, {SDLK_RETURN, false, false}},
+       {{SDLK_RETURN, true, false},
+        {SDLK_RETURN, true, true},
+        {SDLK_RETURN, true, true},
+        {SDLK_RETURN, false, false}},
        1,
        {KeyAction::Tap}},
       {"escape", {{SDLK_ESCAPE, true, false}, {SDLK_ESCAPE, false, false}}, 1, {KeyAction::Close}},
-      {"the arrows", {{SDLK_LEFT, true, false}, {SDLK_LEFT, false, false}, {SDLK_RIGHT, true, false}, {SDLK_RIGHT, false, false}},
+      {"the arrows",
+       {{SDLK_LEFT, true, false},
+        {SDLK_LEFT, false, false},
+        {SDLK_RIGHT, true, false},
+        {SDLK_RIGHT, false, false}},
        2,
        {KeyAction::Left, KeyAction::Right}},
       {"a key that does not play", {{SDLK_a, true, false}, {SDLK_a, false, false}}, 0, {}},
@@ -360,7 +367,8 @@ TEST(GamePads, ButtonsPlayAsTheKeysAndEachHasItsOwnSource) {
   for (const Case& c : cases) EXPECT_EQ(GamePads::actionOf(c.button), c.action) << c.button;
   std::set<int> sources;
   for (std::int32_t pad : {0, 1, 7})
-    for (int b : {SDL_CONTROLLER_BUTTON_A, SDL_CONTROLLER_BUTTON_DPAD_LEFT, SDL_CONTROLLER_BUTTON_DPAD_RIGHT}) {
+    for (int b :
+         {SDL_CONTROLLER_BUTTON_A, SDL_CONTROLLER_BUTTON_DPAD_LEFT, SDL_CONTROLLER_BUTTON_DPAD_RIGHT}) {
       const int s = GamePads::sourceOf(pad, b);
       EXPECT_GE(s, 100) << "above the keyboard's sources";
       EXPECT_LT(kKeyPointerBase + s, kKeyPointerBase + 100 + 16 * 32);
@@ -524,6 +532,6 @@ TEST_P(Contexts, DrawShapesImagesAndTextAlike) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, Contexts, ::testing::Values(false, true),
-                         [](const auto& info) { return std::string(info.param ? "es3" : "core33"); });
+                         [](const auto& suite) { return std::string(suite.param ? "es3" : "core33"); });
 
 }  // namespace
