@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "content/language_copies.h"
 #include "content/sprites.h"
 #include "platform/camera.h"
 #include "platform/engine.h"
@@ -45,9 +46,12 @@ void buildLoadScene(Scene& s) {
   badge->color = {1, 1, 1, 1};
   badge->raycastTarget = false;
   label(node(s, canvas, "titleText", {0, 80}, {1000, 200}), "BRAKKON", 170, gold, true);
-  label(node(s, canvas, "subtitleText", {0, -50}, {1000, 80}), "PUNCH WHEN THE COUNT HITS ZERO", 44, soft,
-        false);
-  label(node(s, canvas, "loadingText", {0, -330}, {800, 90}), "LOADING...", 64, {1, 1, 1, 1}, true);
+  GameObject* subtitle = node(s, canvas, "subtitleText", {0, -50}, {1000, 80});
+  label(subtitle, "PUNCH WHEN THE COUNT HITS ZERO", 44, soft, false);
+  addJapaneseCopy(subtitle, "カウントが0になったらパンチ！");
+  GameObject* loadingText = node(s, canvas, "loadingText", {0, -330}, {800, 90});
+  label(loadingText, "LOADING...", 64, {1, 1, 1, 1}, true);
+  addJapaneseCopy(loadingText, "読み込み中…");
   GameObject* bar = node(s, canvas, "slider", {0, -440}, {760, 48});
   auto* slider = bar->addComponent<platform::Slider>();
   slider->fillColor = {0.3f, 0.8f, 1, 1};
