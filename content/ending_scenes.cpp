@@ -169,9 +169,12 @@ const std::vector<std::string>& creditLinesJapanese() {
 // Each ending's title in Japanese.
 const char* japaneseTitle(int ending) {
   switch (ending) {
-    case 1: return "エンディング1：100人ノックアウト";
-    case 2: return "エンディング2：200人ノックアウト";
-    default: return "エンディング3：最後のパンチ";
+    case 1:
+      return "エンディング1：100人ノックアウト";
+    case 2:
+      return "エンディング2：200人ノックアウト";
+    default:
+      return "エンディング3：最後のパンチ";
   }
 }
 
