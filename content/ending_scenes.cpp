@@ -1,5 +1,6 @@
 #include "content/ending_scenes.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <memory>
@@ -69,7 +70,7 @@ struct EndingLook {
 const std::array<EndingLook, 3> kEndings = {{
     {"endroll",
      1,
-     "ENDING 1: ONE HUNDRED KNOCKOUTS",
+     "One hundred stages cleared",
      {1, 12, 25, 38, 52, 75, 100},
      1,
      {0.95f, 0.3f, 0.25f, 1},
@@ -79,7 +80,7 @@ const std::array<EndingLook, 3> kEndings = {{
      true},
     {"endroll2",
      2,
-     "ENDING 2: TWO HUNDRED KNOCKOUTS",
+     "Two hundred stages cleared",
      {105, 118, 133, 147, 161, 184, 200},
      -1,
      {0.2f, 0.45f, 0.95f, 1},
@@ -89,7 +90,7 @@ const std::array<EndingLook, 3> kEndings = {{
      false},
     {"endroll3",
      3,
-     "ENDING 3: THE LAST PUNCH",
+     "The last punch: all three hundred",
      {203, 222, 241, 256, 270, 288, 300},
      1,
      {1, 0.8f, 0.15f, 1},
@@ -99,87 +100,49 @@ const std::array<EndingLook, 3> kEndings = {{
      true},
 }};
 
-// The credits, after the ending's title; the last line comes to rest in the middle of the screen
-// as the roll ends.
-const std::vector<std::string>& creditLines() {
-  static const std::vector<std::string> lines = {
-      "BRAKKON",
-      "",
-      "GAME DESIGN",
-      "The Brakkon team",
-      "",
-      "PROGRAMMING",
-      "The Brakkon founding engineers",
-      "",
-      "STAGES AND ENEMIES",
-      "Three hundred stages, built by code",
-      "",
-      "MUSIC AND SOUND",
-      "Twelve tracks, composed by code",
-      "",
-      "ENGINE",
-      "SDL2  OpenGL  Bullet Physics",
-      "SQLite  SDL2_ttf",
-      "",
-      "FONTS",
-      "DejaVu",
-      "",
-      "TESTED BY",
-      "Every punch you threw",
-      "",
-      "",
-      "THANK YOU FOR PLAYING!",
+// The credits, in groups of a heading and its lines, after the ending's own title; the last
+// group comes to rest in the middle of the screen as the roll ends. Wide gaps between groups
+// leave the places in view.
+struct CreditGroup {
+  std::string heading, headingJapanese;
+  std::vector<std::string> lines, linesJapanese;  // names read the same in both languages
+};
+
+const std::vector<CreditGroup>& creditGroups() {
+  static const std::vector<CreditGroup> groups = {
+      {"BRAKKON", "BRAKKON", {"A tap-timing game"}, {"タイミングで打つゲーム"}},
+      {"GAME DESIGN", "ゲームデザイン", {"The Brakkon team"}, {"Brakkonチーム"}},
+      {"PROGRAMMING", "プログラム", {"The Brakkon founding engineers"}, {"Brakkonの創業エンジニアたち"}},
+      {"STAGES AND ENEMIES",
+       "ステージと敵",
+       {"Three hundred stages, built by code"},
+       {"コードで作った300のステージ"}},
+      {"MUSIC AND SOUND", "音楽と効果音", {"Twelve tracks, composed by code"}, {"コードで作曲した12曲"}},
+      {"MADE WITH",
+       "使ったもの",
+       {"SDL2, OpenGL, Bullet Physics", "SQLite, SDL2_ttf, DejaVu fonts"},
+       {"SDL2, OpenGL, Bullet Physics", "SQLite, SDL2_ttf, DejaVu, IPAexゴシック"}},
+      {"TESTED BY", "テストプレイ", {"Every punch you threw"}, {"きみが打ったすべてのパンチ"}},
+      {"THANK YOU FOR PLAYING!", "遊んでくれてありがとう！", {}, {}},
   };
-  return lines;
+  return groups;
 }
 
-// The same credits in Japanese, line for line (names stay as they are).
-const std::vector<std::string>& creditLinesJapanese() {
-  static const std::vector<std::string> lines = {
-      "BRAKKON",
-      "",
-      "ゲームデザイン",
-      "Brakkonチーム",
-      "",
-      "プログラム",
-      "Brakkonの創業エンジニアたち",
-      "",
-      "ステージと敵",
-      "コードで作った300のステージ",
-      "",
-      "音楽と効果音",
-      "コードで作曲した12曲",
-      "",
-      "エンジン",
-      "SDL2  OpenGL  Bullet Physics",
-      "SQLite  SDL2_ttf",
-      "",
-      "フォント",
-      "DejaVu  IPAexゴシック",
-      "",
-      "テストプレイ",
-      "きみが打ったすべてのパンチ",
-      "",
-      "",
-      "遊んでくれてありがとう！",
-  };
-  return lines;
-}
-
-// Each ending's title in Japanese.
+// Each ending's subtitle in Japanese.
 const char* japaneseTitle(int ending) {
   switch (ending) {
     case 1:
-      return "エンディング1：100人ノックアウト";
+      return "100ステージ制覇";
     case 2:
-      return "エンディング2：200人ノックアウト";
+      return "200ステージ制覇";
     default:
-      return "エンディング3：最後のパンチ";
+      return "最後のパンチ：300ステージすべて";
   }
 }
 
-constexpr float kLineSpacing = 92;
-constexpr float kCreditsStartY = -1150;  // the first line just below the screen
+constexpr float kLineSpacing = 66;
+constexpr float kGroupSpacing = 420;
+constexpr float kCreditsStartY = -1200;  // the first group just below the screen
 
 // Everything the steps hand on to later steps.
 struct Built {
@@ -316,27 +279,38 @@ void buildCanvas(Scene& s, const EndingLook& e, Built& b, std::shared_ptr<ending
   GameObject* canvas = s.createObject("Canvas");
   canvas->addComponent<platform::Canvas>();
   GameObject* text = widget(s, canvas, "textObje", {0, kCreditsStartY}, {1000, 100});
-  std::vector<std::string> lines = creditLines();
-  lines.insert(lines.begin(), {e.title, ""});
-  std::vector<std::string> japanese = creditLinesJapanese();
-  japanese.insert(japanese.begin(), {japaneseTitle(e.number), ""});
+  std::vector<CreditGroup> groups = creditGroups();
+  groups.insert(groups.begin(), {"ENDING " + std::to_string(e.number),
+                                 "エンディング" + std::to_string(e.number),
+                                 {e.title},
+                                 {japaneseTitle(e.number)}});
   const Color heading{1, 0.85f, 0.3f, 1}, body{1, 1, 1, 1};
-  for (std::size_t i = 0; i < lines.size(); ++i) {
-    if (lines[i].empty()) continue;
-    const bool title = i == 0 || i + 1 == lines.size();
-    const bool caps = lines[i].find_first_of("abcdefghijklmnopqrstuvwxyz") == std::string::npos;
-    GameObject* line = widget(s, text, "creditLine" + std::to_string(i),
-                              {0, -kLineSpacing * static_cast<float>(i)}, {1000, kLineSpacing});
-    auto* shade = line->addComponent<platform::Image>();
-    shade->color = {0, 0, 0, 0.35f};
+  float y = 0;
+  for (std::size_t g = 0; g < groups.size(); ++g) {
+    const CreditGroup& group = groups[g];
+    const bool big = g == 0 || g + 1 == groups.size();
+    const float height = kLineSpacing * static_cast<float>(group.lines.size() + 1) + 24;
+    GameObject* block = widget(s, text, "creditGroup" + std::to_string(g), {0, y}, {780, height});
+    auto* shade = block->addComponent<platform::Image>();
+    shade->sprite = sprites::panel(195, std::max(8, static_cast<int>(height / 4)));
+    shade->color = {0, 0, 0, 0.4f};
     shade->raycastTarget = false;
-    GameObject* words_ = widget(s, line, "creditText" + std::to_string(i), {0, 0}, {1000, kLineSpacing});
-    words(words_, lines[i], title ? 64 : (caps ? 50 : 46), caps ? heading : body, caps);
+    float lineY = (height - 24) / 2 - kLineSpacing / 2;
+    GameObject* head = widget(s, block, "creditHeading" + std::to_string(g), {0, lineY}, {900, kLineSpacing});
+    words(head, group.heading, big ? 50 : 44, heading, true);
     // Names read the same in both languages and are drawn for either.
-    if (i < japanese.size() && japanese[i] != lines[i])
-      addJapaneseCopy(words_, japanese[i], title ? 46 : (caps ? 50 : 44));
+    if (group.headingJapanese != group.heading) addJapaneseCopy(head, group.headingJapanese, big ? 44 : 40);
+    for (std::size_t l = 0; l < group.lines.size(); ++l) {
+      lineY -= kLineSpacing;
+      GameObject* line = widget(s, block, "creditLine" + std::to_string(g) + "_" + std::to_string(l),
+                                {0, lineY}, {760, kLineSpacing});
+      words(line, group.lines[l], 38, body, false);
+      if (l < group.linesJapanese.size() && group.linesJapanese[l] != group.lines[l])
+        addJapaneseCopy(line, group.linesJapanese[l], 34);
+    }
+    if (g + 1 < groups.size()) y -= kGroupSpacing;
   }
-  const float travel = kLineSpacing * static_cast<float>(lines.size() - 1) - kCreditsStartY;
+  const float travel = -y - kCreditsStartY;
   const float speed = travel / endingScript::kRollSeconds;
   text->addComponent<platform::Animator>()->pose = [speed](GameObject& go, double t) {
     go.transform().setLocalPosition({0, kCreditsStartY + speed * static_cast<float>(t), 0});

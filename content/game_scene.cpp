@@ -662,8 +662,30 @@ struct GameParts {
 // selected stage's music is composed and the stage previews drawn on worker threads meanwhile.
 void planGameScene(Scene&, platform::SceneBuildPlan& plan) {
   auto p = std::make_shared<GameParts>();
+  // The pictures of fixed shape cost tens of milliseconds together on a first launch: drawn
+  // off the frame thread before the canvas steps use them (later launches find them made).
+  const auto pictures = plan.job(
+      "interface pictures",
+      [] {
+        for (auto make : {sprites::disc, sprites::ring, sprites::dial, sprites::target, sprites::star,
+                          sprites::starSlot, sprites::burst, sprites::missMark, sprites::holdWord,
+                          sprites::holdWordJapanese, sprites::longTapPicture, sprites::shareButton})
+          make();
+        for (bool usable : {false, true})
+          for (bool right : {false, true}) sprites::arrow(usable, right);
+        for (int d = 0; d <= 9; ++d) sprites::numeral(d);
+      },
+      90);
+  const auto effects = plan.job(
+      "sound effects",
+      [] {
+        for (auto make : {sounds::gong, sounds::gameClear, sounds::highScore1, sounds::highScore2,
+                          sounds::stageSelect, sounds::windowOpen, sounds::windowClose})
+          make();
+      },
+      10);
   plan.step(
-      "camera, controller and effects",
+      "world, camera and controller",
       [p](Scene& s) {
         platform::PhysicsWorld& world = s.physics().world();
         world.setGravity({0, -kGravity * kWorldScale, 0});
@@ -673,6 +695,13 @@ void planGameScene(Scene&, platform::SceneBuildPlan& plan) {
         manager->addComponent<platform::AudioSource>();
         auto& g = *manager->addComponent<game::GameScript>();
         g.phoneCollider = buildPhoneCollider(s);
+        p->g = &g;
+      },
+      1);
+  plan.step(
+      "hit effects and confetti",
+      [p](Scene& s) {
+        game::GameScript& g = *p->g;
         buildPunchEffects(s, g, p->bursts);
         g.ConfettiLeftObject =
             confetti(s, "ConfettiLeftObject", kEyePosition * kWorldScale + Vec3{-0.75f, 1.3f, 3});
@@ -681,19 +710,18 @@ void planGameScene(Scene&, platform::SceneBuildPlan& plan) {
         p->g = &g;
       },
       2);
-  plan.step(
-      "sounds",
-      [p](Scene& s) {
-        game::GameScript& g = *p->g;
-        buildAudio(s, g);
-        // The track the start-up will play: the one of the stored stage.
-        const int stage =
-            progress::SavedProgress(s.engine().store()).readInt(progress::keys::kSelectedStage, 1);
-        const std::string track = g.BGMNameSarch(stage);
-        for (platform::AudioSource* src : g.bgm)
-          if (src && src->gameObject().name() == track) p->music = src->load;
-      },
-      1);
+  plan.step("sounds",
+            [p](Scene& s) {
+              game::GameScript& g = *p->g;
+              buildAudio(s, g);
+              // The track the start-up will play: the one of the stored stage.
+              const int stage =
+                  progress::SavedProgress(s.engine().store()).readInt(progress::keys::kSelectedStage, 1);
+              const std::string track = g.BGMNameSarch(stage);
+              for (platform::AudioSource* src : g.bgm)
+                if (src && src->gameObject().name() == track) p->music = src->load;
+            },
+            1, {effects});
   plan.job(
       "music of the selected stage",
       [p] {
@@ -706,48 +734,49 @@ void planGameScene(Scene&, platform::SceneBuildPlan& plan) {
         for (int k = 1; k <= 100; ++k) sprites::preview(k);
       },
       30);
-  plan.step(
-      "tap panels, target and captions",
-      [p](Scene& s) {
-        GameObject* canvas = s.createObject("Canvas");
-        canvas->addComponent<platform::Canvas>();
-        p->canvas = canvas;
-        const Ui ui{s};
-        game::GameScript& g = *p->g;
-        g.gameStartHanteiPanel = tapPanel(ui, canvas, "gameStartHanteiPanel", g);
-        g.gameStartHanteiPanelsyokai = tapPanel(ui, canvas, "gameStartHanteiPanelsyokai", g);
-        buildTarget(ui, canvas, g);
-        buildJudgement(ui, canvas, g);
-        buildCaptions(ui, canvas, g);
-      },
-      2);
-  plan.step(
-      "stage selection", [p](Scene& s) { buildStageSelect(Ui{s}, p->canvas, *p->g); }, 2);
-  plan.step("stage previews", [p](Scene& s) { buildPreviews(Ui{s}, p->canvas, *p->g); }, 2, {previews});
-  plan.step(
-      "tap area and results",
-      [p](Scene& s) {
-        const Ui ui{s};
-        buildTapArea(ui, p->canvas, *p->g);
-        buildResults(ui, p->canvas, *p->g);
-      },
-      2);
-  plan.step(
-      "records window", [p](Scene& s) { buildScoreBoard(Ui{s}, p->canvas, *p->g); }, 1);
-  plan.step(
-      "windows and loading panel",
-      [p](Scene& s) {
-        const Ui ui{s};
-        buildWindows(ui, p->canvas, *p->g);
-        buildLoading(ui, p->canvas, *p->g);
-        buildSaveWarning(ui, p->canvas);
-        auto* view = s.createObject("JudgedTapView")->addComponent<JudgedTapView>();
-        view->game = p->g;
-        view->face = p->g->targetObject ? p->g->targetObject->findChild("targetFace") : nullptr;
-        view->bursts = p->bursts;
-        buildKeyPlay(s, *p->g);
-      },
-      1);
+  plan.step("tap panels and target",
+            [p](Scene& s) {
+              GameObject* canvas = s.createObject("Canvas");
+              canvas->addComponent<platform::Canvas>();
+              p->canvas = canvas;
+              const Ui ui{s};
+              game::GameScript& g = *p->g;
+              g.gameStartHanteiPanel = tapPanel(ui, canvas, "gameStartHanteiPanel", g);
+              g.gameStartHanteiPanelsyokai = tapPanel(ui, canvas, "gameStartHanteiPanelsyokai", g);
+              buildTarget(ui, canvas, g);
+            },
+            2, {pictures});
+  plan.step("grades and captions",
+            [p](Scene& s) {
+              const Ui ui{s};
+              buildJudgement(ui, p->canvas, *p->g);
+              buildCaptions(ui, p->canvas, *p->g);
+            },
+            2, {pictures});
+  plan.step("stage selection", [p](Scene& s) { buildStageSelect(Ui{s}, p->canvas, *p->g); }, 2, {pictures});
+  plan.step("stage previews", [p](Scene& s) { buildPreviews(Ui{s}, p->canvas, *p->g); }, 2,
+            {pictures, previews});
+  plan.step("tap area and results",
+            [p](Scene& s) {
+              const Ui ui{s};
+              buildTapArea(ui, p->canvas, *p->g);
+              buildResults(ui, p->canvas, *p->g);
+            },
+            2, {pictures});
+  plan.step("records window", [p](Scene& s) { buildScoreBoard(Ui{s}, p->canvas, *p->g); }, 1, {pictures});
+  plan.step("windows and loading panel",
+            [p](Scene& s) {
+              const Ui ui{s};
+              buildWindows(ui, p->canvas, *p->g);
+              buildLoading(ui, p->canvas, *p->g);
+              buildSaveWarning(ui, p->canvas);
+              auto* view = s.createObject("JudgedTapView")->addComponent<JudgedTapView>();
+              view->game = p->g;
+              view->face = p->g->targetObject ? p->g->targetObject->findChild("targetFace") : nullptr;
+              view->bursts = p->bursts;
+              buildKeyPlay(s, *p->g);
+            },
+            1, {pictures});
 }
 
 }  // namespace

@@ -165,6 +165,9 @@ struct GameFixture {
     g->endrollButton = obj("endrollButton");
     g->endrollButton2 = obj("endrollButton2");
     g->endrollButton3 = obj("endrollButton3");
+    g->LoadingPanel = obj("LoadingPanel");
+    g->LoadingPanel->setActive(false);
+    g->slider = s.createObject("slider", g->LoadingPanel)->addComponent<platform::Slider>();
     g->shareButtonObject = img("shareButtonObject");
     for (int k = 0; k < 5; ++k)
       g->kirokuScoreObject[static_cast<std::size_t>(k)] = obj("kirokuScoreObject" + std::to_string(k));
