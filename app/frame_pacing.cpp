@@ -11,9 +11,10 @@ FrameClock::duration framePeriod(double fps) {
 
 FrameClock::time_point FrameSchedule::next(FrameClock::time_point now) {
   deadline_ += period_;
-  // A whole period or more behind the next deadline: the frames missed are gone for good, and
-  // the schedule goes on from now.
-  if (deadline_ + period_ < now) deadline_ = now;
+  // A short hiccup is made good by frames due at once until the schedule is met again; more than
+  // kCatchUp periods behind, the frames missed are gone for good and the schedule goes on from
+  // now (a burst of them would only hurry the game along).
+  if (deadline_ + kCatchUp * period_ < now) deadline_ = now;
   return deadline_;
 }
 

@@ -16,10 +16,12 @@ FrameClock::duration framePeriod(double fps);
 
 // Deadlines a fixed period apart. Each frame is due one period after the previous deadline, not
 // one period after the previous frame ended, so a late wake-up is made good by the next wait
-// and N frames a second average exactly N. After a stall of more than a period the schedule
-// starts again from the moment it ended instead of rushing frames out to catch up.
+// and N frames a second average exactly N. A stall of up to kCatchUp periods is made good too;
+// after a longer one the schedule starts again from the moment it ended instead of rushing
+// frames out to catch up.
 class FrameSchedule {
  public:
+  static constexpr int kCatchUp = 4;
   explicit FrameSchedule(FrameClock::duration period) : period_(period) {}
   FrameClock::duration period() const { return period_; }
   // The schedule begins: the first frame is due now.

@@ -40,13 +40,15 @@ TEST(FrameSchedule, AStallStartsTheScheduleAfreshInsteadOfRushing) {
     FrameClock::duration pastNextDeadline;  // when the frame ended, after the next one was due
     bool fresh;
   };
-  // Up to a period behind, the next frame keeps its place (and starts at once); a whole period
-  // or more behind, the missed frames are dropped.
+  // Up to kCatchUp periods behind, the next frame keeps its place (and starts at once); further
+  // behind, the missed frames are dropped.
+  const auto catchUp = app::FrameSchedule::kCatchUp * kPeriod;
   const Case cases[] = {{"on time", -kPeriod / 2, false},
                         {"just as the next was due", 0us, false},
                         {"half a period late", kPeriod / 2, false},
-                        {"just under a period late", kPeriod - 1us, false},
-                        {"over a period late", kPeriod + 1ms, true},
+                        {"over a period late", kPeriod + 1ms, false},
+                        {"just within the catch-up", catchUp - 1us, false},
+                        {"just beyond the catch-up", catchUp + 1us, true},
                         {"a second late", 1s, true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -58,6 +60,19 @@ TEST(FrameSchedule, AStallStartsTheScheduleAfreshInsteadOfRushing) {
     EXPECT_EQ(next, c.fresh ? now : t0 + kPeriod);
     // And the frame after is again one period on.
     EXPECT_EQ(s.next(next), next + kPeriod);
+  }
+}
+
+TEST(FrameSchedule, AHiccupIsMadeGoodByFramesDueAtOnce) {
+  app::FrameSchedule s(kPeriod);
+  FrameClock::time_point t0{};
+  s.start(t0);
+  // The first frame takes three periods: the next three are due already, then the schedule holds.
+  FrameClock::time_point now = t0 + 3 * kPeriod + 2ms;
+  for (int frame = 1; frame <= 6; ++frame) {
+    FrameClock::time_point due = s.next(now);
+    EXPECT_EQ(due, t0 + frame * kPeriod) << frame;
+    now = std::max(now + 1ms, due);  // quick frames, run as soon as they are due
   }
 }
 
