@@ -5,14 +5,13 @@
 // new scene's own first frame (its start-up), which is not part of the load. The first run of
 // each is the process's first: the music is composed and the pictures drawn then.
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <string>
 #include <thread>
-
-#include <unistd.h>
 
 #include "content/content.h"
 #include "game/game_script.h"
@@ -26,7 +25,7 @@ constexpr double kFrameSeconds = 1.0 / 60;
 
 struct PacedLoad {
   int frames = 0;
-  double worst = 0;  // seconds
+  double worst = 0;    // seconds
   int worstFrame = 0;  // 1: the first frame of the load
   double next = 0;     // the new scene's first frame
 };
@@ -45,15 +44,15 @@ PacedLoad paced(platform::Engine& e, Done done, int limit = 600) {
       out.worstFrame = out.frames;
     }
     if (done()) {
-      std::this_thread::sleep_until(began + std::chrono::duration_cast<Clock::duration>(
-                                                std::chrono::duration<double>(kFrameSeconds)));
+      std::this_thread::sleep_until(
+          began + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(kFrameSeconds)));
       const Clock::time_point first = Clock::now();
       e.frame(kFrameSeconds);
       out.next = std::chrono::duration<double>(Clock::now() - first).count();
       break;
     }
-    std::this_thread::sleep_until(began + std::chrono::duration_cast<Clock::duration>(
-                                              std::chrono::duration<double>(kFrameSeconds)));
+    std::this_thread::sleep_until(
+        began + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(kFrameSeconds)));
   }
   return out;
 }
@@ -62,7 +61,8 @@ struct GameEngine {
   std::filesystem::path folder;
   std::unique_ptr<platform::Engine> engine;
   explicit GameEngine(const std::string& name) {
-    folder = std::filesystem::temp_directory_path() / ("brakkon-bench-" + name + "-" + std::to_string(::getpid()));
+    folder =
+        std::filesystem::temp_directory_path() / ("brakkon-bench-" + name + "-" + std::to_string(::getpid()));
     std::filesystem::remove_all(folder);
     platform::EngineConfig cfg;
     cfg.dataFolder = folder;
@@ -109,8 +109,14 @@ void BM_LaunchThroughTheLoadingScene(benchmark::State& state) {
   }
   report(state, worst);
 }
-BENCHMARK(BM_LaunchThroughTheLoadingScene)->Iterations(1)->Name("BM_LaunchThroughTheLoadingScene/first")->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LaunchThroughTheLoadingScene)->Iterations(5)->Name("BM_LaunchThroughTheLoadingScene/again")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LaunchThroughTheLoadingScene)
+    ->Iterations(1)
+    ->Name("BM_LaunchThroughTheLoadingScene/first")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LaunchThroughTheLoadingScene)
+    ->Iterations(5)
+    ->Name("BM_LaunchThroughTheLoadingScene/again")
+    ->Unit(benchmark::kMillisecond);
 
 void BM_ReplayButtonToTheEnding(benchmark::State& state) {
   GameEngine g("ending-load");
@@ -130,7 +136,13 @@ void BM_ReplayButtonToTheEnding(benchmark::State& state) {
   }
   report(state, worst);
 }
-BENCHMARK(BM_ReplayButtonToTheEnding)->Iterations(1)->Name("BM_ReplayButtonToTheEnding/first")->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ReplayButtonToTheEnding)->Iterations(3)->Name("BM_ReplayButtonToTheEnding/again")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReplayButtonToTheEnding)
+    ->Iterations(1)
+    ->Name("BM_ReplayButtonToTheEnding/first")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReplayButtonToTheEnding)
+    ->Iterations(3)
+    ->Name("BM_ReplayButtonToTheEnding/again")
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

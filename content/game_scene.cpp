@@ -243,6 +243,7 @@ void buildAudio(Scene& s, game::GameScript& g) {
     g.bgm[static_cast<std::size_t>(k)] = src;
   }
   g.seStageSelect = source(s, "seStageSelect", sounds::stageSelect(), false);
+  g.seStageRefused = sounds::stageRefused();
   g.seWindowOpen = source(s, "seWindowOpen", sounds::windowOpen(), false);
   g.seWindowClose = source(s, "seWindowClose", sounds::windowClose(), false);
   g.se_gong = sounds::gong();
@@ -774,6 +775,13 @@ void planGameScene(Scene&, platform::SceneBuildPlan& plan) {
               view->game = p->g;
               view->face = p->g->targetObject ? p->g->targetObject->findChild("targetFace") : nullptr;
               view->bursts = p->bursts;
+              if (view->face) view->backing = view->face->findChild("UIobjCountBacking");
+              for (int k = 0; k < 4; ++k)
+                view->marks[static_cast<std::size_t>(k)] = p->g->UIobjCount[static_cast<std::size_t>(k)];
+              view->marks[4] = p->g->UIobjCountMiss;
+              view->audio = view->gameObject().addComponent<platform::AudioSource>();
+              for (int k = 0; k < 5; ++k) view->impacts[static_cast<std::size_t>(k)] = sounds::impact(k);
+              view->lost = sounds::gameLost();
               buildKeyPlay(s, *p->g);
             },
             1, {pictures});

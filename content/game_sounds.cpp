@@ -221,21 +221,23 @@ ClipRef makeGameClear() {
 }
 
 ClipRef makeHighScore1() {
-  std::vector<float> pcm = silence(0.8f);
+  std::vector<float> pcm = silence(kHighScore1Lead + 0.8f);
   const float run[] = {84, 88, 91, 96, 100};
-  for (int k = 0; k < 5; ++k) note(pcm, 0.07f * static_cast<float>(k), 0.45f, midi(run[k]), 0.5f, 7);
+  for (int k = 0; k < 5; ++k)
+    note(pcm, kHighScore1Lead + 0.07f * static_cast<float>(k), 0.45f, midi(run[k]), 0.5f, 7);
   return finish(pcm, "se_highscore1", "a rising sparkle for a new best", 0.75f);
 }
 
 ClipRef makeHighScore2() {
-  std::vector<float> pcm = silence(1.3f);
+  std::vector<float> pcm = silence(kHighScore2Lead + 1.3f);
   Noise noise(11);
   BandPass crowd, shout;
   crowd.tune(900, 0.8f);
   shout.tune(1800, 2);
   float flutter = 0, target = 0, swell = 0;
   for (std::size_t i = 0; i < pcm.size(); ++i) {
-    float t = static_cast<float>(i) / kRate;
+    float t = static_cast<float>(i) / kRate - kHighScore2Lead;
+    if (t < 0) continue;
     if (i % 900 == 0) target = noise.next();
     if (i % 64 == 0) swell = std::min(1.f, t / 0.25f) * std::exp(-std::max(0.f, t - 0.4f) * 3);
     flutter += (target - flutter) * 0.01f;
@@ -244,6 +246,64 @@ ClipRef makeHighScore2() {
   }
   softEdges(pcm);
   return finish(pcm, "se_highscore2", "a cheering crowd after a new best", 0.7f);
+}
+
+// A punch landing: a pitch-dropping body thump under a short noise crack; better hits are
+// lower, longer and carry more crack.
+ClipRef makeImpact(int strength) {
+  const float k = static_cast<float>(std::clamp(strength, 0, 4));
+  const float seconds = 0.16f + 0.07f * k;
+  std::vector<float> pcm = silence(seconds);
+  Noise noise(31 + strength);
+  BandPass crack;
+  crack.tune(2400 - 250 * k, 1.2f);
+  const float from = 190 - 18 * k, to = 55 - 5 * k, crackGain = 0.25f + 0.18f * k;
+  float phase = 0;
+  for (std::size_t i = 0; i < pcm.size(); ++i) {
+    const float t = static_cast<float>(i) / kRate, u = t / seconds;
+    phase += (to + (from - to) * std::exp(-t * 30)) / kRate;
+    const float body = fastSin(phase) * std::exp(-t * (14 - 1.5f * k));
+    const float snap = crack.run(noise.next()) * crackGain * std::exp(-t * (60 - 6 * k));
+    pcm[i] = (body + snap) * std::min(1.f, t / 0.002f) * (1 - u * u);
+  }
+  softEdges(pcm);
+  const char* names[] = {"se_impact0", "se_impact1", "se_impact2", "se_impact3", "se_impact4"};
+  return finish(pcm, names[static_cast<int>(k)],
+                "a punch landing, strength " + std::to_string(static_cast<int>(k)), 0.5f + 0.08f * k);
+}
+
+// Three notes sliding down, the last one sagging: the countdown ran out.
+ClipRef makeGameLost() {
+  std::vector<float> pcm = silence(1.4f);
+  const float run[] = {67, 63, 60};
+  for (int n = 0; n < 3; ++n)
+    note(pcm, 0.22f * static_cast<float>(n), n == 2 ? 0.9f : 0.24f, midi(run[n]), 0.55f, 2.5f);
+  // The sag: the last note bends down a tone as it fades.
+  float phase = 0;
+  const auto from = static_cast<std::size_t>(0.44f * kRate);
+  for (std::size_t i = from; i < pcm.size(); ++i) {
+    const float t = static_cast<float>(i - from) / kRate;
+    phase += midi(60 - 2 * std::min(1.f, t / 0.8f)) / kRate;
+    pcm[i] += 0.25f * fastSin(phase) * std::exp(-t * 2.5f) * std::min(1.f, t / 0.01f);
+  }
+  softEdges(pcm);
+  return finish(pcm, "se_gamelost", "a falling phrase for a lost game", 0.75f);
+}
+
+// Two short low buzzes: the arrow will not step.
+ClipRef makeStageRefused() {
+  std::vector<float> pcm = silence(0.26f);
+  for (float start : {0.f, 0.13f}) {
+    const auto from = static_cast<std::size_t>(start * kRate), n = static_cast<std::size_t>(0.1f * kRate);
+    for (std::size_t i = 0; i < n && from + i < pcm.size(); ++i) {
+      const float t = static_cast<float>(i) / kRate, ph = 150 * t;
+      // A soft square: odd harmonics of a low tone.
+      const float s = fastSin(ph) + 0.4f * fastSin(3 * ph) + 0.25f * fastSin(5 * ph);
+      pcm[from + i] = s * std::min(1.f, t / 0.004f) * std::min(1.f, (0.1f - t) / 0.01f);
+    }
+  }
+  softEdges(pcm);
+  return finish(pcm, "se_stagerefused", "a low double buzz for a step that cannot be taken", 0.6f);
 }
 
 // A tone gliding from one pitch to another.
@@ -290,6 +350,12 @@ ClipRef stageSelect() {
   return once("se_stageselect",
               [] { return glide("se_stageselect", "a blip for a stage step", 0.07f, 1250, 1650); });
 }
+ClipRef stageRefused() { return once("se_stagerefused", makeStageRefused); }
+ClipRef impact(int strength) {
+  const int k = std::clamp(strength, 0, 4);
+  return once("se_impact" + std::to_string(k), [k] { return makeImpact(k); });
+}
+ClipRef gameLost() { return once("se_gamelost", makeGameLost); }
 ClipRef windowOpen() {
   return once("se_windowopen", [] { return glide("se_windowopen", "a window opening", 0.16f, 620, 1040); });
 }

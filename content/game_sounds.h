@@ -31,11 +31,19 @@ struct EnemyVoices {
 // The three voice lines of an enemy set; the first call for a set decides its style.
 const EnemyVoices& enemyVoices(const std::string& setName, const VoiceStyle& style);
 
-ClipRef gong();         // se_gong: the start tap
-ClipRef gameClear();    // se_gameclear: a short fanfare at the end of a game
-ClipRef highScore1();   // se_highscore1: a rising sparkle for a new best
-ClipRef highScore2();   // se_highscore2: a cheer that follows it
-ClipRef stageSelect();  // a short blip for each stage step
+ClipRef gong();       // se_gong: the start tap
+ClipRef gameClear();  // se_gameclear: a short fanfare at the end of a game
+// The three sounds of a cleared game start in the same frame; the two of a new record wait in
+// their clips for the fanfare (and then the sparkle) to finish.
+inline constexpr float kHighScore1Lead = 1.25f, kHighScore2Lead = 1.85f;
+ClipRef highScore1();    // se_highscore1: a rising sparkle for a new best, after the fanfare
+ClipRef highScore2();    // se_highscore2: a cheer that follows the sparkle
+ClipRef stageSelect();   // a short blip for each stage step
+ClipRef stageRefused();  // a low double buzz for a step an arrow cannot take
+// The thump of a punch landing, heavier for better hits: 0 for a too early or too late tap,
+// then good, great, amazing and fantastic.
+ClipRef impact(int strength);
+ClipRef gameLost();  // a falling, sagging phrase when the countdown ran out
 ClipRef windowOpen();
 ClipRef windowClose();
 

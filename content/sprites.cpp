@@ -352,8 +352,10 @@ SpriteRef arrow(bool usable, bool pointsRight) {
     if (pointsRight)
       for (P& p : core) p.x = 128 - p.x;
     auto rounded = [&](P p) { return polygon(p, core) - 8; };
-    Color rim = usable ? Color{0.1f, 0.1f, 0.15f, 1} : Color{0.05f, 0.05f, 0.07f, 0.7f};
-    Color face = usable ? Color{1, 1, 1, 1} : Color{0.3f, 0.3f, 0.34f, 0.85f};
+    // The arrow that cannot step is a dark face in a light rim, so it reads on a night sky or a
+    // purple wall as well as on a pale street; the usable one is white in a dark rim.
+    Color rim = usable ? Color{0.1f, 0.1f, 0.15f, 1} : Color{0.78f, 0.78f, 0.82f, 0.95f};
+    Color face = usable ? Color{1, 1, 1, 1} : Color{0.26f, 0.26f, 0.3f, 0.95f};
     fill(
         r, [&](P p) { return rounded(p) - 4; }, rim);
     fill(r, rounded, face);

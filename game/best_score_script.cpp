@@ -100,32 +100,6 @@ void bestScoreScript::SetBestStarObject(float v) {
   showRating(averageStarObjectBest, progress::StarKind::Best, v);
 }
 
-void bestScoreScript::inspect(platform::Fields& f) const {
-  f.add("averageNormalOutput", averageNormalOutput);
-  f.add("averageHardOutput", averageHardOutput);
-  f.add("averageCrazyOutput", averageCrazyOutput);
-  f.add("bestScoreOutput", bestScoreOutput);
-  f.add("bestScoreStage", bestScoreStage);
-  f.add("hardObject", hardObject);
-  f.add("crazyObject", crazyObject);
-  f.add("bestScoreStageText", bestScoreStageText);
-  f.add("bestScoreText", bestScoreText);
-  f.add("averageNormalText", averageNormalText);
-  f.add("averageHardText", averageHardText);
-  f.add("averageCrazyText", averageCrazyText);
-  f.add("windowObject", windowObject);
-  f.add("averageScore1Star", averageScore1Star);
-  f.add("averageScore2Star", averageScore2Star);
-  f.add("averageScore3Star", averageScore3Star);
-  f.add("bestScore1Star", bestScore1Star);
-  f.add("bestScore2Star", bestScore2Star);
-  f.add("bestScore3Star", bestScore3Star);
-  f.add("seWindowOpen", seWindowOpen);
-  f.add("seWindowClose", seWindowClose);
-  f.add("averageStarObjectNormal", averageStarObjectNormal);
-  f.add("averageStarObjectHard", averageStarObjectHard);
-  f.add("averageStarObjectCrazy", averageStarObjectCrazy);
-  f.add("averageStarObjectBest", averageStarObjectBest);
-}
+void bestScoreScript::inspect(platform::Fields& f) const { BESTSCORESCRIPT_FIELDS(BRAKKON_INSPECT_FIELD) }
 
 }  // namespace game

@@ -4,6 +4,7 @@
 
 #include <array>
 
+#include "game/field_list.h"
 #include "platform/behaviour.h"
 #include "progress/star_rule.h"
 
@@ -13,28 +14,40 @@ class AudioSource;
 
 namespace game {
 
+// The window's fields; its thresholds are its own, set by the scene.
+#define BESTSCORESCRIPT_FIELDS(F)                               \
+  F(public, float, averageNormalOutput, 0)                      \
+  F(public, float, averageHardOutput, 0)                        \
+  F(public, float, averageCrazyOutput, 0)                       \
+  F(public, float, bestScoreOutput, 0)                          \
+  F(public, int, bestScoreStage, 0)                             \
+  F(public, platform::GameObject*, hardObject, nullptr)         \
+  F(public, platform::GameObject*, crazyObject, nullptr)        \
+  F(public, platform::GameObject*, bestScoreStageText, nullptr) \
+  F(public, platform::GameObject*, bestScoreText, nullptr)      \
+  F(public, platform::GameObject*, averageNormalText, nullptr)  \
+  F(public, platform::GameObject*, averageHardText, nullptr)    \
+  F(public, platform::GameObject*, averageCrazyText, nullptr)   \
+  F(public, platform::GameObject*, windowObject, nullptr)       \
+  F(public, float, averageScore1Star, 0)                        \
+  F(public, float, averageScore2Star, 0)                        \
+  F(public, float, averageScore3Star, 0)                        \
+  F(public, float, bestScore1Star, 0)                           \
+  F(public, float, bestScore2Star, 0)                           \
+  F(public, float, bestScore3Star, 0)                           \
+  F(public, platform::AudioSource*, seWindowOpen, nullptr)      \
+  F(public, platform::AudioSource*, seWindowClose, nullptr)     \
+  F(public, Stars, averageStarObjectNormal, {})                 \
+  F(public, Stars, averageStarObjectHard, {})                   \
+  F(public, Stars, averageStarObjectCrazy, {})                  \
+  F(public, Stars, averageStarObjectBest, {})
+
 class bestScoreScript : public platform::Behaviour {
  public:
   BRAKKON_COMPONENT(bestScoreScript)
   using Stars = std::array<platform::GameObject*, 3>;
 
-  float averageNormalOutput = 0, averageHardOutput = 0, averageCrazyOutput = 0;
-  float bestScoreOutput = 0;
-  int bestScoreStage = 0;
-  platform::GameObject* hardObject = nullptr;
-  platform::GameObject* crazyObject = nullptr;
-  platform::GameObject* bestScoreStageText = nullptr;
-  platform::GameObject* bestScoreText = nullptr;
-  platform::GameObject* averageNormalText = nullptr;
-  platform::GameObject* averageHardText = nullptr;
-  platform::GameObject* averageCrazyText = nullptr;
-  platform::GameObject* windowObject = nullptr;
-  // The window's own thresholds, set by the scene.
-  float averageScore1Star = 0, averageScore2Star = 0, averageScore3Star = 0;
-  float bestScore1Star = 0, bestScore2Star = 0, bestScore3Star = 0;
-  platform::AudioSource* seWindowOpen = nullptr;
-  platform::AudioSource* seWindowClose = nullptr;
-  Stars averageStarObjectNormal{}, averageStarObjectHard{}, averageStarObjectCrazy{}, averageStarObjectBest{};
+  BESTSCORESCRIPT_FIELDS(BRAKKON_PUBLIC_FIELD)
 
   // Sets the window's thresholds of both kinds.
   void setThresholds(const progress::StarThresholds& average, const progress::StarThresholds& best);

@@ -52,7 +52,7 @@ void enemyScript::KnockOut(int damegePower, platform::GameObject* target) {
       engine().raycast(ray, std::numeric_limits<float>::infinity(), platform::Engine::kDefaultRaycastLayers);
   if (!hit) return;  // the enemy stays standing
   ChangeRagdoll();
-  knockedOut_ = true;
+  knockedOut = true;
   if (auto* root = gameObject().getComponent<platform::RigidBody>())
     root->addVelocityChange(ray.direction * static_cast<float>(damegePower));
   else
@@ -73,14 +73,6 @@ void enemyScript::PlayAttack() {
   if (audioSource) audioSource->playOneShot(attack);
 }
 
-void enemyScript::inspect(platform::Fields& f) const {
-  f.add("rootString", rootString);
-  f.add("anim", anim);
-  f.add("shout", shout);
-  f.add("scream", scream);
-  f.add("attack", attack);
-  f.add("audioSource", audioSource);
-  f.add("knockedOut", knockedOut_);
-}
+void enemyScript::inspect(platform::Fields& f) const { ENEMYSCRIPT_FIELDS(BRAKKON_INSPECT_FIELD) }
 
 }  // namespace game

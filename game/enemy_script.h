@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "game/field_list.h"
 #include "platform/audio.h"
 #include "platform/behaviour.h"
 #include "platform/math.h"
@@ -15,14 +16,21 @@ class AudioSource;
 
 namespace game {
 
+// The enemy's fields; knockedOut tells whether the last KnockOut's ray hit something.
+#define ENEMYSCRIPT_FIELDS(F)                                                                 \
+  F(public, std::string, rootString, "Root/Hips/Spine_01/Spine_02/Spine_03/Neck/Head/Hanaji") \
+  F(private, platform::Animator*, anim, nullptr)                                              \
+  F(public, platform::ClipRef, shout, nullptr)                                                \
+  F(public, platform::ClipRef, scream, nullptr)                                               \
+  F(public, platform::ClipRef, attack, nullptr)                                               \
+  F(private, platform::AudioSource*, audioSource, nullptr)                                    \
+  F(public, bool, knockedOut, false)
+
 class enemyScript : public platform::Behaviour {
  public:
   BRAKKON_COMPONENT(enemyScript)
 
-  std::string rootString = "Root/Hips/Spine_01/Spine_02/Spine_03/Neck/Head/Hanaji";
-  platform::ClipRef shout;
-  platform::ClipRef scream;
-  platform::ClipRef attack;
+  ENEMYSCRIPT_FIELDS(BRAKKON_PUBLIC_FIELD)
 
   void awake() override;
 
@@ -39,13 +47,8 @@ class enemyScript : public platform::Behaviour {
   // pointer M, at half their distance.
   static platform::Vec2 knockOutPoint(const platform::Vec3& target, const platform::Vec2& pointer);
 
-  // Whether the last KnockOut's ray hit something (for inspection).
-  bool knockedOut() const { return knockedOut_; }
-
  private:
-  platform::Animator* anim = nullptr;
-  platform::AudioSource* audioSource = nullptr;
-  bool knockedOut_ = false;
+  ENEMYSCRIPT_FIELDS(BRAKKON_PRIVATE_FIELD)
 };
 
 }  // namespace game

@@ -89,15 +89,6 @@ void EventCtr::PointerUp() {
     yajirushiObject->transform().setLocalScale({side() == Side::Left ? 2.f : -2.f, 4.5f, 1});
 }
 
-void EventCtr::inspect(platform::Fields& f) const {
-  f.add("press", press);
-  f.add("pressTime", pressTime);
-  f.add("gameobject", gameobject);
-  f.add("yajirushiObject", yajirushiObject);
-  f.add("_PointerHooks", _PointerHooks);
-  f.add("PressCorutine", static_cast<std::int64_t>(PressCorutine.id));
-  f.add("isPressDown", isPressDown);
-  f.add("PressTime", PressTime);
-}
+void EventCtr::inspect(platform::Fields& f) const { EVENTCTR_FIELDS(BRAKKON_INSPECT_FIELD) }
 
 }  // namespace game

@@ -3,6 +3,7 @@
 // serves comes from the name of the object carrying its pointer hooks.
 #pragma once
 
+#include "game/field_list.h"
 #include "platform/behaviour.h"
 
 namespace platform {
@@ -11,14 +12,22 @@ class PointerHooks;
 
 namespace game {
 
+// The arrow's fields: its hold state, the controller it steps, its picture and pointer hooks.
+#define EVENTCTR_FIELDS(F)                                   \
+  F(public, bool, press, false)                              \
+  F(public, int, pressTime, 0)                               \
+  F(private, platform::GameObject*, gameobject, nullptr)     \
+  F(public, platform::GameObject*, yajirushiObject, nullptr) \
+  F(public, platform::PointerHooks*, _PointerHooks, nullptr) \
+  F(private, platform::RoutineHandle, PressCorutine, {})     \
+  F(private, bool, isPressDown, false)                       \
+  F(private, float, PressTime, 1.0f)
+
 class EventCtr : public platform::Behaviour {
  public:
   BRAKKON_COMPONENT(EventCtr)
 
-  bool press = false;
-  int pressTime = 0;
-  platform::GameObject* yajirushiObject = nullptr;
-  platform::PointerHooks* _PointerHooks = nullptr;
+  EVENTCTR_FIELDS(BRAKKON_PUBLIC_FIELD)
 
   void awake() override;
   void update() override;
@@ -27,10 +36,7 @@ class EventCtr : public platform::Behaviour {
   void inspect(platform::Fields& f) const override;
 
  private:
-  platform::GameObject* gameobject = nullptr;
-  platform::RoutineHandle PressCorutine;
-  bool isPressDown = false;
-  float PressTime = 1.0f;
+  EVENTCTR_FIELDS(BRAKKON_PRIVATE_FIELD)
 
   enum class Side { Left, Right, None };
   Side side() const;

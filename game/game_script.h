@@ -10,6 +10,7 @@
 #include <string>
 
 #include "game/game_script_fields.h"
+#include "platform/audio.h"
 #include "platform/behaviour.h"
 #include "progress/star_rule.h"
 #include "stages/stage_range.h"
@@ -133,7 +134,13 @@ class GameScript : public platform::Behaviour {
   // The knock-out force of a grade: its impact value times the coefficient.
   int forceOf(Grade g) const;
 
+  // Played on the selection sound's source instead of its own clip after an arrow step that
+  // could not be taken (a locked stage, either end), so the refusal sounds different.
+  platform::ClipRef seStageRefused;
+
  private:
+  bool lastStepRefused_ = false;
+  platform::ClipRef stepClip_;
   GAMESCRIPT_PRIVATE_TUNING(GAMESCRIPT_DECLARE)
   GAMESCRIPT_PRIVATE_STATE(GAMESCRIPT_DECLARE)
   GAMESCRIPT_PRIVATE_PROGRESS(GAMESCRIPT_DECLARE)

@@ -12,11 +12,13 @@ namespace game {
 
 void GameScript::changeStageLite(bool selectRight) {
   if (gameStartFlag) return;
+  const int before = selectedStage;
   if (selectRight) {
     if (canStepRight()) selectedStage += 1;
   } else if (selectedStage > stages::kFirstStage) {
     selectedStage -= 1;
   }
+  lastStepRefused_ = selectedStage == before;
   // Everything below runs whether or not the selection moved.
   readStageRecords();
   SetBestScore();
@@ -45,7 +47,10 @@ void GameScript::yajirushiRightLite() {
 void GameScript::saveOldstageNum() { oldselectedStage = selectedStage; }
 
 void GameScript::playSeStageSelect() {
-  if (seStageSelect) seStageSelect->play();
+  if (!seStageSelect) return;
+  if (!stepClip_) stepClip_ = seStageSelect->clip;
+  seStageSelect->clip = lastStepRefused_ && seStageRefused ? seStageRefused : stepClip_;
+  seStageSelect->play();
 }
 
 void GameScript::loadStageObj() {

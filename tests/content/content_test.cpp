@@ -486,6 +486,39 @@ TEST(ContentGameScene, ATapOutsideAnOpenWindowReachesNothing) {
   }
 }
 
+// The sounds a scene event plays, by clip name, since the last call.
+std::vector<std::string> soundsPlayed(ContentEngine& c) {
+  std::vector<std::string> clips;
+  const platform::Json ev = c.engine->events().drain();
+  for (auto& e : ev.asArray())
+    if (e.find("type")->scalarText() == "sound") clips.push_back(e.find("clip")->scalarText());
+  return clips;
+}
+
+bool has(const std::vector<std::string>& v, const std::string& s) {
+  return std::find(v.begin(), v.end(), s) != v.end();
+}
+
+// A step an arrow takes sounds the selection blip; a step it cannot take (a locked stage)
+// sounds the refusal, on the same source.
+TEST(ContentGameScene, ALockedArrowSoundsARefusal) {
+  struct Case {
+    int stars;
+    const char* clip;
+  };
+  for (Case t : {Case{0, "se_stagerefused"}, Case{3, "se_stageselect"}}) {
+    ContentEngine c;
+    c.engine->store().setInt("StageAverageStar1", t.stars);
+    c.onStage(1);
+    game::GameScript& g = c.launch(2);
+    soundsPlayed(c);
+    c.tap(c.screenOf({430, -150}));
+    const std::vector<std::string> clips = soundsPlayed(c);
+    EXPECT_TRUE(has(clips, t.clip)) << t.stars << " stars";
+    EXPECT_EQ(g.selectedStage, t.stars ? 2 : 1);
+  }
+}
+
 TEST(ContentGameScene, FirstRunTapStartsAndATapOnTheTargetPunchesTheEnemyInView) {
   ContentEngine c;
   game::GameScript& g = c.launch(2);
@@ -512,6 +545,42 @@ TEST(ContentGameScene, FirstRunTapStartsAndATapOnTheTargetPunchesTheEnemyInView)
   c.run(1);
   EXPECT_EQ(g.StageCount, 1);
   EXPECT_EQ(g.rendaBoushi, 1);
+}
+
+// A judged tap sounds the punch landing, with the thump of its grade (good and better hits
+// each their own, misses the lightest); a game lost without a punch sounds its fall.
+TEST(ContentGameScene, PunchesLandWithTheirGradesThumpAndALossSoundsItsFall) {
+  struct Case {
+    float tapAt;  // the count when the target is pressed; below -4: never
+    const char* clip;
+  };
+  for (Case t : {Case{0.7f, "se_impact0"}, Case{0.3f, "se_impact1"}, Case{0.07f, "se_impact2"},
+                 Case{-10, "se_gamelost"}}) {
+    ContentEngine c;
+    game::GameScript& g = c.launch(2);
+    c.tap(c.screenOf({0, 0}));
+    c.run(160);
+    ASSERT_TRUE(g.gameReadyFlag);
+    soundsPlayed(c);
+    for (int i = 0; i < 600 && g.totalTime > t.tapAt && !g.gameClearFlag; ++i) c.run(1);
+    if (t.tapAt > -4) {
+      Vec3 target = g.targetObject->transform().position();
+      c.engine->input().push({platform::PointerEvent::Kind::Down, {target.x, target.y}});
+      c.run(2);
+      ASSERT_EQ(g.rendaBoushi, 1) << t.clip;
+    } else {
+      ASSERT_TRUE(g.gameClearFlag);
+      c.run(2);
+    }
+    const std::vector<std::string> clips = soundsPlayed(c);
+    EXPECT_TRUE(has(clips, t.clip)) << t.clip;
+    for (const char* other :
+         {"se_impact0", "se_impact1", "se_impact2", "se_impact3", "se_impact4", "se_gamelost"}) {
+      if (std::string(other) != t.clip) {
+        EXPECT_FALSE(has(clips, other)) << t.clip << " also sounded " << other;
+      }
+    }
+  }
 }
 
 TEST(ContentGameScene, RaysThroughTheTargetAreaAlwaysHit) {
@@ -580,6 +649,20 @@ TEST(ContentSprites, AreWellFormedAntiAliasedAndMadeOnce) {
   for (int d = 0; d <= 3; ++d) numerals.insert(content::sprites::numeral(d)->rgba);
   EXPECT_EQ(numerals.size(), 4u);
   EXPECT_NE(content::sprites::arrow(true, false)->rgba, content::sprites::arrow(false, false)->rgba);
+  // The arrow that cannot step reads on dark and on light backgrounds alike: it carries both
+  // light and dark opaque pixels.
+  {
+    const auto& dark = *content::sprites::arrow(false, true);
+    int light = 0, deep = 0;
+    for (std::size_t i = 0; i + 3 < dark.rgba.size(); i += 4) {
+      if (dark.rgba[i + 3] < 200) continue;
+      const int grey = (dark.rgba[i] + dark.rgba[i + 1] + dark.rgba[i + 2]) / 3;
+      if (grey > 170) ++light;
+      if (grey < 90) ++deep;
+    }
+    EXPECT_GT(light, 300) << "no light rim";
+    EXPECT_GT(deep, 1500) << "no dark face";
+  }
   EXPECT_NE(content::sprites::arrow(true, false)->rgba, content::sprites::arrow(true, true)->rgba);
   EXPECT_NE(content::sprites::preview(5)->rgba, content::sprites::preview(15)->rgba);
 }
@@ -590,6 +673,34 @@ double peakOf(const platform::ClipRef& c) {
   return peak / 32767.0;
 }
 
+// Seconds of silence at the start of a clip.
+double leadOf(const platform::ClipRef& c) {
+  std::size_t i = 0;
+  while (i < c->samples.size() && std::abs(static_cast<int>(c->samples[i])) < 300) ++i;
+  return static_cast<double>(i) * c->length() / static_cast<double>(c->samples.size());
+}
+
+// The three sounds of a cleared game are started in one frame: each waits in its clip for the
+// one before it, so the fanfare, the sparkle and the cheer follow one another.
+TEST(ContentSounds, ClearSoundsFollowOneAnother) {
+  const double fanfare = content::sounds::gameClear()->length();
+  const double sparkle = leadOf(content::sounds::highScore1()), cheer = leadOf(content::sounds::highScore2());
+  EXPECT_LT(leadOf(content::sounds::gameClear()), 0.02);
+  EXPECT_GT(sparkle, fanfare - 0.1);
+  EXPECT_GT(cheer, sparkle + 0.4);
+}
+
+// Each grade's punch lands with its own thump, longer and louder for better hits; a refused
+// stage step and a lost game have sounds of their own.
+TEST(ContentSounds, ImpactsGrowWithTheHitAndRefusalAndLossSoundDifferent) {
+  for (int k = 1; k <= 4; ++k) {
+    EXPECT_GT(content::sounds::impact(k)->length(), content::sounds::impact(k - 1)->length()) << k;
+    EXPECT_NE(content::sounds::impact(k)->samples, content::sounds::impact(k - 1)->samples) << k;
+  }
+  EXPECT_NE(content::sounds::stageRefused()->samples, content::sounds::stageSelect()->samples);
+  EXPECT_EQ(content::sounds::impact(9).get(), content::sounds::impact(4).get());
+}
+
 TEST(ContentSounds, ClipsAreShortAudibleUnclippedAndShared) {
   struct Case {
     platform::ClipRef clip;
@@ -598,9 +709,14 @@ TEST(ContentSounds, ClipsAreShortAudibleUnclippedAndShared) {
   const auto& city = content::sounds::enemyVoices("EnemyCity1", {});
   const Case cases[] = {{content::sounds::gong(), 2.5},
                         {content::sounds::gameClear(), 2},
-                        {content::sounds::highScore1(), 1.5},
-                        {content::sounds::highScore2(), 2},
+                        {content::sounds::highScore1(), content::sounds::kHighScore1Lead + 1.5},
+                        {content::sounds::highScore2(), content::sounds::kHighScore2Lead + 2},
                         {content::sounds::stageSelect(), 0.3},
+                        {content::sounds::stageRefused(), 0.3},
+                        {content::sounds::impact(0), 0.6},
+                        {content::sounds::impact(2), 0.6},
+                        {content::sounds::impact(4), 0.6},
+                        {content::sounds::gameLost(), 1.5},
                         {content::sounds::windowOpen(), 0.5},
                         {content::sounds::windowClose(), 0.5},
                         {city.shout, 1.5},

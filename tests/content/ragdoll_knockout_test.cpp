@@ -165,7 +165,7 @@ TEST(RagdollKnockOut, EveryGradesPushKeepsTheBodyWholeAndTakesItOutOfTheWay) {
         c.run(1);
         auto* script = enemy->getComponent<game::enemyScript>();
         script->KnockOut(push.force, g.targetObject);
-        ASSERT_TRUE(script->knockedOut()) << "the knock-out ray hit nothing";
+        ASSERT_TRUE(script->knockedOut) << "the knock-out ray hit nothing";
         // The two best grades fly in the game's slow motion, whose substeps are shorter.
         if (push.force > 1000) g.SlowDown();
         float worst = 0;

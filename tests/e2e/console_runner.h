@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -20,8 +22,8 @@ inline const std::string kUntilGameStarted = "until GameManeger.GameScript.final
 struct Run {
   std::vector<std::string> answers;
   int exitCode = -1;
-  // The answer of the command that `tag` marks: lines starting with "#tag " are not commands,
-  // so answers are matched by position instead; see `at`.
+  std::map<std::string, std::size_t> names;  // a journey's named commands by position
+  // The answer of command i (every command answers one line).
   const std::string& at(std::size_t i) const {
     static const std::string none = "<no answer>";
     return i < answers.size() ? answers[i] : none;
@@ -31,6 +33,42 @@ struct Run {
     const std::string& a = at(i);
     return a.rfind("ok ", 0) == 0 ? a.substr(3) : a;
   }
+  // The value of the journey's command named `name`.
+  std::string operator[](const std::string& name) const {
+    auto it = names.find(name);
+    return it == names.end() ? "<no command named " + name + ">" : value(it->second);
+  }
+  // Every answer, one a line, for a failure message.
+  std::string all() const {
+    std::string text;
+    for (const auto& a : answers) text += a + "\n";
+    return text;
+  }
+};
+
+// A whole journey through the game: commands in order, those whose answers are checked named.
+class Journey {
+ public:
+  Journey& then(std::initializer_list<std::string> commands) {
+    for (const auto& c : commands) commands_.push_back(c);
+    return *this;
+  }
+  Journey& then(const std::vector<std::string>& commands) {
+    commands_.insert(commands_.end(), commands.begin(), commands.end());
+    return *this;
+  }
+  // A command whose answer is read as `name`; a name is given once.
+  Journey& read(const std::string& name, const std::string& command) {
+    if (!names_.emplace(name, commands_.size()).second) throw std::logic_error("two commands named " + name);
+    commands_.push_back(command);
+    return *this;
+  }
+  const std::vector<std::string>& commands() const { return commands_; }
+  const std::map<std::string, std::size_t>& names() const { return names_; }
+
+ private:
+  std::vector<std::string> commands_;
+  std::map<std::string, std::size_t> names_;
 };
 
 class Console {
@@ -61,6 +99,12 @@ class Console {
     }
     int status = pclose(p);
     r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return r;
+  }
+  // Plays a journey; its answers are read by the names it gave.
+  Run play(const Journey& j, const std::string& options = "") {
+    Run r = run(j.commands(), options);
+    r.names = j.names();
     return r;
   }
   const std::filesystem::path& folder() const { return folder_; }

@@ -11,175 +11,140 @@ using e2e::Console;
 
 const std::string kGm = "GameManeger.GameScript.";
 
-TEST(GameE2E, FirstRunStartTapReadyDelayAndAJudgedTap) {
-  Console c("first-tap");
-  auto r = c.run({
-      e2e::kUntilGameStarted,
-      "expect startUIObjectAll.active == false",
-      "expect gameStartHanteiPanelsyokai.active == true",
-      "expect store.int.FastPlayFlag == 0",
-      "tap gameStartHanteiPanelsyokai",
-      "expect " + kGm + "gameStartFlag == true",
-      "expect startTextObject.active == true",
-      "until " + kGm + "gameReadyFlag == true max 200",
-      "expect targetClickHanteiObject.active == true",
-      "expect Enemy_1.activeInHierarchy == true",
-      "until " + kGm + "totalTime <= 0.02 max 400",
-      "get " + kGm + "totalTime",
-      "tap targetObject",
-      "get scoreTextObject.text",
-      "expect " + kGm + "rendaBoushi == 1",
-      "expect " + kGm + "StageCount == 1",
-      "get time.scale",
-      "get Enemy_1.Rigidbody.isKinematic",
-      "get Enemy_1.enemyScript.knockedOut",
-      "events",
-  });
-  ASSERT_EQ(r.exitCode, 0) << [&] {
-    std::string all;
-    for (auto& a : r.answers) all += a + "\n";
-    return all;
-  }();
-  float t = std::stof(r.value(11));
-  char expected[32];
-  std::snprintf(expected, sizeof expected, "%s%.5f", t >= 0 ? "+" : "", static_cast<double>(t));
-  EXPECT_EQ(r.value(13), expected);
-  // Near zero: fantastic or amazing, both of which start slow motion.
-  EXPECT_LE(std::fabs(t), 0.05f);
-  EXPECT_EQ(r.value(16), "0.300000012");
-  EXPECT_EQ(r.value(17), "false");
-  EXPECT_EQ(r.value(18), "true");
-  EXPECT_NE(r.value(19).find("\"clip\":\"se_gong\""), std::string::npos);
-  EXPECT_NE(r.value(19).find("\"type\":\"vibrate\""), std::string::npos);
-}
-
-}  // namespace
-
-namespace {
-
-// Commands that play one attempt: wait for the countdown to reach `at` or below, then tap.
-std::vector<std::string> attemptAt(float at) {
+// Commands that play one attempt: wait for the countdown to reach `at` or below, then tap; the
+// last attempt waits for the cleared game instead of the next enemy.
+std::vector<std::string> attemptAt(float at, bool last = false) {
   char until[96];
   std::snprintf(until, sizeof until, "until GameManeger.GameScript.totalTime <= %.4f max 600",
                 static_cast<double>(at));
-  return {
-      until,
-      "tap targetObject",
-      "until GameManeger.GameScript.rendaBoushi == 0 max 1200",
-  };
+  return {until, "tap targetObject",
+          last ? "until GameManeger.GameScript.gameClearFlag == true max 1200"
+               : "until GameManeger.GameScript.rendaBoushi == 0 max 1200"};
 }
 
-std::vector<std::string> wholeGame(std::initializer_list<float> ats, const char* startPanel) {
-  std::vector<std::string> cmds = {e2e::kUntilGameStarted, std::string("tap ") + startPanel,
-                                   "until GameManeger.GameScript.gameReadyFlag == true max 200"};
-  int k = 0;
+std::vector<std::string> attempts(std::initializer_list<float> ats) {
+  std::vector<std::string> cmds;
+  std::size_t k = 0;
   for (float at : ats) {
-    auto a = attemptAt(at);
-    if (++k == static_cast<int>(ats.size()))
-      a.back() = "until GameManeger.GameScript.gameClearFlag == true max 1200";
+    auto a = attemptAt(at, ++k == ats.size());
     cmds.insert(cmds.end(), a.begin(), a.end());
   }
   return cmds;
 }
 
-std::string joined(const e2e::Run& r) {
-  std::string all;
-  for (auto& a : r.answers) all += a + "\n";
-  return all;
+std::string f5(const std::string& number, bool plus) {
+  const float v = std::stof(number);
+  char text[32];
+  std::snprintf(text, sizeof text, "%s%.5f", plus && v >= 0 ? "+" : "", static_cast<double>(v));
+  return text;
 }
 
 }  // namespace
 
-TEST(GameE2E, AFreshInstallClearedStoresRecordsAndStarsShownAfterRelaunch) {
-  Console c("clear");
-  auto cmds = wholeGame({0.3f, 0.05f, 0.0f, -0.05f, -0.3f}, "gameStartHanteiPanelsyokai");
-  const std::size_t n = cmds.size();
-  cmds.insert(
-      cmds.end(),
-      {
-          "get averageKirokuScoreObject.text",  // n
-          "get bestKirokuScoreObject.text",     // n+1
-          "get store.float.BestAverageScore1",  // n+2
-          "get store.float.BestHighScore1",     // n+3
-          "get store.int.StageAverageStar1",    // n+4
-          "get store.int.StageBestStar1",       // n+5
-          "expect newRecordObjectResulAverage.active == true",
+// A fresh install from its first start-up to the start screen of the second: the start tap, the
+// ready delay, a judged tap near zero with its slow motion and knock-out, four more attempts, the
+// cleared game's records and stars, and the records and stars shown after a relaunch.
+TEST(GameE2E, AFreshInstallPlaysAClearedGameAndSeesItsRecordsAfterRelaunch) {
+  Console c("fresh-install");
+  e2e::Journey j;
+  j.then({e2e::kUntilGameStarted, "expect startUIObjectAll.active == false",
+          "expect gameStartHanteiPanelsyokai.active == true", "expect store.int.FastPlayFlag == 0",
+          "tap gameStartHanteiPanelsyokai", "expect " + kGm + "gameStartFlag == true",
+          "expect startTextObject.active == true", "until " + kGm + "gameReadyFlag == true max 200",
+          "expect targetClickHanteiObject.active == true", "expect Enemy_1.activeInHierarchy == true",
+          "until " + kGm + "totalTime <= 0.02 max 400"});
+  j.read("firstError", "get " + kGm + "totalTime");
+  j.then({"tap targetObject"});
+  j.read("firstScore", "get scoreTextObject.text");
+  j.then({"expect " + kGm + "rendaBoushi == 1", "expect " + kGm + "StageCount == 1"});
+  j.read("timeScale", "get time.scale");
+  j.read("kinematic", "get Enemy_1.Rigidbody.isKinematic");
+  j.read("knockedOut", "get Enemy_1.enemyScript.knockedOut");
+  j.read("firstEvents", "events");
+  j.then({"until " + kGm + "rendaBoushi == 0 max 1200"});
+  j.then(attempts({0.05f, 0.0f, -0.05f, -0.3f}));
+  j.read("average", "get averageKirokuScoreObject.text");
+  j.read("best", "get bestKirokuScoreObject.text");
+  j.read("storedAverage", "get store.float.BestAverageScore1");
+  j.read("storedBest", "get store.float.BestHighScore1");
+  j.read("averageStars", "get store.int.StageAverageStar1");
+  j.read("bestStars", "get store.int.StageBestStar1");
+  j.then({"expect newRecordObjectResulAverage.active == true",
           "expect newRecordObjectResultBest.active == true", "expect restartHanteiObject1.active == true",
           "expect targetClickHanteiObject.active == false", "relaunch", e2e::kUntilGameStarted,
-          "expect startUIObjectAll.active == true",  // the second start-up
-          "get bestAverageScoreObject.text",         // n+13
-          "get bestHighScoreObject.text",            // n+14
-          "expect averageStarObject0_title.image.enabled == true",
-          "expect bestStarObject0_title.image.enabled == true",
-          "get totalStarNumObject.text",  // n+17
-      });
-  auto r = c.run(cmds);
-  ASSERT_EQ(r.exitCode, 0) << joined(r);
-  // Records on the start screen read as stored, with five decimals and no plus sign.
-  float avg = std::stof(r.value(n + 2)), best = std::stof(r.value(n + 3));
-  char a[32], b[32];
-  std::snprintf(a, sizeof a, "%.5f", static_cast<double>(avg));
-  std::snprintf(b, sizeof b, "%.5f", static_cast<double>(best));
-  EXPECT_EQ(r.value(n), a);
-  EXPECT_EQ(r.value(n + 13), a);
-  EXPECT_EQ(r.value(n + 14), b);
-  EXPECT_LT(avg, 0.5f);
-  EXPECT_EQ(r.value(n + 4), "3");
-  int stars = std::stoi(r.value(n + 4)) + std::stoi(r.value(n + 5));
-  EXPECT_EQ(r.value(n + 17), std::to_string(stars));
+          "expect startUIObjectAll.active == true"});
+  j.read("titleAverage", "get bestAverageScoreObject.text");
+  j.read("titleBest", "get bestHighScoreObject.text");
+  j.then({"expect averageStarObject0_title.image.enabled == true",
+          "expect bestStarObject0_title.image.enabled == true"});
+  j.read("totalStars", "get totalStarNumObject.text");
+  auto r = c.play(j);
+  ASSERT_EQ(r.exitCode, 0) << r.all();
+
+  // The first tap: its score line, and near zero fantastic or amazing, both starting slow motion.
+  EXPECT_EQ(r["firstScore"], f5(r["firstError"], true));
+  EXPECT_LE(std::fabs(std::stof(r["firstError"])), 0.05f);
+  EXPECT_EQ(r["timeScale"], "0.300000012");
+  EXPECT_EQ(r["kinematic"], "false");
+  EXPECT_EQ(r["knockedOut"], "true");
+  EXPECT_NE(r["firstEvents"].find("\"clip\":\"se_gong\""), std::string::npos);
+  EXPECT_NE(r["firstEvents"].find("\"type\":\"vibrate\""), std::string::npos);
+  // The cleared game's records, and on the next start screen as stored, with no plus sign.
+  EXPECT_EQ(r["average"], f5(r["storedAverage"], false));
+  EXPECT_EQ(r["best"], f5(r["storedBest"], true));
+  EXPECT_EQ(r["titleAverage"], f5(r["storedAverage"], false));
+  EXPECT_EQ(r["titleBest"], f5(r["storedBest"], false));
+  EXPECT_LT(std::stof(r["storedAverage"]), 0.5f);
+  EXPECT_EQ(r["averageStars"], "3");
+  EXPECT_EQ(r["totalStars"], std::to_string(std::stoi(r["averageStars"]) + std::stoi(r["bestStars"])));
 }
 
-TEST(GameE2E, AGameLostAtMinusFourStoresNothing) {
-  Console c("lost");
-  auto r = c.run({
-      "store int FastPlayFlag 0",
-      "store save",
-      e2e::kUntilGameStarted,
-      "tap gameStartHanteiPanel",
-      "until GameManeger.GameScript.gameReadyFlag == true max 200",
-      "until GameManeger.GameScript.gameClearFlag == true max 600",
-      "get GameManeger.GameScript.totalTime",  // 6
-      "expect defeatTextObject.active == true",
-      "expect restartHanteiObject3.active == true",
-      "expect UIobjCountMiss.image.enabled == true",
-      "frames 30",
-      "get GameManeger.GameScript.totalTime",  // 11
-      "get store.float.BestAverageScore1",
-      "get store.float.BestHighScore1",
-      "get store.int.StageAverageStar1",
-  });
-  ASSERT_EQ(r.exitCode, 0) << joined(r);
-  EXPECT_LT(std::stof(r.value(6)), -4.f);
-  EXPECT_EQ(r.value(11), r.value(6));  // the countdown stands
-  EXPECT_EQ(r.value(12), "?");
-  EXPECT_EQ(r.value(13), "?");
-  EXPECT_EQ(r.value(14), "?");
+// A lost game stores nothing and its countdown stands; after a relaunch on stored records, a game
+// that beats neither record still writes both, unchanged, and keeps the stars.
+TEST(GameE2E, ALostGameStoresNothingAndAGameThatBeatsNoRecordStillWritesBoth) {
+  Console c("lost-then-neither");
+  e2e::Journey j;
+  j.then({"store int FastPlayFlag 0", "store save", e2e::kUntilGameStarted, "tap gameStartHanteiPanel",
+          "until " + kGm + "gameReadyFlag == true max 200",
+          "until " + kGm + "gameClearFlag == true max 600"});
+  j.read("lostAt", "get " + kGm + "totalTime");
+  j.then({"expect defeatTextObject.active == true", "expect restartHanteiObject3.active == true",
+          "expect UIobjCountMiss.image.enabled == true", "frames 30"});
+  j.read("standing", "get " + kGm + "totalTime");
+  j.read("lostAverage", "get store.float.BestAverageScore1");
+  j.read("lostBest", "get store.float.BestHighScore1");
+  j.read("lostStars", "get store.int.StageAverageStar1");
+  j.then({"store float BestAverageScore1 0.001", "store float BestHighScore1 -0.0001",
+          "store int StageAverageStar1 1", "store int StageBestStar1 2", "store save", "relaunch",
+          e2e::kUntilGameStarted, "tap gameStartHanteiPanel",
+          "until " + kGm + "gameReadyFlag == true max 200"});
+  j.then(attempts({0.2f, 0.2f, 0.2f, 0.2f, 0.2f}));
+  j.read("average", "get store.float.BestAverageScore1");
+  j.read("best", "get store.float.BestHighScore1");
+  j.read("averageStars", "get store.int.StageAverageStar1");
+  j.read("bestStars", "get store.int.StageBestStar1");
+  j.then({"expect newRecordObjectResulAverage.active == false",
+          "expect newRecordObjectResultBest.active == false", "expect ConfettiLeftObject.active == false"});
+  j.read("clearEvents", "events");
+  auto r = c.play(j);
+  ASSERT_EQ(r.exitCode, 0) << r.all();
+
+  EXPECT_LT(std::stof(r["lostAt"]), -4.f);
+  EXPECT_EQ(r["standing"], r["lostAt"]);  // the countdown stands
+  EXPECT_EQ(r["lostAverage"], "?");
+  EXPECT_EQ(r["lostBest"], "?");
+  EXPECT_EQ(r["lostStars"], "?");
+
+  EXPECT_EQ(r["average"], "0.00100000005");
+  EXPECT_EQ(r["best"], "-9.99999975e-05");
+  EXPECT_EQ(r["averageStars"], "1");
+  EXPECT_EQ(r["bestStars"], "2");
+  EXPECT_NE(r["clearEvents"].find("se_gameclear"), std::string::npos);
+  EXPECT_EQ(r["clearEvents"].find("se_highscore1"), std::string::npos);
 }
 
-TEST(GameE2E, AGameThatBeatsNeitherRecordStillWritesBoth) {
-  Console c("neither");
-  std::vector<std::string> cmds = {
-      "store int FastPlayFlag 0",           "store float BestAverageScore1 0.001",
-      "store float BestHighScore1 -0.0001", "store int StageAverageStar1 1",
-      "store int StageBestStar1 2",         "store save"};
-  auto game = wholeGame({0.2f, 0.2f, 0.2f, 0.2f, 0.2f}, "gameStartHanteiPanel");
-  cmds.insert(cmds.end(), game.begin(), game.end());
-  const std::size_t n = cmds.size();
-  cmds.insert(cmds.end(), {"get store.float.BestAverageScore1", "get store.float.BestHighScore1",
-                           "get store.int.StageAverageStar1", "get store.int.StageBestStar1",
-                           "expect newRecordObjectResulAverage.active == false",
-                           "expect newRecordObjectResultBest.active == false",
-                           "expect ConfettiLeftObject.active == false", "events"});
-  auto r = c.run(cmds);
-  ASSERT_EQ(r.exitCode, 0) << joined(r);
-  EXPECT_EQ(r.value(n), "0.00100000005");
-  EXPECT_EQ(r.value(n + 1), "-9.99999975e-05");
-  EXPECT_EQ(r.value(n + 2), "1");
-  EXPECT_EQ(r.value(n + 3), "2");
-  EXPECT_NE(r.value(n + 7).find("se_gameclear"), std::string::npos);
-  EXPECT_EQ(r.value(n + 7).find("se_highscore1"), std::string::npos);
-}
-
+// One session on the start screen across the music's borders: a tap right from 58, 9 and 100
+// changes the track, from 99 it does not.
 TEST(GameE2E, MusicChangesOnlyBetweenStagesOfDifferentTracks) {
   struct Case {
     int from;
@@ -187,20 +152,26 @@ TEST(GameE2E, MusicChangesOnlyBetweenStagesOfDifferentTracks) {
     const char* after;  // nullptr: no change
   } cases[] = {
       {58, "bgm06", "bgm07"}, {9, "bgm01", "bgm02"}, {99, "bgm11", nullptr}, {100, "bgm11", "bgm01"}};
-  for (auto cs : cases) {
-    Console c("music" + std::to_string(cs.from));
-    std::vector<std::string> cmds = {"store int FastPlayFlag 0", "store int FastTutorialFlag 1",
-                                     "store int SlectedStage " + std::to_string(cs.from)};
-    for (int s = 1; s <= 120; ++s) cmds.push_back("store int StageAverageStar" + std::to_string(s) + " 3");
-    cmds.insert(cmds.end(), {"store save", e2e::kUntilGameStarted,
-                             "get " + std::string(cs.before) + ".AudioSource.isPlaying", "events",
-                             "tap yajirushiRight", "get GameManeger.GameScript.selectedStage", "events"});
-    auto r = c.run(cmds);
-    ASSERT_EQ(r.exitCode, 0) << joined(r);
-    const std::size_t n = cmds.size();
-    EXPECT_EQ(r.value(n - 5), "true") << cs.from;
-    EXPECT_EQ(r.value(n - 2), std::to_string(cs.from + 1));
-    const std::string ev = r.value(n - 1);
+  Console c("music");
+  e2e::Journey j;
+  j.then({"store int FastPlayFlag 0", "store int FastTutorialFlag 1"});
+  for (int s = 1; s <= 120; ++s) j.then({"store int StageAverageStar" + std::to_string(s) + " 3"});
+  for (const auto& cs : cases) {
+    const std::string at = std::to_string(cs.from);
+    j.then({"store int SlectedStage " + at, "store save", "relaunch", e2e::kUntilGameStarted});
+    j.read("playing" + at, "get " + std::string(cs.before) + ".AudioSource.isPlaying");
+    j.then({"events", "tap yajirushiRight"});
+    j.read("stage" + at, "get GameManeger.GameScript.selectedStage");
+    j.read("events" + at, "events");
+  }
+  auto r = c.play(j);
+  ASSERT_EQ(r.exitCode, 0) << r.all();
+  for (const auto& cs : cases) {
+    const std::string at = std::to_string(cs.from);
+    SCOPED_TRACE("from stage " + at);
+    EXPECT_EQ(r["playing" + at], "true");
+    EXPECT_EQ(r["stage" + at], std::to_string(cs.from + 1));
+    const std::string ev = r["events" + at];
     if (cs.after) {
       EXPECT_NE(ev.find(std::string("\"action\":\"play\",\"source\":\"") + cs.after), std::string::npos)
           << ev;

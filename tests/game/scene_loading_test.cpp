@@ -121,7 +121,8 @@ TEST(EndingLoaders, EachHidesTheReplayAndRecordButtonsShowsThePanelAndLoadsItsEn
     gametest::GameFixture f("ending-loaders");
     f.launch(0);
     for (const char* name : {"endroll", "endroll2", "endroll3"})
-      f.engine->scenes().add(name, [name](platform::Scene& s) { s.createObject(std::string(name) + "Marker"); });
+      f.engine->scenes().add(name,
+                             [name](platform::Scene& s) { s.createObject(std::string(name) + "Marker"); });
     f.store().setInt("isEndroll", 3);
     f.frames(2);
     game::GameScript& g = f.controller();

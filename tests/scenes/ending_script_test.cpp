@@ -97,16 +97,10 @@ TEST_F(EndingRollTest, EachPeriodShowsItsCameraStageAndConfettiFromJustAboveItsB
   };
   const float above10 = std::nextafter(10.f, 11.f), above60 = std::nextafter(60.f, 61.f);
   const Case cases[] = {
-      {5, "x......", "xx....."},
-      {10, "x......", "xx....."},  // strict: 10.0 changes nothing yet
-      {above10, ".x.....", ".xx...."},
-      {20, ".x.....", ".xx...."},
-      {25, "..x....", "..xx..."},
-      {35, "...x...", "...xx.."},
-      {45, "....x..", "....xx."},
-      {55, ".....x.", ".....xx"},
-      {above60, "......x", "......x"},
-      {70, "......x", "......x"},  // 70.0 still applies the last period
+      {5, "x......", "xx....."},       {10, "x......", "xx....."},  // strict: 10.0 changes nothing yet
+      {above10, ".x.....", ".xx...."}, {20, ".x.....", ".xx...."}, {25, "..x....", "..xx..."},
+      {35, "...x...", "...xx.."},      {45, "....x..", "....xx."}, {55, ".....x.", ".....xx"},
+      {above60, "......x", "......x"}, {70, "......x", "......x"},  // 70.0 still applies the last period
   };
   build();
   for (const Case& c : cases) {
