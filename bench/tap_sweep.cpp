@@ -56,6 +56,8 @@ class Sweep {
   }
 
   bool start() {
+    // Through the loading scene, then the game scene's first frame, which runs its start-up.
+    for (int i = 0; i < 600 && app_->engine().activeSceneName() != "GameScene"; ++i) app_->runFrames(1);
     app_->runFrames(1);
     g_ = controller();
     if (!g_) return false;
@@ -156,11 +158,17 @@ class Sweep {
 
 }  // namespace
 
-int main() {
-  const double rates[] = {30, 48, 60, 75, 90, 120, 144, 165, 240};
+int main(int argc, char** argv) {
+  // --quick: one frame rate and two speeds, so that the build's tests keep the sweep working.
+  const bool quick = argc > 1 && std::string(argv[1]) == "--quick";
+  std::vector<double> rates = {30, 48, 60, 75, 90, 120, 144, 165, 240};
   const float scales[] = {1, 1.3f};
   std::vector<float> speeds;
   for (int k = 0; k <= 12; ++k) speeds.push_back(2.0f + 0.25f * static_cast<float>(k));
+  if (quick) {
+    rates = {60};
+    speeds = {3.5f, 5.0f};
+  }
   std::printf(
       "| fps | time scale | worst, judged at the frame | worst, judged at the moment (1 ms grid) | "
       "worst / half a ms of travel | fantastic reachable, frame / moment |\n");
