@@ -59,7 +59,11 @@ set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libgl1-mesa-dri")
 include(CPack)
 
 # Installs into a temporary prefix, moves it, builds the package and runs each installed program.
-add_test(NAME InstallTree.PrefixMovedPrefixAndDebianPackage
-         COMMAND bash ${CMAKE_SOURCE_DIR}/tests/install/install_test.sh ${CMAKE_BINARY_DIR} ${BRAKKON_VERSION}
-                 ${BRAKKON_APP_ID})
-set_tests_properties(InstallTree.PrefixMovedPrefixAndDebianPackage PROPERTIES TIMEOUT 300)
+# What is installed does not depend on how the program is instrumented, and a sanitizer build's
+# three demos and its package strip take minutes on a busy machine, so the plain build runs it.
+if(BRAKKON_TESTS AND NOT BRAKKON_SANITIZE)
+  add_test(NAME InstallTree.PrefixMovedPrefixAndDebianPackage
+           COMMAND bash ${CMAKE_SOURCE_DIR}/tests/install/install_test.sh ${CMAKE_BINARY_DIR} ${BRAKKON_VERSION}
+                   ${BRAKKON_APP_ID})
+  set_tests_properties(InstallTree.PrefixMovedPrefixAndDebianPackage PROPERTIES TIMEOUT 300)
+endif()

@@ -5,6 +5,7 @@
 #include "content/ending_scenes.h"
 #include "content/enemy_sets.h"
 #include "content/game_scene.h"
+#include "content/house_video.h"
 #include "content/load_scene.h"
 #include "platform/engine.h"
 
@@ -17,6 +18,8 @@ void registerAll(platform::Engine& engine) {
   registerLoadScene(engine);
   registerGameScene(engine);
   registerEndingScenes(engine);
+  engine.video().reel = houseVideoReel();
+  engine.banner().line = houseBannerLine();
   // Launches and every reload after a game pass through the loading scene to the game scene.
   engine.scenes().makeFirst("LoadScene");
 }

@@ -32,6 +32,7 @@
 #include "platform/ui.h"
 #include "progress/saved_keys.h"
 #include "progress/star_rule.h"
+#include "scenes/google_ads.h"
 #include "scenes/language_scripts.h"
 #include "stages/stage_previews.h"
 
@@ -408,12 +409,12 @@ void buildStageSelect(const Ui& ui, GameObject* canvas, game::GameScript& g) {
   g.unlockStarNumObject = ui.text(lock, "unlockStarNumObject", {265, 0}, {150, 80}, "3", 56, kWhite);
   arrow(ui, all, "yajirushiLeft", -430, g.yajirushiLeftWhite);
   arrow(ui, all, "yajirushiRight", 430, g.yajirushiRightWhite);
-  g.bestScoreButton = ui.button(all, "bestScoreButton", {-330, -800}, {260, 120}, "RECORDS", "きろく",
+  g.bestScoreButton = ui.button(all, "bestScoreButton", {-330, -780}, {260, 120}, "RECORDS", "きろく",
                                 {0.98f, 0.78f, 0.25f, 1});
   const Color ending{0.7f, 0.6f, 1, 1};
-  g.endrollButton = ui.button(all, "endrollButton", {-40, -800}, {200, 120}, "END 1", "エンド1", ending);
-  g.endrollButton2 = ui.button(all, "endrollButton2", {190, -800}, {200, 120}, "END 2", "エンド2", ending);
-  g.endrollButton3 = ui.button(all, "endrollButton3", {420, -800}, {200, 120}, "END 3", "エンド3", ending);
+  g.endrollButton = ui.button(all, "endrollButton", {-40, -780}, {200, 120}, "END 1", "エンド1", ending);
+  g.endrollButton2 = ui.button(all, "endrollButton2", {190, -780}, {200, 120}, "END 2", "エンド2", ending);
+  g.endrollButton3 = ui.button(all, "endrollButton3", {420, -780}, {200, 120}, "END 3", "エンド3", ending);
   // Each replays its ending behind the loading panel.
   g.endrollButton->getComponent<platform::Button>()->onClick = [&g] { g.LoadEnding(); };
   g.endrollButton2->getComponent<platform::Button>()->onClick = [&g] { g.LoadEnding2(); };
@@ -490,9 +491,11 @@ void buildResults(const Ui& ui, GameObject* canvas, game::GameScript& g) {
                                        "ステージ", {0.45f, 0.7f, 1, 1});
   g.restartHanteiObject[3] = ui.button(canvas, "restartHanteiObject3", {0, -560}, {460, 150}, "TRY AGAIN",
                                        "もう一回", {1, 0.6f, 0.3f, 1});
-  // Every restart control starts the scene afresh.
-  for (std::size_t k = 1; k <= 3; ++k)
-    g.restartHanteiObject[k]->getComponent<platform::Button>()->onClick = [&g] { g.gameReset(); };
+  // Retry and the lost screen's control go on through the ending or advert that is due; the
+  // stage button goes straight back to the start screen.
+  g.restartHanteiObject[1]->getComponent<platform::Button>()->onClick = [&g] { g.onClickgameRestart(); };
+  g.restartHanteiObject[2]->getComponent<platform::Button>()->onClick = [&g] { g.gameReset(); };
+  g.restartHanteiObject[3]->getComponent<platform::Button>()->onClick = [&g] { g.onClickgameRestart(); };
   for (GameObject* hidden :
        {g.averageTitleBordObject, g.defeatTextObject, g.averageTitleObject, g.averageKirokuScoreObject,
         g.averageStarObjectAll, g.newRecordObjectResulAverage, g.bestTitleObject, g.bestKirokuScoreObject,
@@ -660,6 +663,9 @@ struct GameParts {
   std::array<GameObject*, 5> bursts{};       // the hit effects' flashes and spikes
 };
 
+// The bottom banner is asked for on every load of the game scene.
+void buildBanner(Scene& s) { s.createObject("GoogleAds")->addComponent<scenes::GoogleAds>(); }
+
 // The scene in pieces, so that a load behind the loading screen spreads it over frames: the
 // selected stage's music is composed and the stage previews drawn on worker threads meanwhile.
 void planGameScene(Scene&, platform::SceneBuildPlan& plan) {
@@ -786,6 +792,8 @@ void planGameScene(Scene&, platform::SceneBuildPlan& plan) {
               buildKeyPlay(s, *p->g);
             },
             1, {pictures});
+  plan.step(
+      "banner", [](Scene& s) { buildBanner(s); }, 1);
 }
 
 }  // namespace

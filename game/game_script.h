@@ -12,6 +12,7 @@
 #include "game/game_script_fields.h"
 #include "platform/audio.h"
 #include "platform/behaviour.h"
+#include "platform/services.h"
 #include "progress/star_rule.h"
 #include "stages/stage_range.h"
 
@@ -69,6 +70,11 @@ class GameScript : public platform::Behaviour {
   void gameLose();
   void uiSetActiveFalse();
   void gameReset();
+  // The restart control of the result and lost screens: the ending due, or the game counted
+  // towards the rewarded video, then a reload (after the video when one is shown).
+  void onClickgameRestart();
+  void VidraAdsPlayback();
+  void ShowRewardedAd();
 
   // Ending loaders: each starts its routine "LoadScene", "LoadScene2" or "LoadScene3", which
   // loads "endroll", "endroll2" or "endroll3" behind the loading panel.
@@ -147,6 +153,12 @@ class GameScript : public platform::Behaviour {
   GAMESCRIPT_PRIVATE_REFERENCES(GAMESCRIPT_DECLARE)
 #undef GAMESCRIPT_DECLARE
 
+  // The scene is on its way out: a reload, an ending or a video has been asked for.
+  bool leavingScene = false;
+  void HandleShowResult(platform::ShowResult result);
+  void initVideoService();
+  std::string videoPlacement() const;
+  void checkStoredVideoCounter() const;
   void registerEndingLoads();
   void beginEndingLoad(const char* routine);
   void setupScreenShape();

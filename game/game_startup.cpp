@@ -13,6 +13,8 @@ using progress::SavedProgress;
 namespace keys = progress::keys;
 
 void GameScript::start() {
+  // The video service first, on every load of the scene.
+  initVideoService();
   // A restart made during a slow motion leaves the clock at the schedule's last scale, and the
   // routine that would have ended it ended with the old scene: every game begins at 1.
   engine().time().setTimeScale(1);
@@ -55,6 +57,7 @@ void GameScript::readStoredProgress() {
   isEndrollEnd = saved.readInt(keys::kEndroll, 0);
   fastTutorialFlag = saved.readInt(keys::kFastTutorialFlag, 0);
   fastReviewFlag = saved.readInt(keys::kFastReviewFlag, 0);
+  checkStoredVideoCounter();
 }
 
 void GameScript::showEndingButtons() {

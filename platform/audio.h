@@ -39,6 +39,10 @@ class AudioBackend {
   virtual void forget(const AudioSource& src) = 0;
   // Advances the backend's clock (unscaled seconds).
   virtual void advance(double dt) = 0;
+  // A sound of the engine's own on no source (the house video's soundtrack), named `label` in
+  // the event log; one at a time, a second one cuts the first.
+  virtual void playAside(const std::string& label, const ClipRef& clip, float volume) = 0;
+  virtual void stopAside() = 0;
 };
 
 class AudioSource : public Component {

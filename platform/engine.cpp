@@ -135,6 +135,9 @@ void Engine::switchTo(std::unique_ptr<Scene> next) {
   pressed_.clear();
   keyTarget = nullptr;
   scene_.reset();  // the old scene's objects, routines and bodies end here
+  // Service answers asked for by the old scene would reach objects that are gone.
+  video_.sceneChanged();
+  banner_.sceneChanged();
   // A store that could not be read at launch is tried again before the new scene reads from it,
   // so its steps compare records with what is really stored once the file can be read.
   store_.reconnect();

@@ -8,9 +8,13 @@
 namespace platform {
 
 void RecordingAudio::record(const char* what, const AudioSource& src, const ClipRef& clip, float volume) {
+  record(what, src.gameObject().path(), clip, volume);
+}
+
+void RecordingAudio::record(const char* what, const std::string& source, const ClipRef& clip, float volume) {
   Json f = Json::object();
   f.set("action", what);
-  f.set("source", src.gameObject().path());
+  f.set("source", source);
   f.set("clip", clip ? clip->name : std::string());
   f.set("volume", volume);
   events_.record("sound", std::move(f));
@@ -47,5 +51,17 @@ bool RecordingAudio::isPlaying(const AudioSource& src) const {
 void RecordingAudio::forget(const AudioSource& src) { playing_.erase(&src); }
 
 void RecordingAudio::advance(double dt) { clock_ += dt; }
+
+void RecordingAudio::playAside(const std::string& label, const ClipRef& clip, float volume) {
+  record("play", label, clip, volume);
+  asideLabel_ = label;
+  aside_ = clip;
+}
+
+void RecordingAudio::stopAside() {
+  if (!aside_) return;
+  record("stop", asideLabel_, aside_, 1);
+  aside_ = nullptr;
+}
 
 }  // namespace platform

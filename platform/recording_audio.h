@@ -20,6 +20,8 @@ class RecordingAudio : public AudioBackend {
   bool isPlaying(const AudioSource& src) const override;
   void forget(const AudioSource& src) override;
   void advance(double dt) override;
+  void playAside(const std::string& label, const ClipRef& clip, float volume) override;
+  void stopAside() override;
 
  private:
   struct Playing {
@@ -29,8 +31,11 @@ class RecordingAudio : public AudioBackend {
   EventLog& events_;
   double clock_ = 0;
   std::map<const AudioSource*, Playing> playing_;
+  std::string asideLabel_;
+  ClipRef aside_;
 
   void record(const char* what, const AudioSource& src, const ClipRef& clip, float volume);
+  void record(const char* what, const std::string& source, const ClipRef& clip, float volume);
 };
 
 }  // namespace platform

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <fstream>
+#include <memory>
 #include <sstream>
 
 #include "platform/event_log.h"
@@ -51,23 +52,36 @@ void HouseRewardedVideo::show(const std::string& placement, std::function<void(S
   f.set("placement", placement);
   events_.record("advert", std::move(f));
   showing_ = true;
+  const std::uint64_t asker = scene_;
   if (presenter) {
-    presenter(
-        [this, cb = std::move(onResult)](ShowResult r) mutable { pending_.emplace_back(std::move(cb), r); });
+    // A presenter that answers twice is heard once.
+    auto answered = std::make_shared<bool>(false);
+    presenter([this, answered, asker, cb = std::move(onResult)](ShowResult r) mutable {
+      if (*answered) return;
+      *answered = true;
+      pending_.push_back({std::move(cb), r, asker});
+    });
   } else {
-    pending_.emplace_back(std::move(onResult), outcome);
+    pending_.push_back({std::move(onResult), outcome, asker});
   }
 }
 
 void HouseRewardedVideo::deliverPending() {
   auto due = std::exchange(pending_, {});
-  for (auto& [cb, r] : due) {
+  for (Result& d : due) {
     showing_ = false;
+    const bool heard = d.scene == scene_;
     Json f = Json::object();
     f.set("call", "result");
-    f.set("result", showResultName(r));
+    f.set("result", showResultName(d.result));
+    f.set("delivered", heard);
     events_.record("advert", std::move(f));
-    if (cb) cb(r);
+    if (!heard) {
+      events_.log(std::string("advert: the video ended (") + showResultName(d.result) +
+                  ") after the scene that asked for it was gone; nobody is told");
+      continue;
+    }
+    if (d.callback) d.callback(d.result);
   }
 }
 
@@ -75,7 +89,7 @@ void HouseBanner::initialize(std::function<void()> onInitialized) {
   Json f = Json::object();
   f.set("call", "bannerInitialize");
   events_.record("advert", std::move(f));
-  pending_.push_back(std::move(onInitialized));
+  pending_.emplace_back(std::move(onInitialized), scene_);
 }
 
 void HouseBanner::load(const std::string& adUnitId, int w, int h, const std::string& position,
@@ -97,8 +111,8 @@ void HouseBanner::load(const std::string& adUnitId, int w, int h, const std::str
 
 void HouseBanner::deliverPending() {
   auto due = std::exchange(pending_, {});
-  for (auto& cb : due)
-    if (cb) cb();
+  for (auto& [cb, asker] : due)
+    if (cb && asker == scene_) cb();
 }
 
 DesktopShare::~DesktopShare() {

@@ -3,10 +3,17 @@
 // text where a person finds them.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
+
+#include "platform/audio.h"
+#include "platform/color.h"
+#include "platform/math.h"
+#include "platform/sprite.h"
+#include "platform/ui.h"
 
 namespace platform {
 
@@ -41,10 +48,32 @@ class ShareService {
                      const std::filesystem::path& image) = 0;
 };
 
+// What the house video paints on, in reference units of the portrait 1080 x 1920 screen with
+// the origin at its centre (y up), as the canvases place their widgets.
+class ReelPainter {
+ public:
+  virtual ~ReelPainter() = default;
+  virtual void rect(const Rect& r, const Color& color) = 0;
+  virtual void image(const Rect& r, const SpriteRef& sprite, const Color& color) = 0;
+  virtual void text(const std::string& text, const Rect& box, float size, TextAlign align, const Color& color,
+                    bool bold = false) = 0;
+};
+
+// The house video's film: a painting for each moment and the sound that goes with it, made
+// when a video first plays. The game's content supplies it; the engine only plays it.
+struct HouseVideoReel {
+  std::function<void(ReelPainter& painter, double seconds)> paint;
+  std::function<ClipRef()> soundtrack;
+};
+
 // The house video: always local. Readiness and the outcome can be set (the console does);
-// a window may present it as an overlay before the result is delivered.
+// a window may present it as an overlay before the result is delivered. A result reaches the
+// one who asked at most once, at the start of a frame, and only while the scene that asked
+// is still the active one.
 class HouseRewardedVideo : public RewardedVideoService {
  public:
+  // How long a presented video runs, and from when it may be skipped (seconds).
+  static constexpr double kVideoLength = 5, kSkipAfter = 2;
   explicit HouseRewardedVideo(EventLog& events) : events_(events) {}
   void initialize(const std::string& gameId, bool testMode) override;
   bool isInitialized() const override { return initialized_; }
@@ -55,15 +84,25 @@ class HouseRewardedVideo : public RewardedVideoService {
   ShowResult outcome = ShowResult::Finished;
   // Presents the video (window face) and calls `done` with the outcome when it is over.
   std::function<void(std::function<void(ShowResult)> done)> presenter;
+  // What the presentation plays; empty until the content gives one.
+  HouseVideoReel reel;
   // Results waiting to be delivered at the start of the next frame.
   void deliverPending();
   bool showing() const { return showing_; }
+  // The active scene changed: the callbacks of videos asked for before it are never called.
+  void sceneChanged() { ++scene_; }
 
  private:
+  struct Result {
+    std::function<void(ShowResult)> callback;
+    ShowResult result;
+    std::uint64_t scene;
+  };
   EventLog& events_;
   bool initialized_ = false;
   bool showing_ = false;
-  std::vector<std::pair<std::function<void(ShowResult)>, ShowResult>> pending_;
+  std::uint64_t scene_ = 0;
+  std::vector<Result> pending_;
 };
 
 class HouseBanner : public BannerService {
@@ -74,12 +113,17 @@ class HouseBanner : public BannerService {
             const std::vector<std::string>& testDevices) override;
   bool visible() const override { return visible_; }
   void deliverPending();
+  // The active scene changed: initialisation callbacks asked for before it are never called.
+  void sceneChanged() { ++scene_; }
   int width = 0, height = 0;
+  // What the strip says; the content gives its own.
+  std::string line = "house banner";
 
  private:
   EventLog& events_;
   bool visible_ = false;
-  std::vector<std::function<void()>> pending_;
+  std::uint64_t scene_ = 0;
+  std::vector<std::pair<std::function<void()>, std::uint64_t>> pending_;
 };
 
 // What became of one desktop share: where the picture went, or why it did not.

@@ -16,9 +16,30 @@ Rect placed(int w, int h, float cx, float cy, float rw, float rh) {
   return {w * 0.5f + (cx - rw * 0.5f) * s, h * 0.5f + (cy - rh * 0.5f) * s, rw * s, rh * s};
 }
 
+// The reel's painter: reference units around the screen's centre, into viewport pixels.
+class PenPainter : public ReelPainter {
+ public:
+  PenPainter(UiPen& pen, int w, int h) : pen_(pen), w_(w), h_(h), s_(Canvas::scaleFor(w, h)) {}
+  void rect(const Rect& r, const Color& color) override { pen_.rect(map(r), color); }
+  void image(const Rect& r, const SpriteRef& sprite, const Color& color) override {
+    pen_.image(map(r), sprite, color);
+  }
+  void text(const std::string& text, const Rect& box, float size, TextAlign align, const Color& color,
+            bool bold) override {
+    pen_.text(text, map(box), size * s_, align, color, bold);
+  }
+
+ private:
+  UiPen& pen_;
+  int w_, h_;
+  float s_;
+  Rect map(const Rect& r) const { return {w_ * 0.5f + r.x * s_, h_ * 0.5f + r.y * s_, r.w * s_, r.h * s_}; }
+};
+
 }  // namespace
 
-void AdvertOverlay::start(std::function<void(ShowResult)> done, ShowResult outcome) {
+void AdvertOverlay::start(std::function<void(ShowResult)> done, ShowResult outcome, HouseVideoReel reel,
+                          AudioBackend* audio) {
   // One video at a time: a second one asked for meanwhile fails at once, the first plays on.
   if (active()) {
     if (done) done(ShowResult::Failed);
@@ -26,13 +47,31 @@ void AdvertOverlay::start(std::function<void(ShowResult)> done, ShowResult outco
   }
   done_ = std::move(done);
   outcome_ = outcome;
+  reel_ = std::move(reel);
+  audio_ = audio;
   elapsed_ = 0;
   pressedSkip_ = false;
+  if (audio_ && reel_.soundtrack)
+    if (ClipRef clip = reel_.soundtrack()) audio_->playAside("house video", clip, 1);
 }
 
-void AdvertOverlay::cancel() { done_ = nullptr; }
+void AdvertOverlay::cancel() {
+  done_ = nullptr;
+  audio_ = nullptr;
+}
+
+void AdvertOverlay::stop() {
+  silence();
+  cancel();
+}
+
+void AdvertOverlay::silence() {
+  if (audio_ && reel_.soundtrack) audio_->stopAside();
+  audio_ = nullptr;
+}
 
 void AdvertOverlay::end(ShowResult r) {
+  silence();
   auto done = std::move(done_);
   done_ = nullptr;
   if (done) done(r);
@@ -59,23 +98,37 @@ bool AdvertOverlay::pointer(const PointerEvent& e, int w, int h) {
   return true;
 }
 
+// Without a reel from the content: a panel that slowly changes colour.
+void AdvertOverlay::drawFallback(UiPen& pen, int w, int h) const {
+  float s = Canvas::scaleFor(w, h);
+  auto t = static_cast<float>(elapsed_);
+  Color panel{0.15f + 0.1f * std::sin(t * 1.3f), 0.25f + 0.1f * std::sin(t * 0.9f + 1), 0.55f, 1};
+  pen.text("ADVERT", placed(w, h, 0, 620, 1000, 200), 150 * s, TextAlign::Center, {1, 1, 1, 1}, true);
+  pen.rect(placed(w, h, 0, 20, 900, 600), panel);
+}
+
 void AdvertOverlay::draw(UiPen& pen, int w, int h) const {
   if (!active()) return;
   float s = Canvas::scaleFor(w, h);
-  const Color white{1, 1, 1, 1}, dim{0.6f, 0.65f, 0.75f, 1};
+  const Color white{1, 1, 1, 1}, dim{0.6f, 0.65f, 0.75f, 1}, shade{0, 0, 0, 0.55f};
+  // The whole window's picture: nothing of the game shows through.
   pen.rect({0, 0, static_cast<float>(w), static_cast<float>(h)}, {0.04f, 0.05f, 0.09f, 1});
-  pen.text("ADVERT", placed(w, h, 0, 620, 1000, 200), 150 * s, TextAlign::Center, white, true);
-  pen.text("a word from BRAKKON", placed(w, h, 0, 480, 1000, 80), 52 * s, TextAlign::Center, dim);
+  if (reel_.paint) {
+    PenPainter painter(pen, w, h);
+    reel_.paint(painter, elapsed_);
+  } else {
+    drawFallback(pen, w, h);
+  }
 
-  // The "video": a panel that slowly changes colour, with the seconds left in the middle.
-  auto t = static_cast<float>(elapsed_);
-  Color panel{0.15f + 0.1f * std::sin(t * 1.3f), 0.25f + 0.1f * std::sin(t * 0.9f + 1), 0.55f, 1};
-  Rect screen = placed(w, h, 0, 20, 900, 600);
-  pen.rect(screen, panel);
+  // What every video shows over its film: the badge, the seconds left and the time bar.
+  Rect badge = placed(w, h, -400, 870, 200, 90);
+  pen.rect(badge, shade);
+  pen.text("AD", badge, 56 * s, TextAlign::Center, {0.95f, 0.75f, 0.1f, 1}, true);
   int left = static_cast<int>(std::ceil(kLength - elapsed_));
-  pen.text(std::to_string(left < 0 ? 0 : left), screen, 260 * s, TextAlign::Center, white, true);
-
-  Rect bar = placed(w, h, 0, -330, 900, 24);
+  Rect clock = placed(w, h, 360, 870, 280, 90);
+  pen.rect(clock, shade);
+  pen.text(std::to_string(left < 0 ? 0 : left) + " s", clock, 56 * s, TextAlign::Center, white, true);
+  Rect bar = placed(w, h, 0, -920, 1080, 16);
   pen.rect(bar, {0.2f, 0.22f, 0.3f, 1});
   pen.rect({bar.x, bar.y, bar.w * static_cast<float>(std::min(1.0, elapsed_ / kLength)), bar.h},
            {0.95f, 0.75f, 0.1f, 1});
@@ -86,6 +139,7 @@ void AdvertOverlay::draw(UiPen& pen, int w, int h) const {
     pen.text("SKIP", skip, 64 * s, TextAlign::Center, {0.05f, 0.05f, 0.1f, 1}, true);
   } else {
     int wait = static_cast<int>(std::ceil(kSkipAfter - elapsed_));
+    pen.rect(skip, shade);
     pen.text("skip in " + std::to_string(wait), skip, 52 * s, TextAlign::Center, dim);
   }
 }

@@ -1,7 +1,8 @@
-// The house rewarded video as the window shows it: a full-screen panel over the game for five
-// seconds with a title and a countdown. After two seconds a skip button appears; using it ends
-// the video as skipped, otherwise it ends as the house video's outcome says (finished unless
-// the console chose otherwise). While it shows, the pointer belongs to it, not to the game.
+// The house rewarded video as the window shows it: the content's reel played full screen over
+// the game for five seconds with its soundtrack, an advert badge, the seconds left and a bar.
+// After two seconds a skip button appears; using it ends the video as skipped, otherwise it
+// ends as the house video's outcome says (finished unless the console chose otherwise). While
+// it shows, the pointer belongs to it, not to the game.
 #pragma once
 
 #include <functional>
@@ -16,12 +17,17 @@ class UiPen;
 
 class AdvertOverlay {
  public:
-  static constexpr double kLength = 5;
-  static constexpr double kSkipAfter = 2;
+  static constexpr double kLength = HouseRewardedVideo::kVideoLength;
+  static constexpr double kSkipAfter = HouseRewardedVideo::kSkipAfter;
 
-  void start(std::function<void(ShowResult)> done, ShowResult outcome);
-  // Drops a video without answering (its engine is going away).
+  // `audio` plays the reel's soundtrack while the video runs (may be null: silent).
+  void start(std::function<void(ShowResult)> done, ShowResult outcome, HouseVideoReel reel = {},
+             AudioBackend* audio = nullptr);
+  // Drops a video without answering and without touching its sound (its engine is gone, and
+  // the sound with it).
   void cancel();
+  // Ends a video without answering, silencing its sound (its engine stays but lets go).
+  void stop();
   bool active() const { return static_cast<bool>(done_); }
   double elapsed() const { return elapsed_; }
   void advance(double dt);
@@ -36,11 +42,15 @@ class AdvertOverlay {
  private:
   std::function<void(ShowResult)> done_;
   ShowResult outcome_ = ShowResult::Finished;
+  HouseVideoReel reel_;
+  AudioBackend* audio_ = nullptr;
   double elapsed_ = 0;
   bool pressedSkip_ = false;
 
   bool canSkip() const { return elapsed_ >= kSkipAfter; }
   void end(ShowResult r);
+  void silence();
+  void drawFallback(UiPen& pen, int viewportW, int viewportH) const;
 };
 
 }  // namespace platform

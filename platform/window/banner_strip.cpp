@@ -5,19 +5,24 @@
 
 namespace platform {
 
-Rect BannerStrip::area(int w, int h) {
-  float s = Canvas::scaleFor(w, h);
-  return {(static_cast<float>(w) - kWidth * s) * 0.5f, 0, kWidth * s, kHeight * s};
+Rect BannerStrip::area(int w, int h, int bannerW, int bannerH) {
+  const float s = Canvas::scaleFor(w, h) * kReferenceUnitsPerBannerUnit;
+  const float bw = static_cast<float>(bannerW) * s, bh = static_cast<float>(bannerH) * s;
+  return {(static_cast<float>(w) - bw) * 0.5f, 0, bw, bh};
 }
 
-void BannerStrip::draw(UiPen& pen, int w, int h) {
-  Rect r = area(w, h);
-  float s = Canvas::scaleFor(w, h);
+void BannerStrip::draw(UiPen& pen, int w, int h, int bannerW, int bannerH, const std::string& line) {
+  const Rect r = area(w, h, bannerW, bannerH);
+  const float u = r.h / 50;  // one banner unit of height, in pixels
   pen.rect(r, {0.95f, 0.75f, 0.1f, 1});
-  pen.rect({r.x + 2 * s, r.y + 2 * s, r.w - 4 * s, r.h - 4 * s}, {0.08f, 0.1f, 0.2f, 1});
-  // A box of no width: one line centred on the strip, never wrapped.
-  Rect line{r.x + r.w * 0.5f, r.y, 0, r.h};
-  pen.text("BRAKKON \xE2\x80\x94 house banner", line, 21 * s, TextAlign::Center, {1, 1, 1, 1});
+  pen.rect({r.x + 2 * u, r.y + 2 * u, r.w - 4 * u, r.h - 4 * u}, {0.08f, 0.1f, 0.2f, 1});
+  // The advert's mark at the left, then one line centred on the rest, never wrapped.
+  const Rect mark{r.x + 6 * u, r.y + 13 * u, 34 * u, 24 * u};
+  pen.rect(mark, {0.95f, 0.75f, 0.1f, 1});
+  pen.text("AD", mark, 16 * u, TextAlign::Center, {0.08f, 0.1f, 0.2f, 1}, true);
+  const float left = mark.x + mark.w;
+  const Rect text{left + (r.x + r.w - left) * 0.5f, r.y, 0, r.h};
+  pen.text(line, text, 14 * u, TextAlign::Center, {1, 1, 1, 1}, true);
 }
 
 }  // namespace platform

@@ -1,6 +1,10 @@
-// The house banner as the window shows it: a strip of 320 x 50 reference units at the bottom
-// of the viewport, centred, scaled as the canvases are.
+// The house banner as the window shows it: a strip at the bottom of the viewport, centred,
+// scaled with the letterbox as the canvases are. A banner's size is in the banner service's
+// own units, two reference units each: the portrait reference screen is 540 of them wide, so
+// the standard 320 x 50 banner takes the middle of the bottom edge, 640 x 100 reference units.
 #pragma once
+
+#include <string>
 
 #include "platform/math.h"
 
@@ -10,9 +14,10 @@ class UiPen;
 
 class BannerStrip {
  public:
-  static constexpr float kWidth = 320, kHeight = 50;  // reference units
-  static Rect area(int viewportW, int viewportH);
-  static void draw(UiPen& pen, int viewportW, int viewportH);
+  static constexpr float kReferenceUnitsPerBannerUnit = 2;
+  static Rect area(int viewportW, int viewportH, int bannerW = 320, int bannerH = 50);
+  static void draw(UiPen& pen, int viewportW, int viewportH, int bannerW, int bannerH,
+                   const std::string& line);
 };
 
 }  // namespace platform

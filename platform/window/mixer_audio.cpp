@@ -103,7 +103,7 @@ void MixerAudio::playOneShot(const AudioSource& src, const ClipRef& clip, float 
   Mix_Chunk* chunk = chunkFor(clip);
   if (!chunk) return;
   int ch = -1;
-  for (int c = MixerDevice::kSourceChannels; c < MixerDevice::kChannels && ch < 0; ++c)
+  for (int c = MixerDevice::kSourceChannels; c < MixerDevice::kAsideChannel && ch < 0; ++c)
     if (!Mix_Playing(c)) ch = c;
   if (ch < 0) {
     // All busy: the oldest one-shot gives way.
@@ -135,5 +135,19 @@ void MixerAudio::forget(const AudioSource& src) {
 }
 
 void MixerAudio::advance(double dt) { record_.advance(dt); }
+
+void MixerAudio::playAside(const std::string& label, const ClipRef& clip, float volume) {
+  record_.playAside(label, clip, volume);
+  Mix_HaltChannel(MixerDevice::kAsideChannel);
+  Mix_Chunk* chunk = chunkFor(clip);
+  if (!chunk) return;
+  Mix_Volume(MixerDevice::kAsideChannel, mixVolume(volume));
+  Mix_PlayChannel(MixerDevice::kAsideChannel, chunk, 0);
+}
+
+void MixerAudio::stopAside() {
+  record_.stopAside();
+  Mix_HaltChannel(MixerDevice::kAsideChannel);
+}
 
 }  // namespace platform

@@ -33,6 +33,8 @@ class MixerAudio : public AudioBackend {
   bool isPlaying(const AudioSource& src) const override;
   void forget(const AudioSource& src) override;
   void advance(double dt) override;
+  void playAside(const std::string& label, const ClipRef& clip, float volume) override;
+  void stopAside() override;
 
   // The channel a source plays on, or -1 before it has played.
   int channelOf(const AudioSource& src) const;

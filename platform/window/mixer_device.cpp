@@ -40,7 +40,7 @@ std::unique_ptr<MixerDevice> MixerDevice::open(std::string& report) {
   // Channels reserved here are never picked for "any free channel", so one-shots cannot land
   // on a source's channel and make it look busy.
   Mix_ReserveChannels(kSourceChannels);
-  Mix_GroupChannels(kSourceChannels, kChannels - 1, 1);
+  Mix_GroupChannels(kSourceChannels, kAsideChannel - 1, 1);
   return d;
 }
 

@@ -12,8 +12,10 @@ namespace platform {
 class MixerDevice {
  public:
   static constexpr int kChannels = 64;
-  // Channels 0..kSourceChannels-1 belong to audio sources; the rest take one-shots.
+  // Channels 0..kSourceChannels-1 belong to audio sources; the last one to the engine's own
+  // sound (the house video); the rest take one-shots.
   static constexpr int kSourceChannels = 32;
+  static constexpr int kAsideChannel = kChannels - 1;
 
   // nullptr when no driver opens; `report` then, or after a fallback, says what happened.
   static std::unique_ptr<MixerDevice> open(std::string& report);

@@ -139,7 +139,8 @@ void WindowFace::attach(Engine& e) {
   };
   e.device().onVibrate = [this] { vibrate(); };
   e.video().presenter = [this](std::function<void(ShowResult)> done) {
-    advert_.start(std::move(done), engine_ ? engine_->video().outcome : ShowResult::Finished);
+    if (!engine_) return;
+    advert_.start(std::move(done), engine_->video().outcome, engine_->video().reel, &engine_->audio());
   };
   // A person at a window: shares go to the desktop's pictures folder and are told on screen;
   // with a real display, saved pictures and asked-for pages open in the desktop's handlers.
@@ -172,7 +173,7 @@ void WindowFace::detach() {
     share->onShared = nullptr;
     share->openSaved = false;
   }
-  advert_.cancel();
+  advert_.stop();
   renderer_->setLog(toStderr);
   engine_ = nullptr;
 }
@@ -281,7 +282,8 @@ void WindowFace::render(float dt) {
     if (frame.camera) frame.viewShake = shake_.offset(frame.camera->gameObject().transform().rotation());
     Engine* e = engine_;
     frame.overlays = [this, e, w = frame.viewport.w, h = frame.viewport.h](UiPen& pen) {
-      if (e->banner().visible()) BannerStrip::draw(pen, w, h);
+      const HouseBanner& banner = e->banner();
+      if (banner.visible()) BannerStrip::draw(pen, w, h, banner.width, banner.height, banner.line);
       shareNotice_.draw(pen, w, h);
       advert_.draw(pen, w, h);
     };

@@ -366,6 +366,51 @@ TEST_F(HouseVideoTest, APresentedVideoAnswersWhenThePresenterIsDone) {
   EXPECT_EQ(results, (std::vector<ShowResult>{ShowResult::Failed}));
 }
 
+TEST_F(HouseVideoTest, APresenterThatAnswersTwiceIsHeardOnce) {
+  std::function<void(ShowResult)> finish;
+  engine.video().presenter = [&](std::function<void(ShowResult)> done) { finish = std::move(done); };
+  engine.video().initialize("game-1", false);
+  loadNew("Ads", [](Scene&) {});
+  std::vector<ShowResult> results;
+  engine.video().show("rewardedVideo", [&](ShowResult r) { results.push_back(r); });
+  ASSERT_TRUE(finish);
+  finish(ShowResult::Skipped);
+  finish(ShowResult::Finished);
+  frames(3);
+  EXPECT_EQ(results, (std::vector<ShowResult>{ShowResult::Skipped}));
+}
+
+// Answers asked for by a scene that has been replaced would reach objects that are gone.
+TEST_F(HouseVideoTest, AnswersForASceneThatIsGoneReachNobody) {
+  std::function<void(ShowResult)> finish;
+  engine.video().presenter = [&](std::function<void(ShowResult)> done) { finish = std::move(done); };
+  engine.video().initialize("game-1", false);
+  engine.scenes().add("Next", [](Scene& s) { s.createObject("Other"); });
+  int videoAnswers = 0, bannerAnswers = 0;
+  // Both asked for in a frame whose end replaces the scene.
+  loadNew("Ads", [&](Scene& s) {
+    s.createObject("Shop")->addComponent<Probe>()->onUpdate = [&](Probe& p) {
+      if (p.updates != 1) return;
+      p.engine().video().show("rewardedVideo", [&](ShowResult) { ++videoAnswers; });
+      p.engine().banner().initialize([&] { ++bannerAnswers; });
+      p.engine().loadScene("Next");
+    };
+  });
+  frames(2);
+  ASSERT_TRUE(finish);
+  finish(ShowResult::Finished);
+  frames(2);
+  EXPECT_EQ(videoAnswers, 0);
+  EXPECT_EQ(bannerAnswers, 0);
+  EXPECT_FALSE(engine.video().showing()) << "a video that ended unheard still ended";
+  EXPECT_EQ(field(eventsOf("advert").back(), "delivered"), "false");
+  // The scene that is there now is heard.
+  engine.video().show("rewardedVideo", [&](ShowResult) { ++videoAnswers; });
+  finish(ShowResult::Skipped);
+  frames(1);
+  EXPECT_EQ(videoAnswers, 1);
+}
+
 TEST_F(HouseVideoTest, TheBannerInitialisesOnTheNextFrameAndShowsWhenLoaded) {
   int initialised = 0;
   loadNew("Ads", [](Scene&) {});

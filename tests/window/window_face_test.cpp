@@ -482,9 +482,10 @@ TEST_F(HouseAdverts, AVisibleBannerIsAStripAtTheBottom) {
   engine().banner().load("house-banner", 320, 50, "bottom", {});
   Picture p = frames(1);
   p.save(testName());
+  // Two reference units a banner unit: the 320 x 50 banner is 640 x 100 of the 1080 x 1920 screen.
   Rect strip = BannerStrip::area(506, 900);
-  EXPECT_NEAR(strip.w, 320 * 506.f / 1080, 0.5f);
-  EXPECT_NEAR(strip.h, 50 * 506.f / 1080, 0.5f);
+  EXPECT_NEAR(strip.w, 640 * 506.f / 1080, 0.5f);
+  EXPECT_NEAR(strip.h, 100 * 506.f / 1080, 0.5f);
   EXPECT_NEAR(strip.x + strip.w / 2, 253, 0.5f);
   EXPECT_EQ(strip.y, 0);
   EXPECT_NE(p.rgba, before.rgba);
