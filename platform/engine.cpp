@@ -134,6 +134,7 @@ void Engine::switchTo(std::unique_ptr<Scene> next) {
   // only presses made in it.
   pressed_.clear();
   keyTarget = nullptr;
+  switchedThisFrame_ = true;
   scene_.reset();  // the old scene's objects, routines and bodies end here
   // Service answers asked for by the old scene would reach objects that are gone.
   video_.sceneChanged();
@@ -169,8 +170,9 @@ std::optional<RaycastHit> Engine::raycast(const Ray& ray, float maxDistance, std
 //   5. physics step and collision notifications
 //   6. animators, particle effects, the audio clock
 //   7. end of frame: screen captures, destroys, scene switch
-//   8. drawing (window face only)
+//   8. drawing (window face only; skipped in a frame that switched scenes)
 void Engine::frame(double unscaledDt, std::optional<double> startTime) {
+  switchedThisFrame_ = false;
   time_.beginFrame(unscaledDt);
   previousFrameStart_ = frameStart_;
   // The frame's time as the clocks took it (a bad reading counts as none, a stall is cut short).
@@ -193,7 +195,10 @@ void Engine::frame(double unscaledDt, std::optional<double> startTime) {
   runPhysics();
   runAnimation();
   endOfFrame();
-  if (render) render();
+  // A scene switched in at the end of this frame has not run its first-frame steps: drawn now,
+  // it would flash for one frame with every object as built, before its start-up placed them.
+  // The picture on screen stays until the next frame draws the scene ready.
+  if (render && !switchedThisFrame_) render();
 }
 
 GameObject* Engine::pressedObject(int pointer) const {

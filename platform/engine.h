@@ -143,6 +143,7 @@ class Engine {
   std::map<int, GameObject*> pressed_;
   double frameStart_ = 0, previousFrameStart_ = 0;
   bool framed_ = false;
+  bool switchedThisFrame_ = false;
   double frameDelta_ = 0;
   int refusedPresses_ = 0;
 

@@ -97,9 +97,11 @@ class FrameOrderTest : public EngineTest {
 TEST_F(FrameOrderTest, EveryStepOfAFrameComesInItsPlace) {
   ASSERT_TRUE(trace->empty()) << "something ran before the first frame: " << trace->front();
   frames(1);
-  const std::vector<std::string> expected = {
-      "pointer", "start",   "update",     "routine",          "physics", "animator",
-      "capture", "destroy", "scene ends", "next scene awake", "render"};
+  // The frame ends by switching scenes, so it draws nothing: the next scene is drawn only once
+  // its first-frame steps have run (the next test sees it drawn).
+  const std::vector<std::string> expected = {"pointer",    "start",           "update",  "routine",
+                                             "physics",    "animator",        "capture", "destroy",
+                                             "scene ends", "next scene awake"};
   EXPECT_EQ(*trace, expected);
   EXPECT_EQ(engine.activeSceneName(), "Next");
 }
