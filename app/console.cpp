@@ -11,6 +11,7 @@
 #include "platform/fields.h"
 #include "platform/game_object.h"
 #include "platform/scene.h"
+#include "platform/text_trim.h"
 #include "platform/ui.h"
 
 namespace app {
@@ -19,12 +20,7 @@ using platform::Json;
 
 namespace {
 
-std::string trim(const std::string& s) {
-  auto b = s.find_first_not_of(" \t\r\n");
-  if (b == std::string::npos) return "";
-  auto e = s.find_last_not_of(" \t\r\n");
-  return s.substr(b, e - b + 1);
-}
+using platform::trim;
 
 std::pair<std::string, std::string> splitWord(const std::string& s) {
   std::string t = trim(s);

@@ -2,16 +2,9 @@
 
 #include <fstream>
 
-namespace platform {
+#include "platform/text_trim.h"
 
-namespace {
-std::string trim(const std::string& s) {
-  auto b = s.find_first_not_of(" \t\r");
-  if (b == std::string::npos) return "";
-  auto e = s.find_last_not_of(" \t\r");
-  return s.substr(b, e - b + 1);
-}
-}  // namespace
+namespace platform {
 
 bool AppSettings::load(const std::filesystem::path& file) {
   std::ifstream in(file);

@@ -8,16 +8,11 @@
 #include <map>
 #include <sstream>
 
+#include "platform/text_trim.h"
+
 namespace platform {
 
 namespace {
-
-std::string trim(const std::string& s) {
-  auto b = s.find_first_not_of(" \t\r");
-  if (b == std::string::npos) return "";
-  auto e = s.find_last_not_of(" \t\r");
-  return s.substr(b, e - b + 1);
-}
 
 bool wholeNumber(const std::string& s, int& out) {
   const char* begin = s.data();

@@ -19,6 +19,7 @@
 #include <variant>
 #include <vector>
 
+#include "support/file_bytes.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -29,22 +30,9 @@ using Value = std::variant<std::int32_t, float, std::string>;
 
 const char* const kSideSuffixes[] = {"-wal", "-shm", "-journal"};
 
-std::string readBytes(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void writeBytes(const fs::path& p, const std::string& bytes) {
-  std::ofstream out(p, std::ios::binary | std::ios::trunc);
-  out << bytes;
-  ASSERT_TRUE(out.good()) << p;
-}
-
-fs::path withSuffix(const fs::path& p, const std::string& suffix) {
-  fs::path result = p;
-  result += suffix;
-  return result;
-}
+using filebytes::readBytes;
+using filebytes::withSuffix;
+using filebytes::writeBytes;
 
 // Touches a settings file from outside the store, as an inspection tool or another program would.
 // With keepWal the change stays in the -wal file, as after a crash before the first checkpoint.

@@ -21,6 +21,7 @@
 
 #include "platform/settings_store.h"
 #include "support/engine_fixture.h"
+#include "support/file_bytes.h"
 
 namespace {
 
@@ -28,22 +29,9 @@ namespace fs = std::filesystem;
 using enginetest::TempFolder;
 using platform::SettingsStore;
 
-std::string readBytes(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void writeBytes(const fs::path& p, const std::string& bytes) {
-  std::ofstream out(p, std::ios::binary | std::ios::trunc);
-  out << bytes;
-  ASSERT_TRUE(out.good()) << p;
-}
-
-fs::path withSuffix(const fs::path& p, const std::string& suffix) {
-  fs::path result = p;
-  result += suffix;
-  return result;
-}
+using filebytes::readBytes;
+using filebytes::withSuffix;
+using filebytes::writeBytes;
 
 // A connection from outside the store, as another program would hold one.
 class OtherConnection {
