@@ -466,9 +466,10 @@ void buildResults(const Ui& ui, GameObject* canvas, game::GameScript& g) {
       &ui.panel(canvas, "averageTitleBordObject", {0, 240}, {960, 1100}, {0, 0, 0, 0.55f})->gameObject();
   g.defeatTextObject = ui.words(canvas, "defeatTextObject", {0, 420}, {1000, 180}, "YOU LOSE...", "まけ…",
                                 130, {1, 0.25f, 0.25f, 1});
-  // Shown with it: why the game was lost.
+  // Shown with it: why the game was lost. The Japanese words are sized to keep to one line: a
+  // wrap would leave the last kana on a line of its own.
   ui.words(g.defeatTextObject, "defeatHint", {0, -150}, {900, 140}, "NO PUNCH CAME! TAP THE TARGET AT 0",
-           "パンチがでなかった！ 0でまとをタップ", 54, {1, 0.92f, 0.85f, 1}, true, 50);
+           "パンチがでなかった！ 0でまとをタップ", 54, {1, 0.92f, 0.85f, 1}, true, 44);
   g.averageTitleObject =
       resultBlock(ui, canvas, "averageTitleObject", "AVERAGE", "平均", 570, g.averageKirokuScoreObject,
                   "averageKirokuScoreObject", g.averageStarObjectAll, "averageStarObjectAll",
