@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "content/ending_music.h"
+#include "content/ending_props.h"
 #include "content/language_copies.h"
 #include "content/sprites.h"
 #include "platform/animation.h"
@@ -171,14 +172,20 @@ void buildView(Scene& s, const EndingLook& e, int k, Built& b) {
   auto* c = cam->addComponent<platform::Camera>();
   c->isMain = true;
   c->fieldOfView = 60;
-  // A slow drift, so that each view breathes while it is shown.
-  cam->addComponent<platform::Animator>()->pose = [v](GameObject& go, double t) {
-    const auto ft = static_cast<float>(t);
-    go.transform().setLocalPosition(v.at + v.drift * ft);
-    go.transform().setLocalRotation(look(v.yawDeg + v.swayDeg * std::sin(ft * 0.3f), v.pitchDeg));
-  };
   GameObject* set = s.createObject("stage" + std::to_string(k));
   if (GameObject* place = s.instantiate(stages::backgroundName(e.stages[i]))) place->setParent(set);
+  // The first ending's tour has figures of its own: one to knock down in the opening view, and
+  // two walkers that the next two cameras keep beside instead of drifting.
+  const bool followShot = e.number == 1 && (k == 2 || k == 3);
+  if (e.number == 1 && k == 1) addTestFigure(s, set);
+  if (followShot) addFollowShot(s, set, cam, k == 3);
+  // A slow drift, so that each view breathes while it is shown.
+  if (!followShot)
+    cam->addComponent<platform::Animator>()->pose = [v](GameObject& go, double t) {
+      const auto ft = static_cast<float>(t);
+      go.transform().setLocalPosition(v.at + v.drift * ft);
+      go.transform().setLocalRotation(look(v.yawDeg + v.swayDeg * std::sin(ft * 0.3f), v.pitchDeg));
+    };
   // The opening shows the first view; the roll brings in the others.
   cam->setActive(k == 1);
   set->setActive(k == 1);
