@@ -13,7 +13,6 @@
 #include <iterator>
 #include <limits>
 #include <ostream>
-#include <regex>
 #include <string>
 #include <type_traits>
 #include <variant>
@@ -102,20 +101,12 @@ class SettingsStoreTest : public ::testing::Test {
   fs::path dbPath() const { return folder_ / "settings.db"; }
 
   bool logHasLineWith(const std::string& a, const std::string& b = {}) const {
-    return std::any_of(log_.begin(), log_.end(), [&](const std::string& line) {
-      return line.find(a) != std::string::npos && line.find(b) != std::string::npos;
-    });
+    return filebytes::anyLineHas(log_, a, b);
   }
 
   // Files moved aside as damaged whose name ends with suffix (empty: the database files themselves).
   std::vector<fs::path> movedAside(const std::string& suffix = "") const {
-    const std::regex name(R"(settings\.db\.damaged-\d{8}-\d{6}(-\d+)?)" + suffix);
-    std::vector<fs::path> found;
-    for (const auto& entry : fs::directory_iterator(folder_)) {
-      if (std::regex_match(entry.path().filename().string(), name)) found.push_back(entry.path());
-    }
-    std::sort(found.begin(), found.end());
-    return found;
+    return filebytes::movedAside(folder_, suffix);
   }
 
   support::TempFolder temp_{"settings-store"};

@@ -15,7 +15,6 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -66,18 +65,10 @@ class StoreTrial : public ::testing::Test {
     return [this](const std::string& line) { log_.push_back(line); };
   }
   bool logHas(const std::string& a, const std::string& b = {}) const {
-    return std::any_of(log_.begin(), log_.end(), [&](const std::string& line) {
-      return line.find(a) != std::string::npos && line.find(b) != std::string::npos;
-    });
+    return filebytes::anyLineHas(log_, a, b);
   }
   std::vector<fs::path> movedAside(const std::string& suffix = "") const {
-    const std::regex name(R"(settings\.db\.damaged-\d{8}-\d{6}(-\d+)?)" + suffix);
-    std::vector<fs::path> found;
-    for (const auto& entry : fs::directory_iterator(folder_)) {
-      if (std::regex_match(entry.path().filename().string(), name)) found.push_back(entry.path());
-    }
-    std::sort(found.begin(), found.end());
-    return found;
+    return filebytes::movedAside(folder_, suffix);
   }
   // The records of a player who has cleared stage 1 very well.
   void writeRecords() {

@@ -19,6 +19,7 @@
 #include "platform/camera.h"
 #include "platform/engine.h"
 #include "platform/game_object.h"
+#include "platform/mesh_renderer.h"
 #include "platform/png_writer.h"
 #include "platform/scene.h"
 #include "platform/ui.h"
@@ -179,6 +180,19 @@ inline platform::Image* addImage(platform::Scene& s, platform::GameObject* paren
   auto* img = addWidget(s, parent, name, at, size)->addComponent<platform::Image>();
   img->color = color;
   return img;
+}
+
+// A shape of the given primitive, colour and size, standing at a point of the scene.
+inline platform::MeshRenderer* addShape(platform::Scene& s, const std::string& name, platform::Vec3 at,
+                                        platform::MeshRenderer::Primitive prim, platform::Color color,
+                                        platform::Vec3 size = {1, 1, 1}) {
+  platform::GameObject* go = s.createObject(name);
+  go->transform().setLocalPosition(at);
+  auto* m = go->addComponent<platform::MeshRenderer>();
+  m->primitive = prim;
+  m->color = color;
+  m->size = size;
+  return m;
 }
 
 }  // namespace windowtest

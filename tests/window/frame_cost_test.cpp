@@ -146,16 +146,7 @@ struct Street {
   GameObject* ball = nullptr;
 };
 
-MeshRenderer* addShape(Scene& s, const std::string& name, Vec3 at, MeshRenderer::Primitive prim, Color color,
-                       Vec3 size) {
-  GameObject* go = s.createObject(name);
-  go->transform().setLocalPosition(at);
-  auto* m = go->addComponent<MeshRenderer>();
-  m->primitive = prim;
-  m->color = color;
-  m->size = size;
-  return m;
-}
+using windowtest::addShape;
 
 class StreetFrames : public FrameCost {
  protected:

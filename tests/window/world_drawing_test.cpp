@@ -17,16 +17,7 @@ using windowtest::WindowTest;
 const Color kSky{0.2f, 0.3f, 0.5f, 1};
 const Rgb kSkyRgb = windowtest::rgbOf(kSky);
 
-MeshRenderer* addShape(Scene& s, const std::string& name, Vec3 at, MeshRenderer::Primitive prim, Color color,
-                       Vec3 size = {1, 1, 1}) {
-  GameObject* go = s.createObject(name);
-  go->transform().setLocalPosition(at);
-  auto* m = go->addComponent<MeshRenderer>();
-  m->primitive = prim;
-  m->color = color;
-  m->size = size;
-  return m;
-}
+using windowtest::addShape;
 
 class WorldDrawing : public WindowTest {
  protected:
