@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/camera.h"
+#include "platform/compat.h"
 #include "platform/fields.h"
 #include "platform/game_object.h"
 #include "platform/scene.h"
@@ -47,7 +48,7 @@ NumberWord readNumber(const std::string& s, double& out) {
   const char* b = t.data();
   const char* e = b + t.size();
   if (*b == '+') ++b;
-  auto r = std::from_chars(b, e, out);
+  auto r = compat::from_chars(b, e, out);
   if (r.ptr != e) return NumberWord::NotANumber;
   if (r.ec != std::errc()) return NumberWord::Unusable;
   const bool fits = std::isfinite(out) && std::abs(out) <= std::numeric_limits<float>::max();

@@ -48,11 +48,13 @@ void SceneLoader::startJobs() {
 }
 
 void SceneLoader::collectJobs() {
-  for (auto& [index, j] : jobs_) {
+  for (auto& entry : jobs_) {
+    // A named reference, not a structured binding: older compilers cannot capture those.
+    RunningJob& j = entry.second;
     if (j.collected || j.done.wait_for(std::chrono::seconds(0)) != std::future_status::ready) continue;
     j.collected = true;
-    done_ += plan_.pieces()[index].weight;
-    runLogged([&] { j.done.get(); }, plan_.pieces()[index].what, log_);
+    done_ += plan_.pieces()[entry.first].weight;
+    runLogged([&] { j.done.get(); }, plan_.pieces()[entry.first].what, log_);
   }
 }
 

@@ -6,7 +6,6 @@
 #include <sys/resource.h>
 
 #include <algorithm>
-#include <bit>
 #include <csignal>
 #include <cstdio>
 #include <fstream>
@@ -18,6 +17,7 @@
 #include <variant>
 #include <vector>
 
+#include "platform/compat.h"
 #include "support/file_bytes.h"
 #include "support/temp_folder.h"
 
@@ -85,7 +85,7 @@ std::string describe(const Value& v) {
   if (const auto* i = std::get_if<std::int32_t>(&v)) return "int " + std::to_string(*i);
   if (const auto* f = std::get_if<float>(&v)) {
     char bits[16];
-    std::snprintf(bits, sizeof bits, "%08x", static_cast<unsigned>(std::bit_cast<std::uint32_t>(*f)));
+    std::snprintf(bits, sizeof bits, "%08x", static_cast<unsigned>(compat::bit_cast<std::uint32_t>(*f)));
     return std::string("float 0x") + bits;
   }
   return "string '" + std::get<std::string>(v) + "'";
@@ -264,7 +264,8 @@ TEST_F(SettingsStoreTest, SaveWritesOnlyTheChangedKeys) {
   ASSERT_TRUE(store.open(folder_));
   EXPECT_EQ(store.getInt("untouched", 0), 100);
   EXPECT_EQ(store.getInt("changed", 0), 4);
-  EXPECT_EQ(std::bit_cast<std::uint32_t>(store.getFloat("zero", 1.0f)), std::bit_cast<std::uint32_t>(-0.0f));
+  EXPECT_EQ(compat::bit_cast<std::uint32_t>(store.getFloat("zero", 1.0f)),
+            compat::bit_cast<std::uint32_t>(-0.0f));
 }
 
 TEST_F(SettingsStoreTest, DeletedKeysAreRemovedFromTheFile) {
@@ -632,8 +633,8 @@ TYPED_TEST(SaveFaultTest, FailedSaveKeepsChangesAndTheRetryWritesThem) {
   ASSERT_TRUE(reopened.open(this->folder_));
   EXPECT_EQ(reopened.keys(), (std::vector<std::string>{"BestHighScore7", "kept", "name"}));
   EXPECT_EQ(reopened.getInt("kept", 0), 10);
-  EXPECT_EQ(std::bit_cast<std::uint32_t>(reopened.getFloat("BestHighScore7", 0)),
-            std::bit_cast<std::uint32_t>(9.99999f));
+  EXPECT_EQ(compat::bit_cast<std::uint32_t>(reopened.getFloat("BestHighScore7", 0)),
+            compat::bit_cast<std::uint32_t>(9.99999f));
   EXPECT_EQ(reopened.getString("name", ""), "勇者");
 }
 
