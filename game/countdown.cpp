@@ -110,6 +110,9 @@ void GameScript::gameStartEffects() {
   gameStartFlag = true;
   hide(readyTextObject);
   hide(readyTextObject2);
+  // The start screen goes with the tap, not after the ready delay: its buttons would open
+  // windows over the countdown, and its panels would sit under the caption.
+  hide(startUIObjectAll);
   show(startTextObject);
   if (audioSource) audioSource->playOneShot(se_gong);
 }

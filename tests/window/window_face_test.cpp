@@ -265,6 +265,14 @@ TEST_F(WideWindow, APumpedPressIsStampedAndAFocusLossReleasesItWithoutAClick) {
   EXPECT_EQ(clicks, 0);
 }
 
+// The press that brings the window back into focus (after the picture viewer a share opens, say)
+// reaches the game like any other: SDL passes it on only with this hint set.
+TEST_F(WideWindow, TheClickThatFocusesTheWindowIsPassedOn) {
+  const char* hint = SDL_GetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH);
+  ASSERT_NE(hint, nullptr);
+  EXPECT_STREQ(hint, "1");
+}
+
 // Keys and pad buttons reach the game through the pump as presses where the game says their
 // action lands; the desktop's key repeat and keys that do not play add nothing.
 TEST_F(WideWindow, KeysAndPadButtonsPressWhereTheGameSaysAndRepeatsAddNothing) {
