@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/system_opener.h"
+
 namespace platform {
 
 class EventLog;
@@ -62,7 +64,7 @@ class Device {
   bool displayGiven_ = false;
   std::string language_ = "English";
   std::vector<std::filesystem::path> captures_;
-  std::vector<int> openers_;  // URL openers not yet reaped
+  SystemOpener opener_;
 };
 
 }  // namespace platform

@@ -1,8 +1,5 @@
 #include "platform/services.h"
 
-#include <spawn.h>
-#include <sys/wait.h>
-
 #include <chrono>
 #include <cstdlib>
 #include <ctime>
@@ -11,8 +8,6 @@
 #include <sstream>
 
 #include "platform/event_log.h"
-
-extern char** environ;
 
 namespace platform {
 
@@ -115,9 +110,7 @@ void HouseBanner::deliverPending() {
     if (cb && asker == scene_) cb();
 }
 
-DesktopShare::~DesktopShare() {
-  for (int pid : openers_) waitpid(pid, nullptr, WNOHANG);
-}
+DesktopShare::~DesktopShare() = default;
 
 std::filesystem::path DesktopShare::picturesFromUserDirs(const std::string& text, const std::string& home) {
   std::istringstream in(text);
@@ -203,16 +196,8 @@ void DesktopShare::share(const std::string& text, const std::string& link,
 }
 
 void DesktopShare::open(const std::filesystem::path& picture) {
-  // One argument of a process started without a shell: nothing in the name is run.
-  std::string prog = "xdg-open", arg = picture.string();
-  char* argv[] = {prog.data(), arg.data(), nullptr};
-  pid_t pid;
-  if (posix_spawnp(&pid, "xdg-open", nullptr, nullptr, argv, environ) != 0) {
-    events_.log("share: could not open " + arg + ": xdg-open is not available");
-    return;
-  }
-  openers_.push_back(pid);
-  std::erase_if(openers_, [](int p) { return waitpid(p, nullptr, WNOHANG) == p; });
+  if (!opener_.open(picture.string()))
+    events_.log("share: could not open " + picture.string() + ": xdg-open is not available");
 }
 
 }  // namespace platform

@@ -13,6 +13,7 @@
 #include "platform/color.h"
 #include "platform/math.h"
 #include "platform/sprite.h"
+#include "platform/system_opener.h"
 #include "platform/ui.h"
 
 namespace platform {
@@ -160,7 +161,7 @@ class DesktopShare : public ShareService {
   EventLog& events_;
   std::filesystem::path folder_;
   int count_ = 0;
-  std::vector<int> openers_;  // handlers not yet reaped
+  SystemOpener opener_;
   void open(const std::filesystem::path& picture);
 };
 

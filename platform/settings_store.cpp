@@ -530,8 +530,8 @@ bool SettingsStore::save() {
     for (const auto& entry : values_) pending_.insert(entry.first);
   }
   if (pending_.empty()) {
-    lastSaveFailed_ = false;
-    return true;
+    lastSaveFailed_ = lastingRefused_;
+    return !lastSaveFailed_;
   }
   std::string why;
   if (folder_.empty()) {
@@ -540,6 +540,14 @@ bool SettingsStore::save() {
     why = attach();
   }
   if (why.empty() && !pending_.empty()) why = writePending();
+  if (why.empty() && makeLasting) {
+    lastingRefused_ = !makeLasting();
+    if (lastingRefused_) {
+      lastSaveFailed_ = true;
+      note("the browser does not keep " + utf8(path_) + "; progress lasts only while the page is open");
+      return false;
+    }
+  }
   lastSaveFailed_ = !why.empty();
   if (why.empty()) return true;
   note("saving " + std::to_string(pending_.size()) + " changes to " + utf8(path_) + " failed (" + why +

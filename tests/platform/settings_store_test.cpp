@@ -509,6 +509,37 @@ TEST_F(SettingsStoreTest, SaveCreatesTheFileOnceTheFolderBecomesUsable) {
   EXPECT_EQ(reopened.getInt("VidraAdsCount", 0), 5);
 }
 
+// A page's files last only once the browser keeps them: a save the browser refuses counts as
+// failed (the warning shows), and so does every save after it, even with nothing to write,
+// until the browser keeps one again.
+TEST_F(SettingsStoreTest, ASaveTheBrowserDoesNotKeepCountsAsFailed) {
+  SettingsStore store(logger());
+  ASSERT_TRUE(store.open(folder_));
+  int asked = 0;
+  bool keeps = false;
+  store.makeLasting = [&] {
+    ++asked;
+    return keeps;
+  };
+  EXPECT_TRUE(store.save());  // nothing written, nothing to keep
+  EXPECT_EQ(asked, 0);
+  store.setInt("BestHighScore1", 9);
+  EXPECT_FALSE(store.save());
+  EXPECT_EQ(asked, 1);
+  EXPECT_TRUE(store.savesFailing());
+  EXPECT_TRUE(logHasLineWith("does not keep"));
+  EXPECT_FALSE(store.save());  // nothing new, but still not kept
+  EXPECT_TRUE(store.savesFailing());
+  EXPECT_EQ(store.getInt("BestHighScore1", 0), 9);
+  keeps = true;
+  store.setInt("BestHighScore1", 10);
+  EXPECT_TRUE(store.save());
+  EXPECT_EQ(asked, 2);
+  EXPECT_FALSE(store.savesFailing());
+  EXPECT_TRUE(store.save());
+  EXPECT_EQ(asked, 2);  // only a save that wrote asks
+}
+
 // Faults that make a save fail even for root, each lasting as long as the object.
 class FileSizeLimit {
  public:
