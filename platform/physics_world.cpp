@@ -462,6 +462,8 @@ struct PhysicsWorld::Impl {
 
   bool hasBounds = false;
   btVector3 boundsMin, boundsMax;
+  std::vector<Body*> group;            // scratch for leaveBounds
+  std::unordered_set<BodyId> visited;  // scratch for leaveBounds
 
   bool outsideBounds(const Body& body) const {
     btVector3 lo, hi;
@@ -471,13 +473,32 @@ struct PhysicsWorld::Impl {
     return false;
   }
 
-  // Dynamic bodies that have wholly left the bounds leave the simulation.
+  // Dynamic bodies that have wholly left the bounds leave the simulation, jointed ones together
+  // once every one of them is out: a ragdoll half across the edge stays whole.
   void leaveBounds() {
     if (!hasBounds) return;
+    visited.clear();
     for (auto& [id, body] : bodies) {
-      if (!body->inWorld() || !body->isDynamic() || !outsideBounds(*body)) continue;
-      takeOut(*body);
-      body->outOfBounds = true;
+      // A body asleep has not moved out since it was last looked at.
+      if (!body->inWorld() || !body->isDynamic() || !body->object->isActive() || visited.contains(id))
+        continue;
+      group.assign(1, body.get());
+      visited.insert(id);
+      bool allOut = true;
+      for (std::size_t i = 0; i < group.size(); ++i) {
+        allOut = allOut && outsideBounds(*group[i]);
+        for (JointId j : group[i]->joints) {
+          const Joint& joint = joints.at(j);
+          Body* other = find(joint.a == group[i]->id ? joint.b : joint.a);
+          if (other && other->inWorld() && other->isDynamic() && visited.insert(other->id).second)
+            group.push_back(other);
+        }
+      }
+      if (!allOut) continue;
+      for (Body* out : group) {
+        takeOut(*out);
+        out->outOfBounds = true;
+      }
     }
   }
 

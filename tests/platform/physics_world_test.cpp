@@ -572,28 +572,43 @@ TEST_F(PhysicsWorldTest, BodiesThatLeaveTheBoundsStopJustPastThemUntilPlacedBack
   }
 }
 
-// Leaving the bounds takes a body's joints out with it; enabling it afresh, or making it
-// kinematic, brings it back with its joints.
-TEST_F(PhysicsWorldTest, ABodyOutOfBoundsComesBackWhenEnabledAfreshOrMadeKinematic) {
+// Jointed bodies leave together once all of them are out, so a body half across the edge stays
+// whole; enabling them afresh, or making one kinematic, brings them back.
+TEST_F(PhysicsWorldTest, JointedBodiesLeaveTheBoundsTogetherAndComeBackWhenEnabledAfresh) {
   world.setGravity({0, 0, 0});
   world.setSimulationBounds({-5, -5, -5}, {5, 5, 5});
-  BodyId a = world.createBody(sphereDesc({0, 0, 6}, 0.25f));  // born outside
-  BodyId b = world.createBody(sphereDesc({0, 0, 4}, 0.25f));
-  ASSERT_NE(world.createJoint({.kind = JointKind::Ball, .a = a, .b = b, .anchor = {0, 0, 5}}), kNoJoint);
-  world.addVelocityChange(b, {0, 0, -1});
-  run(1.f);
-  EXPECT_EQ(position(a), (Vec3{0, 0, 6}));  // out, and b is no longer held by it
-  EXPECT_NEAR(position(b).z, 3, 0.05f);
+  BodyId a = world.createBody(sphereDesc({0, 0, 3.5f}, 0.25f));
+  BodyId b = world.createBody(sphereDesc({0, 0, 2.5f}, 0.25f));
+  ASSERT_NE(world.createJoint({.kind = JointKind::Ball, .a = a, .b = b, .anchor = {0, 0, 3}}), kNoJoint);
+  world.addVelocityChange(a, {0, 0, 3});
+  world.addVelocityChange(b, {0, 0, 3});
+  bool sawHalfOut = false;
+  for (int frame = 0; frame < 180 && world.isMoving(b); ++frame) {
+    world.step(kFrame);
+    if (position(a).z > 5.25f && position(b).z < 4.75f) {
+      sawHalfOut = true;
+      EXPECT_TRUE(world.isMoving(a)) << "left before the body it is joined to";
+    }
+  }
+  EXPECT_TRUE(sawHalfOut);
+  EXPECT_FALSE(world.isMoving(a));
+  EXPECT_FALSE(world.isMoving(b));
+  EXPECT_GT(position(b).z, 5.25f);
+  const Vec3 aOut = position(a);
+  run(0.5f);
+  EXPECT_EQ(position(a), aOut);
 
   world.setSimulationBounds({-50, -50, -50}, {50, 50, 50});
-  world.setEnabled(a, false);
-  world.setEnabled(a, true);
-  EXPECT_TRUE(world.isMoving(a));
+  for (BodyId id : {a, b}) {
+    world.setEnabled(id, false);
+    world.setEnabled(id, true);
+    EXPECT_TRUE(world.isMoving(id));
+  }
   run(1.f);
-  EXPECT_LT(position(a).z, 6 - 0.2f);  // pulled along by b through their joint again
+  EXPECT_GT(position(a).z, aOut.z + 2);
+  EXPECT_NEAR((position(a) - position(b)).length(), 1, 0.05f);  // joined again
 
   world.setSimulationBounds({-5, -5, -5}, {5, 5, 5});
-  world.setTransform(b, {0, 0, 20}, Quat::identity());
   run(0.1f);
   EXPECT_FALSE(world.isMoving(b));
   world.setKinematic(b, true);
