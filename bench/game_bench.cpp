@@ -19,6 +19,7 @@
 #include "platform/engine.h"
 #include "platform/physics_system.h"
 #include "platform/scene.h"
+#include "platform/settings_store.h"
 
 namespace {
 
