@@ -1,14 +1,11 @@
 // A whole game's sounds through the mix: the music, every punch, voice and cheer, the gong at
 // the end, summed as the speakers would get them, with no sample at full scale.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <filesystem>
 #include <memory>
-#include <stdexcept>
 #include <vector>
 
 #include "content/content.h"
@@ -17,6 +14,7 @@
 #include "platform/input.h"
 #include "platform/mixed_audio.h"
 #include "platform/scene.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -47,12 +45,10 @@ class CapturedMix : public platform::MixedAudio {
 };
 
 TEST(SoundHeadroom, AWholeGamesSoundsMixWithoutASampleAtFullScale) {
-  std::string pattern = (std::filesystem::temp_directory_path() / "brakkon-mix-XXXXXX").string();
-  ASSERT_TRUE(mkdtemp(pattern.data()));
-  const std::filesystem::path folder = pattern;
+  support::TempFolder folder("mix");
   {
     platform::EngineConfig cfg;
-    cfg.dataFolder = folder;
+    cfg.dataFolder = folder.path();
     cfg.echoLog = false;
     platform::Engine engine(cfg);
     content::registerAll(engine);
@@ -97,8 +93,6 @@ TEST(SoundHeadroom, AWholeGamesSoundsMixWithoutASampleAtFullScale) {
     EXPECT_LE(mix.peak, static_cast<int>(32767 * platform::SoundMix::kCeiling) + 1);
     EXPECT_GT(mix.peak, 32767 / 2) << "the mix should be heard, not just kept low";
   }
-  std::error_code ec;
-  std::filesystem::remove_all(folder, ec);
 }
 
 }  // namespace
