@@ -55,7 +55,9 @@ TEST(HouseVideo, EveryWordOfTheFilmTheOverlayAndTheBannerHasItsJapaneseCopy) {
     for (const std::string& s : paintAt(en, t).texts) enTexts.insert(s);
   }
   for (const std::string& s : jaTexts)
-    if (s != "BRAKKON") EXPECT_FALSE(hasLatinLetter(s)) << s;  // the game's name stays as it is
+    if (s != "BRAKKON") {  // the game's name stays as it is
+      EXPECT_FALSE(hasLatinLetter(s)) << s;
+    }
   EXPECT_GE(jaTexts.size(), 5u);
   for (const char* s : {"FANTASTIC!!", "300 STAGES", "ONE PERFECT PUNCH", "PLAY NOW"}) {
     EXPECT_TRUE(enTexts.count(s)) << s;

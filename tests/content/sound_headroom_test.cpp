@@ -14,6 +14,7 @@
 #include "platform/input.h"
 #include "platform/mixed_audio.h"
 #include "platform/scene.h"
+#include "platform/settings_store.h"
 #include "support/temp_folder.h"
 
 namespace {
