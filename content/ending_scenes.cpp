@@ -16,6 +16,8 @@
 #include "platform/camera.h"
 #include "platform/engine.h"
 #include "platform/mesh_renderer.h"
+#include "platform/registries.h"
+#include "platform/scene.h"
 #include "platform/scene_build_plan.h"
 #include "platform/ui.h"
 #include "scenes/ending_script.h"

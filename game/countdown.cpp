@@ -6,7 +6,10 @@
 #include "platform/animation.h"
 #include "platform/audio.h"
 #include "platform/camera.h"
+#include "platform/device.h"
 #include "platform/engine.h"
+#include "platform/game_time.h"
+#include "platform/input.h"
 #include "progress/records.h"
 
 namespace game {
@@ -24,7 +27,7 @@ void GameScript::update() {
     restartTimeCont -= dt;
     if (restartTimeCont <= 0) gameRestart();
   }
-  if (!gameClearFlag) {
+  if (!gameOver()) {
     const float t = totalTime;
     if (t <= -1) {
       disable(UIobjCount[0]);

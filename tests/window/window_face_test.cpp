@@ -13,6 +13,7 @@
 #include <set>
 #include <tuple>
 
+#include "platform/device.h"
 #include "platform/mesh_renderer.h"
 #include "platform/window/advert_overlay.h"
 #include "platform/window/banner_strip.h"
