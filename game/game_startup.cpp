@@ -6,6 +6,7 @@
 #include "platform/audio.h"
 #include "platform/engine.h"
 #include "progress/saved_keys.h"
+#include "progress/timing_offset.h"
 
 namespace game {
 
@@ -29,6 +30,7 @@ void GameScript::start() {
   SetStageStars();
   totalStarNum = GetTotalStar();
   readStageRecords();
+  readTimingOffset();
   lookUpStage();
   createStageInstances();
   findEnemies();
@@ -183,6 +185,19 @@ void GameScript::hideAtStartUp() {
   for (auto* o : {averageKirokuScoreObject, averageTitleObject, bestKirokuScoreObject, bestTitleObject,
                   averageTitleBordObject, defeatTextObject, averageStarObjectAll, bestStarObjectAll})
     hide(o);
+}
+
+}  // namespace game
+
+namespace game {
+
+void GameScript::readTimingOffset() {
+  bool refused = false;
+  timingOffset_ = progress::storedOffset(engine().store(), &refused);
+  if (refused)
+    engine().log("the stored TimingOffset " +
+                 std::to_string(engine().store().getFloat(progress::keys::kTimingOffset, 0)) +
+                 " is not a usable offset (at most 0.25 from zero); taps are judged without one");
 }
 
 }  // namespace game
