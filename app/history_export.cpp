@@ -50,8 +50,8 @@ std::string historyCsv(const platform::RowLog& history) {
   for (const auto& row : history.rows()) {
     const progress::Attempt a = progress::attemptOf(row);
     out += std::to_string(a.stage) + ',' + std::to_string(a.game) + ',' + std::to_string(a.attempt) + ',' +
-           shortest(a.error) + ',' + gradeWord(a.grade) + ',' + shortest(a.timeScale) + ',' + isoDate(a.date) +
-           '\n';
+           shortest(a.error) + ',' + gradeWord(a.grade) + ',' + shortest(a.timeScale) + ',' +
+           isoDate(a.date) + '\n';
   }
   return out;
 }
@@ -111,14 +111,16 @@ std::optional<platform::Json> readHistoryPath(platform::SettingsStore& store, co
       const progress::StageTiming t = progress::stageTiming(history, stage);
       const std::string what = tail.substr(dot + 1);
       if (what == "count") return platform::Json(t.attempts);
-      if (what == "mean") return t.attempts ? platform::Json(static_cast<float>(t.meanError)) : platform::Json("?");
+      if (what == "mean")
+        return t.attempts ? platform::Json(static_cast<float>(t.meanError)) : platform::Json("?");
       if (what == "games") return platform::Json(static_cast<int>(t.trend.size()));
       if (what.rfind("share.", 0) == 0) {
         for (int g = 0; g < progress::kGradeCount; ++g)
           if (what.substr(6) == gradeWord(g))
-            return platform::Json(t.attempts ? static_cast<float>(t.gradeCounts[static_cast<std::size_t>(g)]) /
-                                                   static_cast<float>(t.attempts)
-                                             : 0.f);
+            return platform::Json(t.attempts
+                                      ? static_cast<float>(t.gradeCounts[static_cast<std::size_t>(g)]) /
+                                            static_cast<float>(t.attempts)
+                                      : 0.f);
       }
     }
   }

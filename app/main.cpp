@@ -56,7 +56,8 @@ int main(int argc, char** argv) {
   if (!options->exportHistory.empty()) {
     platform::SettingsStore store([](const std::string& line) { std::cerr << "brakkon: " << line << "\n"; });
     store.open(options->dataDir);
-    if (const std::string why = app::exportHistory(store, options->exportHistory, options->force); !why.empty()) {
+    if (const std::string why = app::exportHistory(store, options->exportHistory, options->force);
+        !why.empty()) {
       std::cerr << "brakkon: " << why << "\n";
       return 1;
     }

@@ -66,7 +66,8 @@ void buildTimingStrip(platform::Scene& s, GameObject* canvas, game::GameScript& 
                {"timingBandAmazing", game::Grade::Amazing, 0.05f},
                {"timingBandFantastic", game::Grade::Fantastic, 0.01f}};
   for (const auto& b : bands)
-    fill(rect(s, root, b.name, {0, 0}, {half * 2 * b.reach / 0.5f, 84}), dimmed(game::gradeColor(b.grade), 0.55f));
+    fill(rect(s, root, b.name, {0, 0}, {half * 2 * b.reach / 0.5f, 84}),
+         dimmed(game::gradeColor(b.grade), 0.55f));
   fill(rect(s, root, "timingStripZero", {0, 0}, {3, 110}), {1, 1, 1, 0.9f});
   GameObject* early = rect(s, root, "timingStripEarly", {-half + 70, -84}, {220, 44});
   words(early, "EARLY", 34, kWords);

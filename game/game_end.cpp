@@ -1,6 +1,10 @@
 // Game end, scoring and restart: each judged attempt is recorded and the next enemy steps up;
 // the fifth clears the game with its average, best, stars and records; a countdown past -4
 // loses it.
+#include <algorithm>
+#include <chrono>
+#include <span>
+
 #include "game/enemy_script.h"
 #include "game/game_script.h"
 #include "game/safe_ui.h"
@@ -12,10 +16,6 @@
 #include "progress/saved_keys.h"
 #include "progress/timing_history.h"
 #include "stages/stage_range.h"
-
-#include <algorithm>
-#include <chrono>
-#include <span>
 
 namespace game {
 
@@ -130,8 +130,8 @@ void GameScript::keepAttempts(int judged) {
   if (n > 0) {
     const auto now = std::chrono::floor<std::chrono::seconds>(std::chrono::system_clock::now());
     progress::appendGame(progress::timingHistory(engine().store()), selectedStage, errors,
-                         std::span<const int>(grades.data(), n), std::span<const float>(tapTimeScales_.data(), n),
-                         now.time_since_epoch().count());
+                         std::span<const int>(grades.data(), n),
+                         std::span<const float>(tapTimeScales_.data(), n), now.time_since_epoch().count());
   }
   if (timingStrip) timingStrip->showAttempts(errors, timingOffset_);
 }

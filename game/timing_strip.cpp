@@ -115,7 +115,8 @@ void TimingStrip::spreadNumbers(std::size_t judged) {
   for (std::size_t k = 0; k < judged && k < marks.size(); ++k)
     if (marks[k] && !marks[k]->children().empty())
       order.emplace_back(marks[k]->transform().localPosition().x, marks[k]);
-  std::stable_sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::stable_sort(order.begin(), order.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
   std::vector<float> at;
   for (std::size_t i = 0; i < order.size();) {
     std::size_t j = i + 1;  // the cluster [i, j): each closer than the gap to the one before

@@ -22,8 +22,8 @@ class TimingStrip : public platform::Behaviour {
  public:
   BRAKKON_COMPONENT(TimingStrip)
 
-  platform::GameObject* stripObject = nullptr;  // shown with the result
-  float halfWidth = 430;                        // reference units from zero to ±0.5
+  platform::GameObject* stripObject = nullptr;   // shown with the result
+  float halfWidth = 430;                         // reference units from zero to ±0.5
   std::array<platform::GameObject*, 5> marks{};  // an image each, its number as a child text
   // The words of the mean in each language copy, and the offset's.
   platform::GameObject* meanObject = nullptr;  // holds both copies

@@ -61,7 +61,8 @@ std::string RowLog::load(sqlite3* db, bool suspect) {
   std::deque<Row> found;
   if (!stored.empty() && stored != createStatement()) {
     problem = "has a layout this build does not write";
-  } else if (!stored.empty() && suspect && firstText(db, "PRAGMA quick_check(" + quoted(table_) + ")") != "ok") {
+  } else if (!stored.empty() && suspect &&
+             firstText(db, "PRAGMA quick_check(" + quoted(table_) + ")") != "ok") {
     problem = "fails its integrity check";
   } else if (!stored.empty()) {
     std::string sql = "SELECT id";
@@ -84,7 +85,8 @@ std::string RowLog::load(sqlite3* db, bool suspect) {
       found.push_back(std::move(row));
       if (found.size() > capacity_) found.pop_front();
     }
-    if (problem.empty() && rc != SQLITE_DONE) problem = std::string("cannot be read (") + sqlite3_errmsg(db) + ")";
+    if (problem.empty() && rc != SQLITE_DONE)
+      problem = std::string("cannot be read (") + sqlite3_errmsg(db) + ")";
   }
   std::string line;
   if (!problem.empty()) {

@@ -616,9 +616,11 @@ std::string SettingsStore::attach() {
 
 void SettingsStore::loadLogs() {
   if (!db_) return;
-  if (damageOutsideSettings_) note(utf8(path_) + " fails its integrity check outside the settings; the settings were read");
+  if (damageOutsideSettings_)
+    note(utf8(path_) + " fails its integrity check outside the settings; the settings were read");
   for (auto& log : logs_)
-    if (std::string line = log->load(db_->handle, damageOutsideSettings_); !line.empty()) note(utf8(path_) + ": " + line);
+    if (std::string line = log->load(db_->handle, damageOutsideSettings_); !line.empty())
+      note(utf8(path_) + ": " + line);
 }
 
 bool SettingsStore::logsPending() const {
@@ -632,7 +634,8 @@ RowLog& SettingsStore::rowLog(const std::string& table, std::vector<RowLog::Colu
   logs_.push_back(std::make_unique<RowLog>(table, std::move(columns), capacity));
   RowLog& log = *logs_.back();
   if (db_) {
-    if (std::string line = log.load(db_->handle, damageOutsideSettings_); !line.empty()) note(utf8(path_) + ": " + line);
+    if (std::string line = log.load(db_->handle, damageOutsideSettings_); !line.empty())
+      note(utf8(path_) + ": " + line);
   }
   return log;
 }

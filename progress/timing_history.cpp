@@ -29,15 +29,14 @@ platform::RowLog& timingHistory(platform::SettingsStore& store) {
 }
 
 Attempt attemptOf(const platform::RowLog::Row& r) {
-  return {static_cast<int>(r[kStage]),        static_cast<int>(r[kGame]),
-          static_cast<int>(r[kAttempt]),      static_cast<float>(r[kError]),
-          static_cast<int>(r[kGrade]),        static_cast<float>(r[kTimeScale]),
+  return {static_cast<int>(r[kStage]),        static_cast<int>(r[kGame]),  static_cast<int>(r[kAttempt]),
+          static_cast<float>(r[kError]),      static_cast<int>(r[kGrade]), static_cast<float>(r[kTimeScale]),
           static_cast<std::int64_t>(r[kDate])};
 }
 
 platform::RowLog::Row rowOf(const Attempt& a) {
-  return {static_cast<double>(a.stage),   static_cast<double>(a.game),  static_cast<double>(a.attempt),
-          static_cast<double>(a.error),   static_cast<double>(a.grade), static_cast<double>(a.timeScale),
+  return {static_cast<double>(a.stage), static_cast<double>(a.game),  static_cast<double>(a.attempt),
+          static_cast<double>(a.error), static_cast<double>(a.grade), static_cast<double>(a.timeScale),
           static_cast<double>(a.date)};
 }
 
@@ -45,8 +44,8 @@ int nextGameNumber(const platform::RowLog& history) {
   return history.rows().empty() ? 1 : static_cast<int>(history.rows().back()[kGame]) + 1;
 }
 
-void appendGame(platform::RowLog& history, int stage, std::span<const float> errors, std::span<const int> grades,
-                std::span<const float> timeScales, std::int64_t date) {
+void appendGame(platform::RowLog& history, int stage, std::span<const float> errors,
+                std::span<const int> grades, std::span<const float> timeScales, std::int64_t date) {
   const int game = nextGameNumber(history);
   const std::size_t n = std::min({errors.size(), grades.size(), timeScales.size()});
   for (std::size_t i = 0; i < n; ++i)

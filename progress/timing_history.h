@@ -27,8 +27,8 @@ struct Attempt {
   int attempt = 0;  // 1..5 within its game
   float error = 0;  // the value judged, positive early
   int grade = 0;
-  float timeScale = 1;     // the global time scale at the tap
-  std::int64_t date = 0;   // seconds since 1970-01-01 UTC
+  float timeScale = 1;    // the global time scale at the tap
+  std::int64_t date = 0;  // seconds since 1970-01-01 UTC
   bool operator==(const Attempt&) const = default;
 };
 
@@ -40,8 +40,8 @@ platform::RowLog::Row rowOf(const Attempt& a);
 int nextGameNumber(const platform::RowLog& history);
 // Adds a game's judged attempts (1..5 of them), numbered as one new game; they are saved with the
 // store's next save.
-void appendGame(platform::RowLog& history, int stage, std::span<const float> errors, std::span<const int> grades,
-                std::span<const float> timeScales, std::int64_t date);
+void appendGame(platform::RowLog& history, int stage, std::span<const float> errors,
+                std::span<const int> grades, std::span<const float> timeScales, std::int64_t date);
 
 // What the records window shows for a stage.
 inline constexpr int kRecentAttempts = 100;
@@ -52,8 +52,8 @@ struct StageTiming {
   int attempts = 0;  // of the last kRecentAttempts on the stage
   std::array<int, kHistogramBins> histogram{};
   std::array<int, kGradeCount> gradeCounts{};
-  double meanError = 0;       // signed, over those attempts
-  std::vector<float> trend;   // the averages of the stage's last kTrendGames cleared games, oldest first
+  double meanError = 0;      // signed, over those attempts
+  std::vector<float> trend;  // the averages of the stage's last kTrendGames cleared games, oldest first
 };
 StageTiming stageTiming(const platform::RowLog& history, int stage);
 // The bin of an error: errors beyond the range fall in the bin at its edge.

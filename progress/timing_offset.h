@@ -36,8 +36,8 @@ float storedOffset(const platform::SettingsStore& store, bool* refused = nullptr
 struct Calibration {
   enum class Outcome { Offered, TooFewTaps, TooFar };
   Outcome outcome = Outcome::TooFewTaps;
-  int kept = 0;       // taps within the window
-  float median = 0;   // of the kept taps (the mean of the middle two for an even count)
+  int kept = 0;      // taps within the window
+  float median = 0;  // of the kept taps (the mean of the middle two for an even count)
 };
 // The result of the calibration's taps, each the signed value at the tap's moment (NaN for a
 // zero that passed without a tap).

@@ -112,6 +112,8 @@ std::vector<BadArgs> badArguments(const std::filesystem::path& work) {
       {{"-x"}, "unknown option \"-x\""},
       {{"junk"}, "unexpected argument \"junk\""},
       {{"--demo", "now"}, "unexpected argument \"now\""},
+      {{"--export-history"}, "--export-history needs a value"},
+      {{"--force"}, "--force goes with --export-history"},
   };
 }
 

@@ -1,5 +1,7 @@
 // The result screen's strip of a game's taps, on the real game scene: marks in the bands of
 // their grades, numbers apart, words in both languages, and the restart controls left free.
+#include "game/timing_strip.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -9,7 +11,6 @@
 
 #include "content/content.h"
 #include "game/game_script.h"
-#include "game/timing_strip.h"
 #include "platform/engine.h"
 #include "platform/game_object.h"
 #include "platform/scene.h"
@@ -96,10 +97,11 @@ TEST(TimingStrip, MarksAtTheGradeBordersFallInTheBandsOfTheirGrades) {
       if (b.own) EXPECT_LT(std::abs(x), s.halfWidthOf(b.own));
       if (b.inner) EXPECT_GT(std::abs(x), s.halfWidthOf(b.inner));
       // Early on the left, late on the right.
-      if (std::abs(e) > 0.001f) EXPECT_EQ(x < 0, e > 0);
+      if (std::abs(e) > 0.001f) EXPECT_EQ(x<0, e> 0);
       EXPECT_EQ(mark->getComponent<platform::Image>()->color, game::gradeColor(g));
     }
-    for (std::size_t k = n; k < 5; ++k) EXPECT_FALSE(s.find("timingMark" + std::to_string(k + 1))->activeSelf());
+    for (std::size_t k = n; k < 5; ++k)
+      EXPECT_FALSE(s.find("timingMark" + std::to_string(k + 1))->activeSelf());
   }
 }
 
@@ -132,13 +134,17 @@ TEST(TimingStrip, NumbersStayApartAndTheStripLeavesTheControlsFree) {
     s.strip().showAttempts(together, -0.25f);
     std::vector<platform::Rect> numbers;
     for (int k = 1; k <= 5; ++k)
-      numbers.push_back(s.find("timingMark" + std::to_string(k) + "Number")->getComponent<platform::UIRect>()->screenRect());
+      numbers.push_back(s.find("timingMark" + std::to_string(k) + "Number")
+                            ->getComponent<platform::UIRect>()
+                            ->screenRect());
     for (std::size_t a = 0; a < numbers.size(); ++a)
       for (std::size_t b = a + 1; b < numbers.size(); ++b)
         EXPECT_GE(std::abs(numbers[a].x - numbers[b].x), numbers[a].w * 0.95f) << a + 1 << " and " << b + 1;
     std::vector<platform::Rect> drawn;
-    for (const char* root : {"timingStripObject", "timingMeanText", "timingOffsetText"}) collectRects(s.find(root), drawn);
-    for (const char* control : {"restartHanteiObject1", "restartHanteiObject2", "restartHanteiObject3", "shareButtonObject"}) {
+    for (const char* root : {"timingStripObject", "timingMeanText", "timingOffsetText"})
+      collectRects(s.find(root), drawn);
+    for (const char* control :
+         {"restartHanteiObject1", "restartHanteiObject2", "restartHanteiObject3", "shareButtonObject"}) {
       const platform::Rect c = s.find(control)->getComponent<platform::UIRect>()->screenRect();
       for (const platform::Rect& d : drawn)
         EXPECT_TRUE(d.x + d.w <= c.x || c.x + c.w <= d.x || d.y + d.h <= c.y || c.y + c.h <= d.y) << control;

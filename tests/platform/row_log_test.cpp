@@ -20,7 +20,9 @@ using platform::SettingsStore;
 
 const std::vector<RowLog::Column> kColumns = {{"n", RowLog::Kind::Integer}, {"x", RowLog::Kind::Real}};
 
-RowLog& logOf(SettingsStore& store, std::size_t capacity = 100) { return store.rowLog("samples", kColumns, capacity); }
+RowLog& logOf(SettingsStore& store, std::size_t capacity = 100) {
+  return store.rowLog("samples", kColumns, capacity);
+}
 
 // The first column of the first row; "error: ..." when the statement fails.
 std::string sqlText(const fs::path& db, const std::string& sql) {

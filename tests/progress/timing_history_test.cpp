@@ -16,7 +16,11 @@ namespace {
 using progress::Attempt;
 using progress::Calibration;
 
-platform::RowLog makeLog() { return platform::RowLog("attempts", {{"stage"}, {"game"}, {"attempt"}, {"error"}, {"grade"}, {"time_scale"}, {"date"}}, progress::kHistoryCapacity); }
+platform::RowLog makeLog() {
+  return platform::RowLog("attempts",
+                          {{"stage"}, {"game"}, {"attempt"}, {"error"}, {"grade"}, {"time_scale"}, {"date"}},
+                          progress::kHistoryCapacity);
+}
 
 void addGame(platform::RowLog& log, int stage, std::vector<float> errors) {
   std::vector<int> grades(errors.size(), 4);
@@ -38,7 +42,7 @@ TEST(TimingHistory, TheTrendTakesOnlyWholeGamesOfTheStageOldestFirst) {
   platform::RowLog log = makeLog();
   addGame(log, 1, {0.1f, 0.1f, 0.1f, 0.1f, 0.1f});
   addGame(log, 2, {0.3f, 0.3f, 0.3f, 0.3f, 0.3f});  // another stage
-  addGame(log, 1, {0.2f, -0.2f, 0.2f});              // lost before its fourth attempt
+  addGame(log, 1, {0.2f, -0.2f, 0.2f});             // lost before its fourth attempt
   addGame(log, 1, {0.05f, -0.05f, 0.05f, -0.05f, 0.4f});
   const progress::StageTiming t = progress::stageTiming(log, 1);
   EXPECT_EQ(t.attempts, 13);
@@ -46,7 +50,8 @@ TEST(TimingHistory, TheTrendTakesOnlyWholeGamesOfTheStageOldestFirst) {
   EXPECT_EQ(t.trend[0], progress::averageOfAttempts({0.1f, 0.1f, 0.1f, 0.1f, 0.1f}));
   EXPECT_EQ(t.trend[1], progress::averageOfAttempts({0.05f, -0.05f, 0.05f, -0.05f, 0.4f}));
   double mean = 0;
-  for (float e : {0.1f, 0.1f, 0.1f, 0.1f, 0.1f, 0.2f, -0.2f, 0.2f, 0.05f, -0.05f, 0.05f, -0.05f, 0.4f}) mean += e;
+  for (float e : {0.1f, 0.1f, 0.1f, 0.1f, 0.1f, 0.2f, -0.2f, 0.2f, 0.05f, -0.05f, 0.05f, -0.05f, 0.4f})
+    mean += e;
   EXPECT_DOUBLE_EQ(t.meanError, mean / 13);
   EXPECT_EQ(t.gradeCounts[4], 13);
 
@@ -76,22 +81,24 @@ TEST(TimingHistory, HistogramBinsRunFromEarlyToLateAndHoldTheEnds) {
   const struct {
     float error;
     int bin;
-  } cases[] = {{0.5f, 0},   {0.9f, 0},    {0.476f, 0},   {0.474f, 1}, {0.001f, 19},
-               {0.0f, 20},  {-0.001f, 20}, {-0.026f, 21}, {-0.5f, 39}, {-3.0f, 39}};
+  } cases[] = {{0.5f, 0},  {0.9f, 0},     {0.476f, 0},   {0.474f, 1}, {0.001f, 19},
+               {0.0f, 20}, {-0.001f, 20}, {-0.026f, 21}, {-0.5f, 39}, {-3.0f, 39}};
   for (const auto& c : cases) EXPECT_EQ(progress::histogramBin(c.error), c.bin) << c.error;
 }
 
 TEST(TimingOffset, NoOffsetJudgesTheCountdownItself) {
-  const float values[] = {0.0f, -0.0f, 0.00999999978f, -0.5f, 0.5f, 0.99999994f, -0.99999994f, 1e-30f, 0.0499999f};
+  const float values[] = {0.0f,        -0.0f,        0.00999999978f, -0.5f,     0.5f,
+                          0.99999994f, -0.99999994f, 1e-30f,         0.0499999f};
   for (float v : values)
-    EXPECT_EQ(std::bit_cast<std::uint32_t>(progress::judgedValue(v, 0)), std::bit_cast<std::uint32_t>(v)) << v;
+    EXPECT_EQ(std::bit_cast<std::uint32_t>(progress::judgedValue(v, 0)), std::bit_cast<std::uint32_t>(v))
+        << v;
 }
 
 TEST(TimingOffset, AnOffsetIsTakenOffAndNeverCrossesTheRefusalBounds) {
   const float inner = std::nextafter(1.0f, 0.0f);
   const struct {
     float countdown, offset, judged;
-  } cases[] = {{-0.02f, -0.02f, 0.0f},   {0.0f, 0.02f, -0.02f},    {0.98f, -0.25f, inner},
+  } cases[] = {{-0.02f, -0.02f, 0.0f}, {0.0f, 0.02f, -0.02f}, {0.98f, -0.25f, inner},
                {-0.9f, 0.25f, -inner}, {0.5f, -0.01f, 0.51f}, {-0.99f, -0.01f, -0.98f}};
   for (const auto& c : cases) EXPECT_FLOAT_EQ(progress::judgedValue(c.countdown, c.offset), c.judged);
 }
@@ -113,16 +120,31 @@ TEST(TimingOffset, TheCalibrationOffersTheMedianOfTheTapsNearZero) {
     int kept;
     float median;
   } cases[] = {
-      {"eight taps, even count", {-0.03f, -0.01f, -0.02f, -0.04f, 0.0f, -0.02f, -0.02f, -0.03f},
-       Calibration::Outcome::Offered, 8, -0.02f},
-      {"far taps left out, odd count", {0.6f, -0.05f, -0.7f, -0.04f, -0.03f, none, -0.02f, -0.06f},
-       Calibration::Outcome::Offered, 5, -0.04f},
-      {"a tap at exactly 0.5 still counts", {0.5f, 0.5f, 0.5f, -0.5f, -0.5f, none, none, none},
-       Calibration::Outcome::TooFar, 5, 0.5f},
-      {"four kept are too few", {0.01f, 0.01f, 0.01f, 0.01f, 0.9f, none, none, -0.51f},
-       Calibration::Outcome::TooFewTaps, 4, 0},
-      {"a median past a quarter second", {0.3f, 0.3f, 0.3f, 0.3f, 0.3f, 0.3f, 0.3f, 0.3f},
-       Calibration::Outcome::TooFar, 8, 0.3f},
+      {"eight taps, even count",
+       {-0.03f, -0.01f, -0.02f, -0.04f, 0.0f, -0.02f, -0.02f, -0.03f},
+       Calibration::Outcome::Offered,
+       8,
+       -0.02f},
+      {"far taps left out, odd count",
+       {0.6f, -0.05f, -0.7f, -0.04f, -0.03f, none, -0.02f, -0.06f},
+       Calibration::Outcome::Offered,
+       5,
+       -0.04f},
+      {"a tap at exactly 0.5 still counts",
+       {0.5f, 0.5f, 0.5f, -0.5f, -0.5f, none, none, none},
+       Calibration::Outcome::TooFar,
+       5,
+       0.5f},
+      {"four kept are too few",
+       {0.01f, 0.01f, 0.01f, 0.01f, 0.9f, none, none, -0.51f},
+       Calibration::Outcome::TooFewTaps,
+       4,
+       0},
+      {"a median past a quarter second",
+       {0.3f, 0.3f, 0.3f, 0.3f, 0.3f, 0.3f, 0.3f, 0.3f},
+       Calibration::Outcome::TooFar,
+       8,
+       0.3f},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
