@@ -54,7 +54,7 @@ void buildTimingStrip(platform::Scene& s, GameObject* canvas, game::GameScript& 
   auto* strip = s.createObject("TimingStrip")->addComponent<game::TimingStrip>();
   const float half = strip->halfWidth;
   GameObject* root = rect(s, canvas, "timingStripObject", {0, -190}, {half * 2 + 40, 150});
-  fill(root, {0, 0, 0, 0.45f}, sprites::panel(230, 38));
+  fill(root, {0, 0, 0, 0.65f}, sprites::panel(230, 38));
   // The bands widest first, so that each narrower one lies on the wider: good ±0.5, great ±0.1,
   // amazing ±0.05, fantastic ±0.01, as the judgement has them.
   const struct {
@@ -67,7 +67,7 @@ void buildTimingStrip(platform::Scene& s, GameObject* canvas, game::GameScript& 
                {"timingBandFantastic", game::Grade::Fantastic, 0.01f}};
   for (const auto& b : bands)
     fill(rect(s, root, b.name, {0, 0}, {half * 2 * b.reach / 0.5f, 84}),
-         dimmed(game::gradeColor(b.grade), 0.55f));
+         dimmed(game::gradeColor(b.grade), 0.7f));
   fill(rect(s, root, "timingStripZero", {0, 0}, {3, 110}), {1, 1, 1, 0.9f});
   GameObject* early = rect(s, root, "timingStripEarly", {-half + 70, -84}, {220, 44});
   words(early, "EARLY", 34, kWords);
@@ -77,7 +77,7 @@ void buildTimingStrip(platform::Scene& s, GameObject* canvas, game::GameScript& 
   addJapaneseCopy(late, "おそい");
   for (int k = 0; k < 5; ++k) {
     const std::string name = "timingMark" + std::to_string(k + 1);
-    GameObject* mark = rect(s, root, name, {0, 0}, {8, 104});
+    GameObject* mark = rect(s, root, name, {0, 0}, {10, 104});
     fill(mark, {1, 1, 1, 1});
     GameObject* number = rect(s, mark, name + "Number", {0, 80}, {44, 50});
     fill(number, {0.08f, 0.08f, 0.12f, 0.85f}, sprites::disc());
