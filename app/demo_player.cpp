@@ -10,7 +10,10 @@
 #include "app/application.h"
 #include "game/game_script.h"
 #include "game/safe_ui.h"
+#include "platform/game_time.h"
+#include "platform/input.h"
 #include "platform/scene.h"
+#include "platform/settings_store.h"
 #include "platform/ui.h"
 
 namespace app {

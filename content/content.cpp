@@ -8,6 +8,7 @@
 #include "content/house_video.h"
 #include "content/load_scene.h"
 #include "platform/engine.h"
+#include "platform/registries.h"
 
 namespace content {
 

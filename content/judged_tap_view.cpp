@@ -4,6 +4,7 @@
 #include "platform/engine.h"
 #include "platform/fields.h"
 #include "platform/game_object.h"
+#include "platform/game_time.h"
 #include "platform/ui.h"
 
 namespace content {

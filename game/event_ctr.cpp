@@ -3,6 +3,7 @@
 #include "game/game_script.h"
 #include "platform/engine.h"
 #include "platform/fields.h"
+#include "platform/scene.h"
 #include "platform/ui.h"
 
 namespace game {

@@ -4,7 +4,9 @@
 #include <climits>
 
 #include "game/game_script.h"
+#include "platform/app_settings.h"
 #include "platform/engine.h"
+#include "platform/settings_store.h"
 #include "progress/after_game.h"
 #include "progress/saved_keys.h"
 

@@ -4,6 +4,7 @@
 #include "game/safe_ui.h"
 #include "platform/audio.h"
 #include "platform/engine.h"
+#include "platform/random.h"
 #include "progress/saved_keys.h"
 #include "progress/unlock_rule.h"
 #include "stages/stage_range.h"

@@ -7,8 +7,11 @@
 #include <utility>
 
 #include "platform/camera.h"
+#include "platform/device.h"
 #include "platform/engine.h"
+#include "platform/game_time.h"
 #include "platform/png_writer.h"
+#include "platform/scene.h"
 #include "platform/ui.h"
 #include "platform/window/banner_strip.h"
 #include "platform/window/game_pads.h"

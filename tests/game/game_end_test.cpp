@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "game/game_fixture.h"
+#include "platform/input.h"
 #include "platform/settings_store.h"
 #include "support/accessors.h"
 

@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "content/language_copies.h"
+#include "platform/device.h"
 #include "platform/system_language.h"
 #include "platform/ui.h"
 #include "support/engine_fixture.h"
