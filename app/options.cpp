@@ -259,10 +259,6 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
       return std::nullopt;
     }
   }
-  if (o.force && o.exportHistory.empty()) {
-    error = "--force goes with --export-history";
-    return std::nullopt;
-  }
   if (o.dataDir.empty()) o.dataDir = defaultDataDir();
   return o;
 }

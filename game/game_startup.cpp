@@ -9,6 +9,7 @@
 #include "platform/game_time.h"
 #include "platform/random.h"
 #include "platform/scene.h"
+#include "platform/settings_store.h"
 #include "progress/saved_keys.h"
 #include "progress/timing_offset.h"
 

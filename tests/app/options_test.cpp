@@ -113,7 +113,6 @@ std::vector<BadArgs> badArguments(const std::filesystem::path& work) {
       {{"junk"}, "unexpected argument \"junk\""},
       {{"--demo", "now"}, "unexpected argument \"now\""},
       {{"--export-history"}, "--export-history needs a value"},
-      {{"--force"}, "--force goes with --export-history"},
   };
 }
 

@@ -14,6 +14,7 @@
 #include "platform/engine.h"
 #include "platform/game_object.h"
 #include "platform/scene.h"
+#include "platform/settings_store.h"
 #include "platform/ui.h"
 #include "support/temp_folder.h"
 
@@ -94,10 +95,16 @@ TEST(TimingStrip, MarksAtTheGradeBordersFallInTheBandsOfTheirGrades) {
       const float x = mark->transform().localPosition().x;
       const game::Grade g = game::gradeOf(e);
       const Bands b = bandsOf(g);
-      if (b.own) EXPECT_LT(std::abs(x), s.halfWidthOf(b.own));
-      if (b.inner) EXPECT_GT(std::abs(x), s.halfWidthOf(b.inner));
+      if (b.own) {
+        EXPECT_LT(std::abs(x), s.halfWidthOf(b.own));
+      }
+      if (b.inner) {
+        EXPECT_GT(std::abs(x), s.halfWidthOf(b.inner));
+      }
       // Early on the left, late on the right.
-      if (std::abs(e) > 0.001f) EXPECT_EQ(x<0, e> 0);
+      if (std::abs(e) > 0.001f) {
+        EXPECT_EQ(x<0, e> 0);
+      }
       EXPECT_EQ(mark->getComponent<platform::Image>()->color, game::gradeColor(g));
     }
     for (std::size_t k = n; k < 5; ++k)

@@ -151,7 +151,9 @@ TEST(TimingOffset, TheCalibrationOffersTheMedianOfTheTapsNearZero) {
     const Calibration r = progress::calibrate(c.taps);
     EXPECT_EQ(r.outcome, c.outcome);
     EXPECT_EQ(r.kept, c.kept);
-    if (c.outcome != Calibration::Outcome::TooFewTaps) EXPECT_FLOAT_EQ(r.median, c.median);
+    if (c.outcome != Calibration::Outcome::TooFewTaps) {
+      EXPECT_FLOAT_EQ(r.median, c.median);
+    }
   }
 }
 
