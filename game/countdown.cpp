@@ -28,7 +28,7 @@ void GameScript::update() {
     restartTimeCont -= dt;
     if (restartTimeCont <= 0) gameRestart();
   }
-  if (!gameClearFlag) {
+  if (!gameOver()) {
     const float t = totalTime;
     if (t <= -1) {
       disable(UIobjCount[0]);

@@ -53,7 +53,7 @@ void GameScript::checkStoredVideoCounter() const {
 void GameScript::onClickgameRestart() {
   // Once the scene is on its way out (a reload, an ending or a video asked for), further
   // presses, from another finger or while the video plays, count nothing more.
-  if (!gameClearFlag || leavingScene) return;
+  if (!gameOver() || leavingScene) return;
   VidraAdsPlayback();
 }
 
