@@ -882,17 +882,22 @@ std::string SettingsStore::writePending() {
   int logFrames = 0, copiedFrames = 0;
   const int rc =
       sqlite3_wal_checkpoint_v2(db.handle, "main", SQLITE_CHECKPOINT_PASSIVE, &logFrames, &copiedFrames);
+  std::string failure;
   if (rc != SQLITE_OK || copiedFrames != logFrames) {
     // Not all of it reached the file (another reader holds an older view, or the copy failed):
     // the save stays in the log, which the commit did not flush, so it is flushed here; the
-    // next save's checkpoint moves it into the file.
+    // next save's checkpoint moves it into the file. Committed, it is not written again even
+    // when the flush fails (logged rows would be doubled), but the save is not acknowledged.
     const std::string why = rc != SQLITE_OK ? db.error() : "the log is in use by another reader";
-    if (!flushFile(withSuffix(path_, "-wal"))) return "the write-ahead log cannot be flushed (" + why + ")";
-    note("the saved changes stay in the write-ahead log of " + utf8(path_) + " for now: " + why);
+    if (flushFile(withSuffix(path_, "-wal"))) {
+      note("the saved changes stay in the write-ahead log of " + utf8(path_) + " for now: " + why);
+    } else {
+      failure = "the write-ahead log cannot be flushed (" + why + ")";
+    }
   }
   pending_.clear();
   for (auto& log : logs_) log->markSaved();
-  return {};
+  return failure;
 }
 
 void SettingsStore::note(const std::string& line) const {
