@@ -699,6 +699,7 @@ void planGameScene(Scene&, platform::SceneBuildPlan& plan) {
         platform::PhysicsWorld& world = s.physics().world();
         world.setGravity({0, -kGravity * kWorldScale, 0});
         world.setCollisionMask(kRayCatcherLayer, 0);
+        world.setSimulationBounds(kSimulatedMin, kSimulatedMax);
         buildCamera(s);
         GameObject* manager = s.createObject("GameManeger");
         manager->addComponent<platform::AudioSource>();
