@@ -8,6 +8,7 @@
 #include <sstream>
 #include <vector>
 
+#include "app/history_export.h"
 #include "platform/camera.h"
 #include "platform/event_log.h"
 #include "platform/fields.h"
@@ -281,6 +282,7 @@ std::optional<Json> readPath(Application& app, const std::string& path, std::str
   platform::Engine& e = app.engine();
   for (const GlobalReader& r : kGlobalReaders)
     if (path == r.path) return r.read(e);
+  if (path.starts_with("history.")) return readHistoryPath(e.store(), path, error);
   for (const StoreReader& r : kStoreReaders)
     if (path.starts_with(r.prefix)) return readStored(e.store(), path.substr(std::strlen(r.prefix)), r.type);
   auto dot = path.find('.');
