@@ -523,6 +523,13 @@ std::string SettingsStore::getString(const std::string& key, const std::string& 
 
 bool SettingsStore::hasKey(const std::string& key) const { return values_.contains(key); }
 
+SettingsStore::Type SettingsStore::typeOf(const std::string& key) const {
+  auto it = values_.find(key);
+  if (it == values_.end()) return Type::None;
+  if (std::holds_alternative<std::int32_t>(it->second)) return Type::Int;
+  return std::holds_alternative<float>(it->second) ? Type::Float : Type::String;
+}
+
 void SettingsStore::setInt(const std::string& key, std::int32_t v) { assign(key, v); }
 
 void SettingsStore::setFloat(const std::string& key, float v) { assign(key, v); }
