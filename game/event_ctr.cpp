@@ -35,7 +35,7 @@ void EventCtr::PointerDown() {
   GameScript* gs = controllerOn(gameobject);
   if (gs) gs->saveOldstageNum();
   if (PressCorutine) stopRoutine(PressCorutine);
-  if (gs && !gs->gameStartFlag) PressCorutine = startRoutine(TimeForPointerDown());
+  if (gs && !gs->gameStarted()) PressCorutine = startRoutine(TimeForPointerDown());
 }
 
 platform::Routine EventCtr::TimeForPointerDown() {

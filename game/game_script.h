@@ -7,6 +7,7 @@
 // (music_player.cpp). Each applies the pure rules of stages/ and progress/ to the scene.
 #pragma once
 
+#include <array>
 #include <string>
 
 #include "game/game_script_fields.h"
@@ -18,12 +19,26 @@
 
 namespace game {
 
+class TimingStrip;
+
 // The judgement of one tap.
 enum class Grade { TooLate, Good, Great, Amazing, Fantastic, TooEarly };
 const char* gradeName(Grade g);
 // The grade of a timing error: ±0.5 compared in single precision, the finer bands after
 // widening to double.
 Grade gradeOf(float t);
+
+// Where the game stands, in the order a game passes through (the page beside this header,
+// phases.md, draws the moves between them). Read from the flags that run the game, never stored.
+enum class Phase {
+  StartScreen,  // choosing the stage; the start panel waits for the tap
+  ReadyDelay,   // tapped: the ready delay runs before the first countdown
+  Countdown,    // an attempt's countdown runs; the target takes the tap
+  Judged,       // the tap was judged; the pause before the next attempt runs
+  Result,       // the fifth attempt was judged: average, best and stars are shown
+  Lost,         // a countdown ran past -4 with no tap
+};
+const char* phaseName(Phase p);
 
 class GameScript : public platform::Behaviour {
  public:
@@ -40,6 +55,14 @@ class GameScript : public platform::Behaviour {
 
   void start() override;   // start-up, once, on the first frame
   void update() override;  // the per-frame step
+
+  // The game's phase. Slow motion is not one: it runs beside the phases, from a strong tap into
+  // the pause and often on into the next countdown (`isSlowDown`).
+  Phase phase() const;
+  // Past the start screen: the start tap has been made, and the stage can no longer change.
+  bool gameStarted() const { return phase() != Phase::StartScreen; }
+  // The result or the loss is on screen.
+  bool gameOver() const { return phase() == Phase::Result || phase() == Phase::Lost; }
 
   // Start tap and judgement.
   void gameStartEffects();
@@ -144,8 +167,19 @@ class GameScript : public platform::Behaviour {
   // could not be taken (a locked stage, either end), so the refusal sounds different.
   platform::ClipRef seStageRefused;
 
+  // The result screen's strip of the game's taps (none: not drawn).
+  TimingStrip* timingStrip = nullptr;
+  // The player's offset in force for this game, taken off every judged tap.
+  float timingOffset() const { return timingOffset_; }
+
  private:
   bool lastStepRefused_ = false;
+  float timingOffset_ = 0;
+  std::array<float, 5> tapTimeScales_{};  // the global time scale at each judged tap
+  bool historyKept_ = false;              // this game's attempts went to the history
+  void readTimingOffset();
+  // Adds the game's judged attempts to the history (saved with the next save) and shows them.
+  void keepAttempts(int judged);
   platform::ClipRef stepClip_;
   GAMESCRIPT_PRIVATE_TUNING(GAMESCRIPT_DECLARE)
   GAMESCRIPT_PRIVATE_STATE(GAMESCRIPT_DECLARE)

@@ -229,6 +229,15 @@ std::string walBreak(const std::string& log) {
   return {};
 }
 
+// Flushes a file's data to the disk, whoever wrote it: the kernel keeps one page cache per file.
+bool flushFile(const fs::path& p) {
+  const int fd = ::open(p.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool flushed = ::fdatasync(fd) == 0;
+  ::close(fd);
+  return flushed;
+}
+
 // True when some other process holds a lock on the database, as SQLite takes it for a write.
 bool lockedByAnother(const fs::path& p) {
   const int fd = ::open(p.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
@@ -332,6 +341,7 @@ struct SettingsStore::Database {
   sqlite3* handle = nullptr;
   Statement upsert;
   Statement erase;
+  mutable bool damagedOutsideSettings = false;
 
   Database() = default;
   Database(const Database&) = delete;
@@ -395,11 +405,18 @@ struct SettingsStore::Database {
 
   Check checkIntegrity() const {
     std::string answer;
-    if (const int rc = queryText("PRAGMA quick_check", answer); rc != SQLITE_OK) {
-      return failure(rc, "cannot be read");
+    const int rc = queryText("PRAGMA quick_check", answer);
+    if (rc == SQLITE_OK && answer == "ok") return {};
+    if (rc != SQLITE_OK && !meansDamage(rc)) return failure(rc, "cannot be read");
+    // Damage outside the settings (in a row log's table, say) must not cost the settings: those
+    // are read, and the log whose table is damaged starts afresh.
+    std::string settingsOnly;
+    if (queryText("PRAGMA quick_check(settings)", settingsOnly) == SQLITE_OK && settingsOnly == "ok") {
+      damagedOutsideSettings = true;
+      return {};
     }
-    if (answer != "ok") return {Verdict::Damaged, "fails its integrity check (" + answer + ")"};
-    return {};
+    if (rc != SQLITE_OK) return failure(rc, "cannot be read");
+    return {Verdict::Damaged, "fails its integrity check (" + answer + ")"};
   }
 
   Check checkLayout() const {
@@ -465,6 +482,11 @@ bool SettingsStore::open(const fs::path& folder) {
 
 void SettingsStore::close() {
   db_.reset();
+  for (auto& log : logs_) {
+    log->markSaved();
+    log->forgetSaved();
+  }
+  damageOutsideSettings_ = false;
   values_.clear();
   pending_.clear();
   folder_.clear();
@@ -502,6 +524,13 @@ std::string SettingsStore::getString(const std::string& key, const std::string& 
 
 bool SettingsStore::hasKey(const std::string& key) const { return values_.contains(key); }
 
+SettingsStore::Type SettingsStore::typeOf(const std::string& key) const {
+  auto it = values_.find(key);
+  if (it == values_.end()) return Type::None;
+  if (std::holds_alternative<std::int32_t>(it->second)) return Type::Int;
+  return std::holds_alternative<float>(it->second) ? Type::Float : Type::String;
+}
+
 void SettingsStore::setInt(const std::string& key, std::int32_t v) { assign(key, v); }
 
 void SettingsStore::setFloat(const std::string& key, float v) { assign(key, v); }
@@ -528,8 +557,9 @@ bool SettingsStore::save() {
     note(utf8(path_) + " was removed or replaced while in use; all settings will be written anew");
     db_.reset();
     for (const auto& entry : values_) pending_.insert(entry.first);
+    for (auto& log : logs_) log->pending_ = std::min(log->rows_.size(), log->capacity_);
   }
-  if (pending_.empty()) {
+  if (pending_.empty() && !logsPending()) {
     lastSaveFailed_ = lastingRefused_;
     return !lastSaveFailed_;
   }
@@ -539,7 +569,7 @@ bool SettingsStore::save() {
   } else if (!db_) {
     why = attach();
   }
-  if (why.empty() && !pending_.empty()) why = writePending();
+  if (why.empty() && (!pending_.empty() || logsPending())) why = writePending();
   if (why.empty() && makeLasting) {
     lastingRefused_ = !makeLasting();
     if (lastingRefused_) {
@@ -603,8 +633,36 @@ std::string SettingsStore::attach() {
          " could not be read were dropped: the values stored in it stand");
   }
   fileRead_ = true;
+  damageOutsideSettings_ = db->damagedOutsideSettings;
   db_ = std::move(db);
+  loadLogs();
   return {};
+}
+
+void SettingsStore::loadLogs() {
+  if (!db_) return;
+  if (damageOutsideSettings_)
+    note(utf8(path_) + " fails its integrity check outside the settings; the settings were read");
+  for (auto& log : logs_)
+    if (std::string line = log->load(db_->handle, damageOutsideSettings_); !line.empty())
+      note(utf8(path_) + ": " + line);
+}
+
+bool SettingsStore::logsPending() const {
+  return std::any_of(logs_.begin(), logs_.end(), [](const auto& log) { return log->pendingCount() > 0; });
+}
+
+RowLog& SettingsStore::rowLog(const std::string& table, std::vector<RowLog::Column> columns,
+                              std::size_t capacity) {
+  for (auto& log : logs_)
+    if (log->table() == table) return *log;
+  logs_.push_back(std::make_unique<RowLog>(table, std::move(columns), capacity));
+  RowLog& log = *logs_.back();
+  if (db_) {
+    if (std::string line = log.load(db_->handle, damageOutsideSettings_); !line.empty())
+      note(utf8(path_) + ": " + line);
+  }
+  return log;
 }
 
 SettingsStore::Check SettingsStore::openExisting(Database& db, ValueMap& stored) const {
@@ -776,7 +834,11 @@ std::string SettingsStore::createFresh(Database& db) const {
 SettingsStore::Check SettingsStore::configure(Database& db) const {
   std::string mode;
   int rc = db.queryText("PRAGMA journal_mode = WAL", mode);
-  if (rc == SQLITE_OK) rc = db.exec("PRAGMA synchronous = FULL");
+  // With the log, a commit need not flush it: every save is checkpointed at once, and the
+  // checkpoint flushes the log before it copies from it and the file after (writePending). The
+  // rollback journal has no such step after it, so there every commit flushes.
+  if (rc == SQLITE_OK)
+    rc = db.exec(mode == "wal" ? "PRAGMA synchronous = NORMAL" : "PRAGMA synchronous = FULL");
   if (rc != SQLITE_OK) return db.failure(rc, "cannot be set up");
   if (mode != "wal") {
     // Some file systems cannot share the WAL index; the rollback journal still keeps saves atomic.
@@ -818,18 +880,40 @@ std::string SettingsStore::writePending() {
       return why;
     }
   }
+  for (const auto& log : logs_) {
+    if (const int rc = log->writePending(db.handle); rc != SQLITE_OK) {
+      std::string why = "table " + log->table() + ": " + db.error();
+      db.rollback();
+      return why;
+    }
+  }
   if (db.exec("COMMIT") != SQLITE_OK) {
     std::string why = db.error();
     db.rollback();
     return why;
   }
-  pending_.clear();
-  // Moves the save from the log into the file itself, so that damage to the log can never take an
-  // acknowledged save with it. A failure leaves the save safe in the log; it is retried next time.
-  if (db.exec("PRAGMA wal_checkpoint(TRUNCATE)") != SQLITE_OK) {
-    note("moving the saved changes from the write-ahead log into " + utf8(path_) + " failed: " + db.error());
+  // Moves the save from the log into the file itself and flushes both, so that damage to the log
+  // can never take an acknowledged save with it. The log is not emptied: the next commit starts
+  // it over, which costs less than cutting it to nothing every time.
+  int logFrames = 0, copiedFrames = 0;
+  const int rc =
+      sqlite3_wal_checkpoint_v2(db.handle, "main", SQLITE_CHECKPOINT_PASSIVE, &logFrames, &copiedFrames);
+  std::string failure;
+  if (rc != SQLITE_OK || copiedFrames != logFrames) {
+    // Not all of it reached the file (another reader holds an older view, or the copy failed):
+    // the save stays in the log, which the commit did not flush, so it is flushed here; the
+    // next save's checkpoint moves it into the file. Committed, it is not written again even
+    // when the flush fails (logged rows would be doubled), but the save is not acknowledged.
+    const std::string why = rc != SQLITE_OK ? db.error() : "the log is in use by another reader";
+    if (flushFile(withSuffix(path_, "-wal"))) {
+      note("the saved changes stay in the write-ahead log of " + utf8(path_) + " for now: " + why);
+    } else {
+      failure = "the write-ahead log cannot be flushed (" + why + ")";
+    }
   }
-  return {};
+  pending_.clear();
+  for (auto& log : logs_) log->markSaved();
+  return failure;
 }
 
 void SettingsStore::note(const std::string& line) const {

@@ -11,6 +11,8 @@
 #include <variant>
 #include <vector>
 
+#include "platform/row_log.h"
+
 namespace platform {
 
 // Reads are answered from memory, so the game may call the getters every frame. Changes stay in
@@ -60,6 +62,9 @@ class SettingsStore {
   float getFloat(const std::string& key, float def) const;
   std::string getString(const std::string& key, const std::string& def) const;
   bool hasKey(const std::string& key) const;
+  // What a key holds: its type, or None when it is missing.
+  enum class Type { None, Int, Float, String };
+  Type typeOf(const std::string& key) const;
 
   // These change memory only; the key counts as pending until the next successful save().
   // Setting a key to the value (and type) it already holds changes nothing.
@@ -78,6 +83,11 @@ class SettingsStore {
   std::size_t pendingCount() const;
   std::vector<std::string> keys() const;      // sorted
   const std::filesystem::path& path() const;  // folder/"settings.db", empty before open()
+
+  // The row log kept in `table` of the same file, saved with the settings in one transaction;
+  // made and loaded on first call, the same log afterwards (its columns and capacity as first
+  // given). Its rows are those of the open file; close() forgets them as it forgets the settings.
+  RowLog& rowLog(const std::string& table, std::vector<RowLog::Column> columns, std::size_t capacity);
 
  private:
   using Value = std::variant<std::int32_t, float, std::string>;
@@ -114,6 +124,12 @@ class SettingsStore {
   bool fileRead_ = false;                    // the file's values have been loaded since open()
   bool lastSaveFailed_ = false;
   bool lastingRefused_ = false;  // the last makeLasting answered false
+  std::vector<std::unique_ptr<RowLog>> logs_;
+  // The file failed its check somewhere other than the settings table: the settings were read,
+  // and each log checks its own table when it loads.
+  bool damageOutsideSettings_ = false;
+  void loadLogs();
+  bool logsPending() const;
 };
 
 }  // namespace platform

@@ -198,6 +198,7 @@ void WindowFace::syncSize() {
 }
 
 bool WindowFace::pumpEvents(bool deliverPointer) {
+  window_->settle();
   SDL_Event e;
   while (SDL_PollEvent(&e)) {
     const double readAt = clock_.now();
@@ -286,7 +287,8 @@ void WindowFace::render(float dt) {
     Engine* e = engine_;
     frame.overlays = [this, e, w = frame.viewport.w, h = frame.viewport.h](UiPen& pen) {
       const HouseBanner& banner = e->banner();
-      if (banner.visible()) BannerStrip::draw(pen, w, h, banner.width, banner.height, banner.line);
+      if (banner.visible())
+        BannerStrip::draw(pen, w, h, banner.width, banner.height, banner.line, banner.mark);
       shareNotice_.draw(pen, w, h);
       advert_.draw(pen, w, h);
     };
