@@ -33,3 +33,22 @@ target_link_options(brakkon PRIVATE
   ${web_preload})
 set_property(TARGET brakkon APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/web/shell.html
                                                          ${CMAKE_SOURCE_DIR}/web/page.js)
+
+# The icons, drawn by our icon program run under node, at the sizes the manifest names.
+add_executable(brakkon_web_icon tools/icon/brakkon_icon.cpp)
+target_include_directories(brakkon_web_icon SYSTEM PRIVATE ${STB_INCLUDE_DIR})
+target_link_options(brakkon_web_icon PRIVATE -sENVIRONMENT=node -sNODERAWFS=1 -sSINGLE_FILE=1 -sEXIT_RUNTIME=1)
+set(web_icon_files ${BRAKKON_SITE_DIR}/icons/192x192/apps/com.brakkon.Brakkon.png
+                   ${BRAKKON_SITE_DIR}/icons/512x512/apps/com.brakkon.Brakkon.png)
+add_custom_command(OUTPUT ${web_icon_files}
+                   COMMAND node $<TARGET_FILE:brakkon_web_icon> ${BRAKKON_SITE_DIR}/icons com.brakkon.Brakkon 192 512
+                   DEPENDS brakkon_web_icon
+                   COMMENT "Drawing the site's icons")
+
+# The manifest, then the service worker that caches this version of every file of the site.
+add_custom_target(brakkon_site ALL
+  COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/web/manifest.webmanifest ${BRAKKON_SITE_DIR}/
+  COMMAND node ${CMAKE_SOURCE_DIR}/web/finish_site.mjs ${CMAKE_SOURCE_DIR}/web/sw.js.in ${BRAKKON_SITE_DIR}
+  DEPENDS brakkon ${web_icon_files} ${CMAKE_SOURCE_DIR}/web/manifest.webmanifest ${CMAKE_SOURCE_DIR}/web/sw.js.in
+          ${CMAKE_SOURCE_DIR}/web/finish_site.mjs
+  COMMENT "Finishing the site in ${BRAKKON_SITE_DIR}")

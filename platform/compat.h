@@ -43,13 +43,21 @@ To bit_cast(const From& from) noexcept {
 std::from_chars_result floatingFromChars(const char* first, const char* last, float& out);
 std::from_chars_result floatingFromChars(const char* first, const char* last, double& out);
 
+// std::to_chars for a float in its shortest form that reads back as the same float: plain or
+// scientific, whichever is shorter (plain on a tie), as the library writes it. Always built.
+std::to_chars_result floatToChars(char* first, char* last, float value);
+
 using std::from_chars;
+using std::to_chars;
 #if !defined(__cpp_lib_to_chars)
 inline std::from_chars_result from_chars(const char* first, const char* last, float& out) {
   return floatingFromChars(first, last, out);
 }
 inline std::from_chars_result from_chars(const char* first, const char* last, double& out) {
   return floatingFromChars(first, last, out);
+}
+inline std::to_chars_result to_chars(char* first, char* last, float value) {
+  return floatToChars(first, last, value);
 }
 #endif
 

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <limits>
 #include <string>
+#include <utility>
 #include <version>
 
 namespace {
@@ -91,6 +92,52 @@ TEST(Compat, FloatsAndDoublesAreReadAsTheLibraryReadsThem) {
   auto r = compat::floatingFromChars("1e39", "1e39" + 4, f);
   EXPECT_EQ(r.ec, std::errc::result_out_of_range);
   EXPECT_EQ(f, 7.f);
+}
+
+// Floats written in their shortest form exactly as the library writes them, where it can; and
+// always in a form that reads back as the same float.
+TEST(Compat, FloatsAreWrittenShortestAsTheLibraryWritesThem) {
+  auto ours = [](float v) {
+    char text[64];
+    const auto r = compat::floatToChars(text, text + sizeof text, v);
+    EXPECT_EQ(r.ec, std::errc());
+    return std::string(text, r.ptr);
+  };
+  const std::pair<float, const char*> cases[] = {
+      {0.f, "0"},
+      {-0.f, "-0"},
+      {1.f, "1"},
+      {0.1f, "0.1"},
+      {-2.5f, "-2.5"},
+      {100.f, "100"},
+      {1e10f, "1e+10"},
+      {123456.f, "123456"},
+      {1234567.f, "1234567"},
+      {0.0001f, "1e-04"},
+      {0.001f, "0.001"},
+      {3.4028235e38f, "3.4028235e+38"},
+      {1e-45f, "1e-45"},
+      {16777216.f, "16777216"},
+      {0.33333334f, "0.33333334"},
+  };
+  for (auto [value, text] : cases) EXPECT_EQ(ours(value), text) << text;
+  EXPECT_EQ(ours(std::numeric_limits<float>::infinity()), "inf");
+  char tiny[2];
+  EXPECT_EQ(compat::floatToChars(tiny, tiny + 2, 0.125f).ec, std::errc::value_too_large);
+  // A spread of floats over every exponent: each reads back exactly (and matches the library).
+  std::uint32_t bits = 12345;
+  for (int i = 0; i < 20000; ++i) {
+    bits = bits * 1664525u + 1013904223u;
+    const float v = compat::bit_cast<float>(bits);
+    if (!std::isfinite(v)) continue;
+    const std::string text = ours(v);
+    EXPECT_EQ(std::strtof(text.c_str(), nullptr), v) << text;
+#if defined(__cpp_lib_to_chars)
+    char lib[64];
+    const auto r = std::to_chars(lib, lib + sizeof lib, v);
+    ASSERT_EQ(text, std::string(lib, r.ptr));
+#endif
+  }
 }
 
 TEST(Compat, BitCastKeepsEveryBit) {
