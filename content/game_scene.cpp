@@ -21,6 +21,7 @@
 #include "game/game_script.h"
 #include "game/key_play.h"
 #include "game/save_warning.h"
+#include "game/scene_references.h"
 #include "platform/animation.h"
 #include "platform/audio.h"
 #include "platform/camera.h"
@@ -794,6 +795,8 @@ void planGameScene(Scene&, platform::SceneBuildPlan& plan) {
               for (int k = 0; k < 5; ++k) view->impacts[static_cast<std::size_t>(k)] = sounds::impact(k);
               view->lost = sounds::gameLost();
               buildKeyPlay(s, *p->g);
+              for (const std::string& field : game::unwiredReferences(*p->g))
+                s.engine().log("game scene: the controller's " + field + " points at nothing");
             },
             1, {pictures});
   plan.step(
