@@ -630,13 +630,23 @@ void buildLoading(const Ui& ui, GameObject* canvas, game::GameScript& g) {
 
 // Top right, beside the star count and above everything else, on every screen: the player must
 // know when a cleared game will not be kept.
+// A second copy of the game on the same progress says why it saves nothing in the same place; saved
+// progress found damaged or cut short is told just below.
 void buildSaveWarning(const Ui& ui, GameObject* canvas) {
-  GameObject* strip =
-      &ui.panel(canvas, "saveWarningPanel", {200, 912}, {620, 68}, {0, 0, 0, 0.6f})->gameObject();
-  ui.words(strip, "saveWarningText", {0, 0}, {600, 60}, "PROGRESS CANNOT BE SAVED",
-           "進行状況を保存できません", 34, {1, 0.5f, 0.4f, 1});
-  strip->setActive(false);
-  ui.s.createObject("SaveWarning")->addComponent<game::SaveWarning>()->warningObject = strip;
+  const Color warm{1, 0.5f, 0.4f, 1};
+  auto strip = [&](const char* name, Vec2 at, const char* english, const char* japanese) {
+    GameObject* go = &ui.panel(canvas, name, at, {620, 68}, {0, 0, 0, 0.6f})->gameObject();
+    ui.words(go, std::string(name) + "Text", {0, 0}, {600, 60}, english, japanese, 30, warm);
+    go->setActive(false);
+    return go;
+  };
+  auto* warning = ui.s.createObject("SaveWarning")->addComponent<game::SaveWarning>();
+  warning->warningObject =
+      strip("saveWarningPanel", {200, 912}, "PROGRESS CANNOT BE SAVED", "進行状況を保存できません");
+  warning->otherCopyObject = strip("otherCopyPanel", {200, 912}, "ANOTHER COPY IS OPEN: NOT SAVED",
+                                   "別のゲームが起動中：保存されません");
+  warning->progressLostObject =
+      strip("progressLostPanel", {200, 840}, "RECENT PROGRESS WAS LOST", "最近の進行状況が失われました");
 }
 
 // The keyboard and the pad: which button each window's tap and close keys press (the tip's OK

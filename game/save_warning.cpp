@@ -6,13 +6,26 @@
 
 namespace game {
 
+namespace {
+void showWhen(platform::GameObject* go, bool shown) {
+  if (go && go->activeSelf() != shown) show(go, shown);
+}
+}  // namespace
+
 void SaveWarning::start() { update(); }
 
 void SaveWarning::update() {
-  const bool failing = engine().store().savesFailing();
-  if (warningObject && warningObject->activeSelf() != failing) show(warningObject, failing);
+  const platform::SettingsStore& store = engine().store();
+  const bool otherCopy = store.heldByAnotherCopy();
+  showWhen(otherCopyObject, otherCopy);
+  showWhen(warningObject, store.savesFailing() && !(otherCopy && otherCopyObject));
+  showWhen(progressLostObject, store.progressLost());
 }
 
-void SaveWarning::inspect(platform::Fields& f) const { f.add("warningObject", warningObject); }
+void SaveWarning::inspect(platform::Fields& f) const {
+  f.add("warningObject", warningObject);
+  f.add("otherCopyObject", otherCopyObject);
+  f.add("progressLostObject", progressLostObject);
+}
 
 }  // namespace game

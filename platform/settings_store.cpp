@@ -66,7 +66,9 @@ constexpr const char* kLockName = "settings.lock";
 constexpr const char* kSavesName = "settings.saves";
 // A row of the settings table that is not a setting: how many saves the file has committed. Its key
 // cannot be typed as a setting's (it begins with a control character), and it is never listed.
-constexpr const char* kSaveCountKey = "\x1f" "saves";
+constexpr const char* kSaveCountKey =
+    "\x1f"
+    "saves";
 
 // Compared verbatim with the stored table definition, so keep it byte for byte stable.
 constexpr const char* kCreateTable =
@@ -272,7 +274,8 @@ std::optional<std::int32_t> readSaveCount(const fs::path& p) {
   const std::string text = readPrefix(p, 32);
   std::int32_t n = 0;
   std::size_t i = 0;
-  for (; i < text.size() && text[i] >= '0' && text[i] <= '9' && n < 100000000; ++i) n = n * 10 + (text[i] - '0');
+  for (; i < text.size() && text[i] >= '0' && text[i] <= '9' && n < 100000000; ++i)
+    n = n * 10 + (text[i] - '0');
   if (i == 0 || (i < text.size() && text[i] != '\n')) return std::nullopt;
   return n;
 }
@@ -778,7 +781,8 @@ void SettingsStore::readWithoutWriting() {
   }
   adoptStored(stored);
   readOnly_ = !otherCopy_;
-  if (readOnly_) note("read the progress saved in " + utf8(path_) + "; it cannot be written, so nothing is saved");
+  if (readOnly_)
+    note("read the progress saved in " + utf8(path_) + "; it cannot be written, so nothing is saved");
 }
 
 SettingsStore::Check SettingsStore::readInPlace(ValueMap& stored, std::int32_t& saves) const {
@@ -958,7 +962,8 @@ void SettingsStore::checkAcknowledgedSaves(std::int32_t fileSaves) {
   if (sizeOf(wal) > 0) {
     const fs::path aside = unusedAsideName(path_);
     if (!aside.empty()) fs::copy_file(wal, withSuffix(aside, "-wal"), ec);
-    where = aside.empty() || ec ? "it could not be copied aside" : "copied aside to " + utf8(withSuffix(aside, "-wal"));
+    where = aside.empty() || ec ? "it could not be copied aside"
+                                : "copied aside to " + utf8(withSuffix(aside, "-wal"));
   }
   note("the write-ahead log " + utf8(wal) + " has lost acknowledged saves: " + std::to_string(fileSaves) +
        " of " + std::to_string(*acknowledged) + " are in the file, the " +
@@ -1071,7 +1076,8 @@ std::string SettingsStore::writePending() {
     }
   }
   // The file counts its saves in the same transaction, so it always knows how many it holds.
-  const std::int32_t saves = fileSaves_ < std::numeric_limits<std::int32_t>::max() ? fileSaves_ + 1 : fileSaves_;
+  const std::int32_t saves =
+      fileSaves_ < std::numeric_limits<std::int32_t>::max() ? fileSaves_ + 1 : fileSaves_;
   if (db.writeValue(kSaveCountKey, saves) != SQLITE_DONE || db.exec("COMMIT") != SQLITE_OK) {
     std::string why = db.error();
     db.rollback();

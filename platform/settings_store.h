@@ -143,12 +143,12 @@ class SettingsStore {
   std::unique_ptr<Database> db_;             // null while no file is attached
   bool fileRead_ = false;                    // the file's values have been loaded since open()
   bool lastSaveFailed_ = false;
-  int lockFd_ = -1;            // folder/"settings.lock", held while open
-  bool otherCopy_ = false;     // another process holds the folder
-  bool readOnly_ = false;      // read, but not attached for writing
-  bool progressLost_ = false;  // saved progress was found lost
-  bool checkpointOwed_ = false;      // the last save stayed in the write-ahead log
-  std::int32_t fileSaves_ = 0;       // saves the attached file has acknowledged, ever
+  int lockFd_ = -1;              // folder/"settings.lock", held while open
+  bool otherCopy_ = false;       // another process holds the folder
+  bool readOnly_ = false;        // read, but not attached for writing
+  bool progressLost_ = false;    // saved progress was found lost
+  bool checkpointOwed_ = false;  // the last save stayed in the write-ahead log
+  std::int32_t fileSaves_ = 0;   // saves the attached file has acknowledged, ever
 };
 
 }  // namespace platform

@@ -365,9 +365,10 @@ TEST_F(StoreTrial, ASaveLeftInTheLogIsRetriedAndALogCutShortOfAcknowledgedSavesI
       store.setInt("Save" + std::to_string(i), i);
       ASSERT_TRUE(store.save());
     }
-    EXPECT_EQ(std::count_if(log_.begin(), log_.end(),
-                            [](const std::string& l) { return l.find("retried at the next save") != l.npos; }),
-              1)
+    EXPECT_EQ(
+        std::count_if(log_.begin(), log_.end(),
+                      [](const std::string& l) { return l.find("retried at the next save") != l.npos; }),
+        1)
         << ::testing::PrintToString(log_);
     const std::string log = readBytes(withSuffix(db(), "-wal"));
     const std::size_t frame = kFrameHeader + 4096;
@@ -377,7 +378,8 @@ TEST_F(StoreTrial, ASaveLeftInTheLogIsRetriedAndALogCutShortOfAcknowledgedSavesI
       fs::create_directories(copy);
       fs::copy_file(db(), copy / "settings.db");
       fs::copy_file(folder_ / "settings.saves", copy / "settings.saves");
-      writeBytes(copy / "settings.db-wal", copy == cut ? log.substr(0, kLogHeader + frames / 2 * frame) : log);
+      writeBytes(copy / "settings.db-wal",
+                 copy == cut ? log.substr(0, kLogHeader + frames / 2 * frame) : log);
     }
     reader.run("COMMIT");
   }
@@ -488,9 +490,9 @@ TEST_F(StoreTrial, AStoreThatCanOnlyBeReadShowsWhatItHoldsAndRefusesOnlySaving) 
   const bool immutable = ImmutableFolder::supported(temp_.path());
   const struct {
     const char* name;
-    bool logged;    // a save still in the log, with its index file
-    bool indexGone; // ... and without the index file, which cannot be made in the folder
-    bool asUser;    // else root in a folder nothing can change
+    bool logged;     // a save still in the log, with its index file
+    bool indexGone;  // ... and without the index file, which cannot be made in the folder
+    bool asUser;     // else root in a folder nothing can change
     const char* readOnlyFile;
   } cases[] = {
       {"read-only folder", false, false, false, nullptr},
@@ -524,8 +526,7 @@ TEST_F(StoreTrial, AStoreThatCanOnlyBeReadShowsWhatItHoldsAndRefusesOnlySaving) 
       EXPECT_EQ(folderContents(folder_), before);
       EXPECT_TRUE(logHas("cannot be written")) << ::testing::PrintToString(log_);
       // A failure seen in a child process shows only through what it writes to standard error.
-      if (::testing::Test::HasFailure())
-        std::fprintf(stderr, "%s\n", ::testing::PrintToString(log_).c_str());
+      if (::testing::Test::HasFailure()) std::fprintf(stderr, "%s\n", ::testing::PrintToString(log_).c_str());
     };
     if (c.asUser) {
       asOrdinaryUser(folder_, trial, withSuffix(db(), c.readOnlyFile));
