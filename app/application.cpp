@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "content/content.h"
+#include "platform/app_settings.h"
 
 namespace app {
 

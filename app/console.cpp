@@ -8,9 +8,14 @@
 #include <vector>
 
 #include "platform/camera.h"
+#include "platform/event_log.h"
 #include "platform/fields.h"
 #include "platform/game_object.h"
+#include "platform/game_time.h"
+#include "platform/input.h"
 #include "platform/scene.h"
+#include "platform/services.h"
+#include "platform/settings_store.h"
 #include "platform/text_trim.h"
 #include "platform/ui.h"
 

@@ -10,7 +10,10 @@
 #include "app/application.h"
 #include "game/game_script.h"
 #include "game/safe_ui.h"
+#include "platform/game_time.h"
+#include "platform/input.h"
 #include "platform/scene.h"
+#include "platform/settings_store.h"
 #include "platform/ui.h"
 
 namespace app {
@@ -39,9 +42,10 @@ class DemoPlayer {
                  ? "gameStartHanteiPanelsyokai"
                  : "gameStartHanteiPanel");
     tapAt(panel);
-    if (!runUntil([&] { return g->gameReadyFlag; }, 10.0)) return fail("the ready delay never ended");
+    if (!runUntil([&] { return g->phase() > game::Phase::ReadyDelay; }, 10.0))
+      return fail("the ready delay never ended");
     std::normal_distribution<float> aim(0.f, 0.06f);
-    for (int attempt = 0; attempt < 5 && !g->gameClearFlag; ++attempt) {
+    for (int attempt = 0; attempt < 5 && !g->gameOver(); ++attempt) {
       float want = std::clamp(aim(rng_), -0.9f, 0.9f);
       // Wait for the frame in which the countdown passes the moment the player reacts at, then
       // press at that moment inside the frame: the tap is judged when it was made.
@@ -49,7 +53,7 @@ class DemoPlayer {
         const float scale = app_.engine().time().timeScale();
         return static_cast<float>(app_.frameTime() * scale) * g->TimeSpeed;
       };
-      if (!runUntil([&] { return g->totalTime - stepAhead() <= want || g->gameClearFlag; }, 33.0))
+      if (!runUntil([&] { return g->totalTime - stepAhead() <= want || g->gameOver(); }, 33.0))
         return fail("the countdown never reached the tap");
       const double rate = static_cast<double>(g->TimeSpeed) * app_.engine().time().timeScale();
       const double offset = rate > 0 ? std::clamp((g->totalTime - want) / rate, 0.0, app_.frameTime()) : 0.0;
@@ -57,10 +61,10 @@ class DemoPlayer {
       if (g->StageCount != attempt + 1) return fail("a tap was not judged");
       out_ << "attempt " << attempt + 1 << ": " << (g->totalTime >= 0 ? "+" : "") << game::f5(g->totalTime)
            << " " << game::gradeName(game::gradeOf(g->totalTime)) << "\n";
-      if (!runUntil([&] { return g->rendaBoushi == 0 || g->gameClearFlag; }, 33.0))
+      if (!runUntil([&] { return g->phase() != game::Phase::Judged; }, 33.0))
         return fail("the next attempt never began");
     }
-    if (!g->gameClearFlag) return fail("the game did not end");
+    if (!g->gameOver()) return fail("the game did not end");
     return report(*g) ? 0 : 1;
   }
 

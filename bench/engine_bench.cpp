@@ -12,6 +12,8 @@
 #include "platform/behaviour.h"
 #include "platform/engine.h"
 #include "platform/game_object.h"
+#include "platform/game_time.h"
+#include "platform/registries.h"
 #include "platform/scene.h"
 
 namespace {

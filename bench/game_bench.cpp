@@ -11,6 +11,7 @@
 #include "game/game_script.h"
 #include "platform/engine.h"
 #include "platform/scene.h"
+#include "platform/settings_store.h"
 
 namespace {
 

@@ -35,6 +35,8 @@
 #include "content/demo_scene.h"
 #include "game/game_script.h"
 #include "platform/engine.h"
+#include "platform/scene.h"
+#include "platform/settings_store.h"
 #include "platform/window/game_window.h"
 #include "platform/window/gl_renderer.h"
 #include "platform/window/window_face.h"

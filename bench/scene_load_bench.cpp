@@ -17,6 +17,7 @@
 #include "game/game_script.h"
 #include "platform/engine.h"
 #include "platform/scene.h"
+#include "platform/settings_store.h"
 
 namespace {
 

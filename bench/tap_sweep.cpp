@@ -22,7 +22,9 @@
 
 #include "app/application.h"
 #include "game/game_script.h"
+#include "platform/input.h"
 #include "platform/scene.h"
+#include "platform/settings_store.h"
 
 namespace {
 

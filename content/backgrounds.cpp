@@ -9,6 +9,8 @@
 #include "platform/engine.h"
 #include "platform/mesh_renderer.h"
 #include "platform/physics.h"
+#include "platform/registries.h"
+#include "platform/scene.h"
 #include "props/scene_props.h"
 #include "stages/stage_range.h"
 

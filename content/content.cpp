@@ -8,6 +8,8 @@
 #include "content/house_video.h"
 #include "content/load_scene.h"
 #include "platform/engine.h"
+#include "platform/registries.h"
+#include "scenes/language_scripts.h"
 
 namespace content {
 
@@ -18,8 +20,9 @@ void registerAll(platform::Engine& engine) {
   registerLoadScene(engine);
   registerGameScene(engine);
   registerEndingScenes(engine);
-  engine.video().reel = houseVideoReel();
-  engine.banner().line = houseBannerLine();
+  engine.video().reel = houseVideoReel(scenes::systemIsJapanese(engine));
+  engine.banner().line = houseBannerLine(scenes::systemIsJapanese(engine));
+  engine.banner().mark = scenes::systemIsJapanese(engine) ? "広告" : "AD";
   // Launches and every reload after a game pass through the loading scene to the game scene.
   engine.scenes().makeFirst("LoadScene");
 }

@@ -10,6 +10,8 @@
 #include "platform/fields.h"
 #include "platform/mesh_renderer.h"
 #include "platform/physics.h"
+#include "platform/registries.h"
+#include "platform/scene.h"
 #include "platform/ui.h"
 #include "props/scene_props.h"
 

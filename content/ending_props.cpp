@@ -7,6 +7,7 @@
 #include "platform/engine.h"
 #include "platform/mesh_renderer.h"
 #include "platform/physics.h"
+#include "platform/scene.h"
 #include "props/scene_props.h"
 
 namespace content {

@@ -16,6 +16,8 @@
 #include "platform/camera.h"
 #include "platform/engine.h"
 #include "platform/mesh_renderer.h"
+#include "platform/registries.h"
+#include "platform/scene.h"
 #include "platform/scene_build_plan.h"
 #include "platform/ui.h"
 #include "scenes/ending_script.h"
@@ -71,7 +73,7 @@ struct EndingLook {
 const std::array<EndingLook, 3> kEndings = {{
     {"endroll",
      1,
-     "One hundred stages cleared",
+     "Stage 100 reached",
      {1, 12, 25, 38, 52, 75, 100},
      1,
      {0.95f, 0.3f, 0.25f, 1},
@@ -81,7 +83,7 @@ const std::array<EndingLook, 3> kEndings = {{
      true},
     {"endroll2",
      2,
-     "Two hundred stages cleared",
+     "Stage 200 reached",
      {105, 118, 133, 147, 161, 184, 200},
      -1,
      {0.2f, 0.45f, 0.95f, 1},
@@ -91,7 +93,7 @@ const std::array<EndingLook, 3> kEndings = {{
      false},
     {"endroll3",
      3,
-     "The last punch: all three hundred",
+     "Stage 300 reached: the last stage",
      {203, 222, 241, 256, 270, 288, 300},
      1,
      {1, 0.8f, 0.15f, 1},
@@ -133,11 +135,11 @@ const std::vector<CreditGroup>& creditGroups() {
 const char* japaneseTitle(int ending) {
   switch (ending) {
     case 1:
-      return "100ステージ制覇";
+      return "ステージ100到達";
     case 2:
-      return "200ステージ制覇";
+      return "ステージ200到達";
     default:
-      return "最後のパンチ：300ステージすべて";
+      return "最後のステージ300に到達";
   }
 }
 

@@ -14,6 +14,8 @@
 #include "platform/engine.h"
 #include "platform/mesh_renderer.h"
 #include "platform/physics.h"
+#include "platform/registries.h"
+#include "platform/scene.h"
 
 namespace content {
 

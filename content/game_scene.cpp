@@ -27,6 +27,7 @@
 #include "platform/mesh_renderer.h"
 #include "platform/physics.h"
 #include "platform/physics_system.h"
+#include "platform/registries.h"
 #include "platform/scene.h"
 #include "platform/scene_build_plan.h"
 #include "platform/ui.h"

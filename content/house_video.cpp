@@ -34,6 +34,18 @@ float phase(double t, double from, double length) {
 }
 Color faded(Color c, float alpha) { return {c.r, c.g, c.b, c.a * alpha}; }
 
+// The film's words in the player's language.
+struct Words {
+  const char* grade;
+  const char* stages;
+  const char* punchLine;
+  const char* play;
+  float gradeSize, stagesSize, punchLineSize, playSize;
+};
+constexpr Words kEnglish{"FANTASTIC!!", "300 STAGES", "ONE PERFECT PUNCH", "PLAY NOW", 125, 120, 72, 84};
+constexpr Words kJapanese{
+    "ファンタスティック！！", "全300ステージ", "ゼロで決める、会心の一撃", "今すぐプレイ", 72, 110, 66, 76};
+
 void street(ReelPainter& p, double t) {
   p.rect({-540, 0, 1080, 960}, {0.45f, 0.68f, 0.92f, 1});
   p.rect({-540, 300, 1080, 660}, {0.36f, 0.58f, 0.88f, 1});
@@ -86,13 +98,14 @@ void countdown(ReelPainter& p, double t) {
   }
 }
 
-void punch(ReelPainter& p, double t) {
-  if (t < kPunchAt) return;
+void punch(ReelPainter& p, double t, const Words& w) {
+  // Gone under the end card, which covers the whole picture once it is in.
+  if (t < kPunchAt || t >= 3.9) return;
   const float f = phase(t, kPunchAt, 0.35);
   const float fade = 1 - phase(t, kPunchAt + 0.4, 0.6);
   if (fade > 0) p.image(around(0, -60, 250 + 700 * f, 250 + 700 * f), sprites::burst(), faded(kGold, fade));
   const float pop = 0.6f + 0.4f * phase(t, kPunchAt, 0.2);
-  p.text("FANTASTIC!!", around(0, 450, 1000, 200), 125 * pop, TextAlign::Center, kGold, true);
+  p.text(w.grade, around(0, 450, 1000, 200), w.gradeSize * pop, TextAlign::Center, kGold, true);
   p.text("+0.00012", around(0, -420, 900, 160), 120, TextAlign::Center, kWhite, true);
 }
 
@@ -106,31 +119,32 @@ void stars(ReelPainter& p, double t) {
 }
 
 // The last second and a half: three stage cards and the call to play.
-void finale(ReelPainter& p, double t) {
+void finale(ReelPainter& p, double t, const Words& w) {
   const float in = phase(t, 3.5, 0.4);
   if (in <= 0) return;
-  p.rect({-540, -960, 1080, 1920}, {0.03f, 0.04f, 0.1f, 0.92f * in});
+  p.rect({-540, -960, 1080, 1920}, {0.03f, 0.04f, 0.1f, in});
   const int places[] = {1, 37, 78};
   for (int k = 0; k < 3; ++k) {
     const float x = -330 + 330 * static_cast<float>(k) + (1 - in) * 600;
     p.rect(around(x, 60, 300, 520), faded(kWhite, in));
     p.image(around(x, 60, 280, 500), sprites::preview(places[k]), faded(kWhite, in));
   }
-  p.text("300 STAGES", around(0, 450, 1000, 160), 120, TextAlign::Center, faded(kGold, in), true);
-  p.text("ONE PERFECT PUNCH", around(0, -300, 1000, 100), 72, TextAlign::Center, faded(kWhite, in), true);
+  p.text(w.stages, around(0, 450, 1000, 160), w.stagesSize, TextAlign::Center, faded(kGold, in), true);
+  p.text(w.punchLine, around(0, -300, 1000, 100), w.punchLineSize, TextAlign::Center, faded(kWhite, in),
+         true);
   const float pulse = 1 + 0.05f * static_cast<float>(std::sin(t * 9));
   p.rect(around(0, -500, 560 * pulse, 150 * pulse), faded(kGold, in));
-  p.text("PLAY NOW", around(0, -500, 560, 150), 84 * pulse, TextAlign::Center, {0.08f, 0.06f, 0.2f, in},
+  p.text(w.play, around(0, -500, 560, 150), w.playSize * pulse, TextAlign::Center, {0.08f, 0.06f, 0.2f, in},
          true);
 }
 
-void paint(ReelPainter& p, double t) {
+void paint(ReelPainter& p, double t, const Words& w) {
   street(p, t);
   enemy(p, t);
   countdown(p, t);
-  punch(p, t);
+  punch(p, t, w);
   stars(p, t);
-  finale(p, t);
+  finale(p, t, w);
   const float drop = 1 - phase(t, 0, 0.4);
   p.text("BRAKKON", around(0, 670 + 300 * drop, 1000, 200), 160, TextAlign::Center, kGold, true);
 }
@@ -173,8 +187,23 @@ platform::ClipRef soundtrack() {
 
 }  // namespace
 
-platform::HouseVideoReel houseVideoReel() { return {paint, soundtrack}; }
+platform::HouseVideoReel houseVideoReel(bool japanese) {
+  platform::HouseVideoReel reel;
+  const Words& w = japanese ? kJapanese : kEnglish;
+  reel.paint = [&w](ReelPainter& p, double t) { paint(p, t, w); };
+  reel.soundtrack = soundtrack;
+  if (japanese) {
+    reel.adBadge = "広告";
+    reel.skip = "スキップ";
+    reel.skipIn = [](int seconds) { return "あと" + std::to_string(seconds) + "秒"; };
+    reel.secondsLeft = [](int seconds) { return std::to_string(seconds) + "秒"; };
+  }
+  return reel;
+}
 
-const char* houseBannerLine() { return "BRAKKON \xC2\xB7 300 stages \xC2\xB7 hit zero"; }
+const char* houseBannerLine(bool japanese) {
+  return japanese ? "BRAKKON \xC2\xB7 全300ステージ \xC2\xB7 ゼロで打て！"
+                  : "BRAKKON \xC2\xB7 300 stages \xC2\xB7 hit zero";
+}
 
 }  // namespace content

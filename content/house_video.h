@@ -8,8 +8,9 @@
 
 namespace content {
 
-platform::HouseVideoReel houseVideoReel();
+// The film and its words in Japanese or English.
+platform::HouseVideoReel houseVideoReel(bool japanese);
 // The line the house banner shows.
-const char* houseBannerLine();
+const char* houseBannerLine(bool japanese);
 
 }  // namespace content

@@ -4,6 +4,7 @@
 #include "platform/engine.h"
 #include "platform/fields.h"
 #include "platform/game_object.h"
+#include "platform/game_time.h"
 #include "platform/ui.h"
 
 namespace content {
@@ -11,7 +12,8 @@ namespace content {
 void JudgedTapView::update() {
   if (!game) return;
   const double now = engine().time().unscaledTime();
-  const bool tapped = game->rendaBoushi != 0;
+  const game::Phase phase = game->phase();
+  const bool tapped = phase == game::Phase::Judged || phase == game::Phase::Result;
   if (tapped && !tapped_ && audio) {
     // The same strengths as the hit effects: misses, good, great, amazing, fantastic.
     int strength = 0;
@@ -39,7 +41,7 @@ void JudgedTapView::update() {
   const bool defeated = game->defeatTextObject && game->defeatTextObject->activeSelf();
   if (defeated && !defeated_ && audio && lost) audio->playOneShot(lost);
   defeated_ = defeated;
-  const bool judged = game->rendaBoushi != 0 || game->gameClearFlag;
+  const bool judged = tapped || phase == game::Phase::Lost;
   if (judged && !judged_) judgedAt_ = now;
   judged_ = judged;
   if (face && face->activeSelf() == judged) face->setActive(!judged);

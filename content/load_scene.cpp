@@ -6,6 +6,8 @@
 #include "content/sprites.h"
 #include "platform/camera.h"
 #include "platform/engine.h"
+#include "platform/registries.h"
+#include "platform/scene.h"
 #include "platform/ui.h"
 #include "scenes/loading_script.h"
 

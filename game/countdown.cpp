@@ -6,7 +6,10 @@
 #include "platform/animation.h"
 #include "platform/audio.h"
 #include "platform/camera.h"
+#include "platform/device.h"
 #include "platform/engine.h"
+#include "platform/game_time.h"
+#include "platform/input.h"
 #include "progress/records.h"
 
 namespace game {
@@ -24,7 +27,7 @@ void GameScript::update() {
     restartTimeCont -= dt;
     if (restartTimeCont <= 0) gameRestart();
   }
-  if (!gameClearFlag) {
+  if (!gameOver()) {
     const float t = totalTime;
     if (t <= -1) {
       disable(UIobjCount[0]);
@@ -107,6 +110,9 @@ void GameScript::gameStartEffects() {
   gameStartFlag = true;
   hide(readyTextObject);
   hide(readyTextObject2);
+  // The start screen goes with the tap, not after the ready delay: its buttons would open
+  // windows over the countdown, and its panels would sit under the caption.
+  hide(startUIObjectAll);
   show(startTextObject);
   if (audioSource) audioSource->playOneShot(se_gong);
 }

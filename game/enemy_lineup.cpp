@@ -4,6 +4,7 @@
 #include "game/safe_ui.h"
 #include "platform/animation.h"
 #include "platform/engine.h"
+#include "platform/scene.h"
 #include "progress/saved_keys.h"
 
 namespace game {

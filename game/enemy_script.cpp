@@ -5,6 +5,7 @@
 #include "platform/camera.h"
 #include "platform/engine.h"
 #include "platform/fields.h"
+#include "platform/input.h"
 #include "platform/physics.h"
 
 namespace game {

@@ -3,6 +3,7 @@
 #include "game/game_script.h"
 #include "platform/engine.h"
 #include "platform/fields.h"
+#include "platform/scene.h"
 #include "platform/ui.h"
 
 namespace game {
@@ -34,7 +35,7 @@ void EventCtr::PointerDown() {
   GameScript* gs = controllerOn(gameobject);
   if (gs) gs->saveOldstageNum();
   if (PressCorutine) stopRoutine(PressCorutine);
-  if (gs && !gs->gameStartFlag) PressCorutine = startRoutine(TimeForPointerDown());
+  if (gs && !gs->gameStarted()) PressCorutine = startRoutine(TimeForPointerDown());
 }
 
 platform::Routine EventCtr::TimeForPointerDown() {

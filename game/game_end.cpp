@@ -7,6 +7,7 @@
 #include "platform/animation.h"
 #include "platform/audio.h"
 #include "platform/engine.h"
+#include "platform/random.h"
 #include "progress/records.h"
 #include "progress/saved_keys.h"
 #include "stages/stage_range.h"

@@ -43,6 +43,32 @@ Grade gradeOf(float t) {
   return Grade::TooEarly;
 }
 
+const char* phaseName(Phase p) {
+  switch (p) {
+    case Phase::StartScreen:
+      return "startScreen";
+    case Phase::ReadyDelay:
+      return "readyDelay";
+    case Phase::Countdown:
+      return "countdown";
+    case Phase::Judged:
+      return "judged";
+    case Phase::Result:
+      return "result";
+    case Phase::Lost:
+      return "lost";
+  }
+  return "startScreen";
+}
+
+Phase GameScript::phase() const {
+  // A loss stops the countdown with no tap pending; a result follows the fifth judged tap, which
+  // is never cleared.
+  if (gameClearFlag) return rendaBoushi != 0 ? Phase::Result : Phase::Lost;
+  if (gameReadyFlag) return rendaBoushi != 0 ? Phase::Judged : Phase::Countdown;
+  return gameStartFlag ? Phase::ReadyDelay : Phase::StartScreen;
+}
+
 GameScript::GameScript() {
   // The three private per-stage tables take their final values here; the enemy-set table is
   // filled by start-up.

@@ -25,6 +25,18 @@ const char* gradeName(Grade g);
 // widening to double.
 Grade gradeOf(float t);
 
+// Where the game stands, in the order a game passes through (the page beside this header,
+// phases.md, draws the moves between them). Read from the flags that run the game, never stored.
+enum class Phase {
+  StartScreen,  // choosing the stage; the start panel waits for the tap
+  ReadyDelay,   // tapped: the ready delay runs before the first countdown
+  Countdown,    // an attempt's countdown runs; the target takes the tap
+  Judged,       // the tap was judged; the pause before the next attempt runs
+  Result,       // the fifth attempt was judged: average, best and stars are shown
+  Lost,         // a countdown ran past -4 with no tap
+};
+const char* phaseName(Phase p);
+
 class GameScript : public platform::Behaviour {
  public:
   BRAKKON_COMPONENT(GameScript)
@@ -40,6 +52,14 @@ class GameScript : public platform::Behaviour {
 
   void start() override;   // start-up, once, on the first frame
   void update() override;  // the per-frame step
+
+  // The game's phase. Slow motion is not one: it runs beside the phases, from a strong tap into
+  // the pause and often on into the next countdown (`isSlowDown`).
+  Phase phase() const;
+  // Past the start screen: the start tap has been made, and the stage can no longer change.
+  bool gameStarted() const { return phase() != Phase::StartScreen; }
+  // The result or the loss is on screen.
+  bool gameOver() const { return phase() == Phase::Result || phase() == Phase::Lost; }
 
   // Start tap and judgement.
   void gameStartEffects();

@@ -4,7 +4,11 @@
 #include "game/safe_ui.h"
 #include "platform/animation.h"
 #include "platform/audio.h"
+#include "platform/device.h"
 #include "platform/engine.h"
+#include "platform/game_time.h"
+#include "platform/random.h"
+#include "platform/scene.h"
 #include "progress/saved_keys.h"
 
 namespace game {

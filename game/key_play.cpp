@@ -39,24 +39,29 @@ std::optional<platform::Vec2> KeyPlay::target(platform::KeyAction action) const 
     case A::Left:
     case A::Right:
       // The arrows only while the start screen shows them.
-      if (g.gameStartFlag || !shown(g.startUIObjectAll)) return std::nullopt;
+      if (g.gameStarted() || !shown(g.startUIObjectAll)) return std::nullopt;
       return centreOf(action == A::Left ? leftArrow : rightArrow);
     case A::Tap:
       break;
   }
-  if (g.gameClearFlag) {
-    // The result's restart controls, the one the screen shows.
-    for (std::size_t k : {std::size_t{3}, std::size_t{1}, std::size_t{2}})
-      if (auto at = centreOf(g.restartHanteiObject[k])) return at;
-    return std::nullopt;
+  switch (g.phase()) {
+    case Phase::StartScreen:
+      if (auto at = centreOf(g.gameStartHanteiPanelsyokai)) return at;
+      return centreOf(g.gameStartHanteiPanel);
+    case Phase::ReadyDelay:
+    case Phase::Judged:
+      return std::nullopt;  // nothing to tap until the next countdown
+    case Phase::Countdown:
+      if (!shown(g.targetClickHanteiObject)) return std::nullopt;
+      return centreOf(g.targetObject);
+    case Phase::Result:
+    case Phase::Lost:
+      // The result's restart controls, the one the screen shows.
+      for (std::size_t k : {std::size_t{3}, std::size_t{1}, std::size_t{2}})
+        if (auto at = centreOf(g.restartHanteiObject[k])) return at;
+      return std::nullopt;
   }
-  if (g.gameReadyFlag) {
-    if (g.rendaBoushi != 0 || !shown(g.targetClickHanteiObject)) return std::nullopt;
-    return centreOf(g.targetObject);
-  }
-  if (g.gameStartFlag) return std::nullopt;  // the ready delay: nothing to tap
-  if (auto at = centreOf(g.gameStartHanteiPanelsyokai)) return at;
-  return centreOf(g.gameStartHanteiPanel);
+  return std::nullopt;
 }
 
 void KeyPlay::inspect(platform::Fields& f) const {

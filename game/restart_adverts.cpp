@@ -4,7 +4,9 @@
 #include <climits>
 
 #include "game/game_script.h"
+#include "platform/app_settings.h"
 #include "platform/engine.h"
+#include "platform/settings_store.h"
 #include "progress/after_game.h"
 #include "progress/saved_keys.h"
 
@@ -51,7 +53,7 @@ void GameScript::checkStoredVideoCounter() const {
 void GameScript::onClickgameRestart() {
   // Once the scene is on its way out (a reload, an ending or a video asked for), further
   // presses, from another finger or while the video plays, count nothing more.
-  if (!gameClearFlag || leavingScene) return;
+  if (!gameOver() || leavingScene) return;
   VidraAdsPlayback();
 }
 

@@ -3,6 +3,7 @@
 #include "game/safe_ui.h"
 #include "platform/engine.h"
 #include "platform/fields.h"
+#include "platform/settings_store.h"
 
 namespace game {
 

@@ -4,6 +4,7 @@
 #include "game/safe_ui.h"
 #include "platform/audio.h"
 #include "platform/engine.h"
+#include "platform/random.h"
 #include "progress/saved_keys.h"
 #include "progress/unlock_rule.h"
 #include "stages/stage_range.h"
@@ -11,7 +12,7 @@
 namespace game {
 
 void GameScript::changeStageLite(bool selectRight) {
-  if (gameStartFlag) return;
+  if (gameStarted()) return;
   const int before = selectedStage;
   if (selectRight) {
     if (canStepRight()) selectedStage += 1;
@@ -37,11 +38,11 @@ void GameScript::changeStageLite(bool selectRight) {
 }
 
 void GameScript::yajirushiLeftLite() {
-  if (!gameStartFlag) changeStageLite(false);
+  if (!gameStarted()) changeStageLite(false);
 }
 
 void GameScript::yajirushiRightLite() {
-  if (!gameStartFlag) changeStageLite(true);
+  if (!gameStarted()) changeStageLite(true);
 }
 
 void GameScript::saveOldstageNum() { oldselectedStage = selectedStage; }
@@ -62,7 +63,7 @@ void GameScript::loadStageObj() {
   // Once the start tap is made the game plays with the line-up it started with: every selection
   // step is refused from then on, so the stage is the same, and a new line-up would take away the
   // enemy being punched and leave the game's references to the old one pointing at freed objects.
-  if (!gameStartFlag) changeEnemy(enemy);
+  if (!gameStarted()) changeEnemy(enemy);
   BGMChange(selectedStage, oldselectedStage);
 }
 

@@ -2,6 +2,7 @@
 // result screen's share button.
 #include "game/game_script.h"
 #include "game/safe_ui.h"
+#include "platform/app_settings.h"
 #include "platform/audio.h"
 #include "platform/device.h"
 #include "platform/engine.h"

@@ -5,27 +5,67 @@
 #include <cstdio>
 
 #include "platform/animation.h"
+#include "platform/app_settings.h"
+#include "platform/audio.h"
 #include "platform/behaviour.h"
 #include "platform/camera.h"
+#include "platform/device.h"
+#include "platform/event_log.h"
+#include "platform/game_time.h"
+#include "platform/input.h"
+#include "platform/physics.h"
 #include "platform/physics_system.h"
 #include "platform/png_writer.h"
+#include "platform/random.h"
 #include "platform/recording_audio.h"
+#include "platform/registries.h"
+#include "platform/scene.h"
 #include "platform/scene_loader.h"
+#include "platform/services.h"
+#include "platform/settings_store.h"
 #include "platform/system_language.h"
 #include "platform/ui.h"
 #include "platform/ui_events.h"
 
 namespace platform {
 
+struct Engine::Facilities {
+  Facilities(const EngineConfig& config, std::function<void(const std::string&)> storeLog)
+      : random(config.seed),
+        store(std::move(storeLog)),
+        device(events, config.dataFolder),
+        video(events),
+        banner(events) {}
+
+  GameTime time;
+  Random random;
+  EventLog events;
+  SettingsStore store;
+  Device device;
+  Input input;
+  TemplateRegistry templates;
+  SceneRegistry scenes;
+  HouseRewardedVideo video;
+  HouseBanner banner;
+  AppSettings settings;
+};
+
 Engine::Engine(EngineConfig cfg)
     : config_(std::move(cfg)),
-      random_(config_.seed),
-      store_([this](const std::string& line) { log(line); }),
-      device_(events_, config_.dataFolder),
+      facilities_(std::make_unique<Facilities>(config_, [this](const std::string& line) { log(line); })),
+      time_(facilities_->time),
+      random_(facilities_->random),
+      events_(facilities_->events),
+      store_(facilities_->store),
+      device_(facilities_->device),
+      input_(facilities_->input),
       audio_(std::make_unique<RecordingAudio>(events_)),
-      video_(events_),
-      banner_(events_),
-      share_(std::make_unique<DesktopShare>(events_, config_.dataFolder / "shares")) {
+      templates_(facilities_->templates),
+      scenes_(facilities_->scenes),
+      video_(facilities_->video),
+      banner_(facilities_->banner),
+      share_(std::make_unique<DesktopShare>(events_, config_.dataFolder / "shares")),
+      settings_(facilities_->settings) {
   if (config_.echoLog)
     events_.echo = [](const std::string& line) { std::fprintf(stderr, "[brakkon] %s\n", line.c_str()); };
   device_.setScreenSize(config_.screenWidth, config_.screenHeight);
@@ -39,6 +79,12 @@ Engine::~Engine() {
   scene_.reset();
   store_.close();
 }
+
+void Engine::log(const std::string& line) { events_.log(line); }
+
+std::int64_t Engine::frameCount() const { return time_.frameCount(); }
+
+void Engine::setShareService(std::unique_ptr<ShareService> s) { share_ = std::move(s); }
 
 void Engine::setAudioBackend(std::unique_ptr<AudioBackend> b) {
   if (b) audio_ = std::move(b);

@@ -11,24 +11,35 @@
 #include <optional>
 #include <string>
 
-#include "platform/app_settings.h"
-#include "platform/audio.h"
-#include "platform/device.h"
-#include "platform/event_log.h"
-#include "platform/game_time.h"
-#include "platform/input.h"
-#include "platform/physics.h"
-#include "platform/random.h"
-#include "platform/registries.h"
-#include "platform/scene.h"
-#include "platform/services.h"
-#include "platform/settings_store.h"
+#include "platform/game_object.h"
+#include "platform/math.h"
 
+// The facilities are only named here, not defined: a file that uses one includes its header, so
+// that changing a facility rebuilds the files that use it and not every file that sees the
+// engine.
 namespace platform {
 
+class AppSettings;
+class AudioBackend;
 class Camera;
+class Device;
+class EventLog;
+class GameTime;
+class HouseBanner;
+class HouseRewardedVideo;
+class Input;
+class Random;
+class Scene;
 class SceneLoader;
+class SceneRegistry;
+class SettingsStore;
+class ShareService;
+class TemplateRegistry;
+enum class KeyAction;
+struct KeyEvent;
+struct PointerEvent;
 struct Ray;
+struct RaycastHit;
 
 struct EngineConfig {
   std::filesystem::path dataFolder;
@@ -75,11 +86,11 @@ class Engine {
   HouseRewardedVideo& video() { return video_; }
   HouseBanner& banner() { return banner_; }
   ShareService& share() { return *share_; }
-  void setShareService(std::unique_ptr<ShareService> s) { share_ = std::move(s); }
+  void setShareService(std::unique_ptr<ShareService> s);
   AppSettings& settings() { return settings_; }
   const EngineConfig& config() const { return config_; }
 
-  void log(const std::string& line) { events_.log(line); }
+  void log(const std::string& line);
 
   // The active scene (nullptr before the first load).
   Scene* scene() { return scene_.get(); }
@@ -107,7 +118,7 @@ class Engine {
   void frame(double unscaledDt, std::optional<double> startTime = std::nullopt);
   // When the last frame began, on that clock (0 before the first frame).
   double frameStartTime() const { return frameStart_; }
-  std::int64_t frameCount() const { return time_.frameCount(); }
+  std::int64_t frameCount() const;
 
   // Window face: draws the frame; writes the last drawn frame as PNG for captures.
   std::function<void()> render;
@@ -121,20 +132,24 @@ class Engine {
   std::function<std::optional<Vec2>(KeyAction)> keyTarget;
 
  private:
+  // The facilities held by value, built in the order they are listed in engine.cpp.
+  struct Facilities;
+
   EngineConfig config_;
-  GameTime time_;
-  Random random_;
-  EventLog events_;
-  SettingsStore store_;
-  Device device_;
-  Input input_;
+  std::unique_ptr<Facilities> facilities_;
+  GameTime& time_;
+  Random& random_;
+  EventLog& events_;
+  SettingsStore& store_;
+  Device& device_;
+  Input& input_;
   std::unique_ptr<AudioBackend> audio_;
-  TemplateRegistry templates_;
-  SceneRegistry scenes_;
-  HouseRewardedVideo video_;
-  HouseBanner banner_;
+  TemplateRegistry& templates_;
+  SceneRegistry& scenes_;
+  HouseRewardedVideo& video_;
+  HouseBanner& banner_;
   std::unique_ptr<ShareService> share_;
-  AppSettings settings_;
+  AppSettings& settings_;
 
   std::unique_ptr<Scene> scene_;
   std::string pendingScene_;

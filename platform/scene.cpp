@@ -10,6 +10,7 @@
 #include "platform/engine.h"
 #include "platform/physics.h"
 #include "platform/physics_system.h"
+#include "platform/registries.h"
 #include "platform/ui.h"
 
 namespace platform {

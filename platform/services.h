@@ -64,6 +64,11 @@ class ReelPainter {
 struct HouseVideoReel {
   std::function<void(ReelPainter& painter, double seconds)> paint;
   std::function<ClipRef()> soundtrack;
+  // The words every video shows over its film, in the player's language.
+  std::string adBadge = "AD";
+  std::string skip = "SKIP";
+  std::function<std::string(int seconds)> skipIn = [](int s) { return "skip in " + std::to_string(s); };
+  std::function<std::string(int seconds)> secondsLeft = [](int s) { return std::to_string(s) + " s"; };
 };
 
 // The house video: always local. Readiness and the outcome can be set (the console does);
@@ -116,8 +121,9 @@ class HouseBanner : public BannerService {
   // The active scene changed: initialisation callbacks asked for before it are never called.
   void sceneChanged() { ++scene_; }
   int width = 0, height = 0;
-  // What the strip says; the content gives its own.
+  // What the strip says and its advert mark; the content gives its own.
   std::string line = "house banner";
+  std::string mark = "AD";
 
  private:
   EventLog& events_;

@@ -5,6 +5,7 @@
 #include "platform/engine.h"
 #include "platform/fields.h"
 #include "platform/game_object.h"
+#include "platform/game_time.h"
 
 namespace scenes {
 

@@ -2,7 +2,9 @@
 
 #include <cctype>
 
+#include "platform/app_settings.h"
 #include "platform/engine.h"
+#include "platform/services.h"
 
 namespace scenes {
 

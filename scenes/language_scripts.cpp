@@ -1,5 +1,6 @@
 #include "scenes/language_scripts.h"
 
+#include "platform/device.h"
 #include "platform/engine.h"
 #include "platform/game_object.h"
 #include "platform/scene.h"

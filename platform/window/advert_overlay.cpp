@@ -123,11 +123,11 @@ void AdvertOverlay::draw(UiPen& pen, int w, int h) const {
   // What every video shows over its film: the badge, the seconds left and the time bar.
   Rect badge = placed(w, h, -400, 870, 200, 90);
   pen.rect(badge, shade);
-  pen.text("AD", badge, 56 * s, TextAlign::Center, {0.95f, 0.75f, 0.1f, 1}, true);
+  pen.text(reel_.adBadge, badge, 56 * s, TextAlign::Center, {0.95f, 0.75f, 0.1f, 1}, true);
   int left = static_cast<int>(std::ceil(kLength - elapsed_));
   Rect clock = placed(w, h, 360, 870, 280, 90);
   pen.rect(clock, shade);
-  pen.text(std::to_string(left < 0 ? 0 : left) + " s", clock, 56 * s, TextAlign::Center, white, true);
+  pen.text(reel_.secondsLeft(left < 0 ? 0 : left), clock, 56 * s, TextAlign::Center, white, true);
   Rect bar = placed(w, h, 0, -920, 1080, 16);
   pen.rect(bar, {0.2f, 0.22f, 0.3f, 1});
   pen.rect({bar.x, bar.y, bar.w * static_cast<float>(std::min(1.0, elapsed_ / kLength)), bar.h},
@@ -136,11 +136,11 @@ void AdvertOverlay::draw(UiPen& pen, int w, int h) const {
   Rect skip = skipButton(w, h);
   if (canSkip()) {
     pen.rect(skip, {0.95f, 0.95f, 0.95f, 1});
-    pen.text("SKIP", skip, 64 * s, TextAlign::Center, {0.05f, 0.05f, 0.1f, 1}, true);
+    pen.text(reel_.skip, skip, 64 * s, TextAlign::Center, {0.05f, 0.05f, 0.1f, 1}, true);
   } else {
     int wait = static_cast<int>(std::ceil(kSkipAfter - elapsed_));
     pen.rect(skip, shade);
-    pen.text("skip in " + std::to_string(wait), skip, 52 * s, TextAlign::Center, dim);
+    pen.text(reel_.skipIn(wait), skip, 52 * s, TextAlign::Center, dim);
   }
 }
 

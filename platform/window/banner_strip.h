@@ -17,7 +17,7 @@ class BannerStrip {
   static constexpr float kReferenceUnitsPerBannerUnit = 2;
   static Rect area(int viewportW, int viewportH, int bannerW = 320, int bannerH = 50);
   static void draw(UiPen& pen, int viewportW, int viewportH, int bannerW, int bannerH,
-                   const std::string& line);
+                   const std::string& line, const std::string& mark = "AD");
 };
 
 }  // namespace platform

@@ -37,6 +37,9 @@ std::unique_ptr<GameWindow> GameWindow::open(const WindowSettings& s, std::strin
   // One tap is one pointer event: SDL must not turn touches into mouse clicks or back.
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+  // A click that gives the window the focus is a click: SDL would otherwise drop it, and the
+  // player's first press on a button after using another window would do nothing.
+  SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     error = std::string("SDL video did not start: ") + SDL_GetError();
     return nullptr;

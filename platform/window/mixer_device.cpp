@@ -36,11 +36,8 @@ std::unique_ptr<MixerDevice> MixerDevice::open(std::string& report) {
   d->format_ = fmt;
   d->channels_ = ch;
   if (const char* name = SDL_GetCurrentAudioDriver()) d->driver_ = name;
-  Mix_AllocateChannels(kChannels);
-  // Channels reserved here are never picked for "any free channel", so one-shots cannot land
-  // on a source's channel and make it look busy.
-  Mix_ReserveChannels(kSourceChannels);
-  Mix_GroupChannels(kSourceChannels, kAsideChannel - 1, 1);
+  // Every sound goes through our own mix, so SDL2_mixer's channels stay unused.
+  Mix_AllocateChannels(0);
   return d;
 }
 

@@ -1,4 +1,5 @@
-// The sound output, opened once per process through SDL2_mixer: the system's driver, else
+// The sound output, opened once per process through SDL2_mixer (which then plays our own mix
+// as its one stream, see MixerAudio): the system's driver, else
 // SDL's dummy driver (which plays to nowhere but keeps time), else nothing at all, in which
 // case the game keeps the recording backend and runs silent.
 #pragma once
@@ -11,12 +12,6 @@ namespace platform {
 
 class MixerDevice {
  public:
-  static constexpr int kChannels = 64;
-  // Channels 0..kSourceChannels-1 belong to audio sources; the last one to the engine's own
-  // sound (the house video); the rest take one-shots.
-  static constexpr int kSourceChannels = 32;
-  static constexpr int kAsideChannel = kChannels - 1;
-
   // nullptr when no driver opens; `report` then, or after a fallback, says what happened.
   static std::unique_ptr<MixerDevice> open(std::string& report);
   ~MixerDevice();

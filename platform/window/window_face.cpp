@@ -7,8 +7,11 @@
 #include <utility>
 
 #include "platform/camera.h"
+#include "platform/device.h"
 #include "platform/engine.h"
+#include "platform/game_time.h"
 #include "platform/png_writer.h"
+#include "platform/scene.h"
 #include "platform/ui.h"
 #include "platform/window/banner_strip.h"
 #include "platform/window/game_pads.h"
@@ -283,7 +286,8 @@ void WindowFace::render(float dt) {
     Engine* e = engine_;
     frame.overlays = [this, e, w = frame.viewport.w, h = frame.viewport.h](UiPen& pen) {
       const HouseBanner& banner = e->banner();
-      if (banner.visible()) BannerStrip::draw(pen, w, h, banner.width, banner.height, banner.line);
+      if (banner.visible())
+        BannerStrip::draw(pen, w, h, banner.width, banner.height, banner.line, banner.mark);
       shareNotice_.draw(pen, w, h);
       advert_.draw(pen, w, h);
     };

@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "platform/engine.h"
+#include "platform/game_time.h"
 #include "support/engine_fixture.h"
 
 namespace {

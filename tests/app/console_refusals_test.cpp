@@ -8,6 +8,9 @@
 
 #include "app/console.h"
 #include "platform/engine.h"
+#include "platform/input.h"
+#include "platform/registries.h"
+#include "platform/settings_store.h"
 #include "support/engine_fixture.h"
 
 namespace {

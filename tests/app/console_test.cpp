@@ -21,6 +21,9 @@
 #include "platform/camera.h"
 #include "platform/engine.h"
 #include "platform/fields.h"
+#include "platform/registries.h"
+#include "platform/services.h"
+#include "platform/settings_store.h"
 #include "platform/ui.h"
 #include "support/engine_fixture.h"
 

@@ -92,8 +92,10 @@ TEST(PointerStorm, RandomPointersOverEveryScreenLeaveTheGameWhole) {
     return shown[std::uniform_int_distribution<std::size_t>(0, shown.size() - 1)(rng)];
   };
 
-  // Stars on the first stages, so that the arrows have stages to step to.
+  // Stars on the first stages, so that the arrows have stages to step to, and a returning
+  // player's start screen from the first frame: its buttons go with the first start tap.
   for (int n = 1; n <= 20; ++n) storm.run("store int StageAverageStar" + std::to_string(n) + " 3");
+  storm.run("store int FastPlayFlag 0");
   storm.run("store save");
   std::set<std::string> stages;
   int gameFrames = 0, windowFrames = 0, frame = 0;

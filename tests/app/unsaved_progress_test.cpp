@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "game/game_fixture.h"
+#include "platform/input.h"
 #include "platform/settings_store.h"
 #include "support/engine_fixture.h"
 

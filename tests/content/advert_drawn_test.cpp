@@ -6,6 +6,8 @@
 
 #include "content/content.h"
 #include "game/game_script.h"
+#include "platform/event_log.h"
+#include "platform/settings_store.h"
 #include "platform/window/advert_overlay.h"
 #include "platform/window/banner_strip.h"
 #include "support/window_fixture.h"

@@ -7,6 +7,7 @@
 #include <stdlib.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <filesystem>
 #include <limits>
@@ -28,11 +29,17 @@
 #include "platform/animation.h"
 #include "platform/audio.h"
 #include "platform/camera.h"
+#include "platform/device.h"
 #include "platform/engine.h"
+#include "platform/event_log.h"
 #include "platform/fields.h"
+#include "platform/input.h"
 #include "platform/mesh_renderer.h"
 #include "platform/physics.h"
 #include "platform/physics_system.h"
+#include "platform/registries.h"
+#include "platform/scene.h"
+#include "platform/settings_store.h"
 #include "platform/ui.h"
 #include "stages/stage_catalogue.h"
 #include "stages/stage_range.h"
@@ -741,3 +748,24 @@ TEST(ContentSounds, ClipsAreShortAudibleUnclippedAndShared) {
 }
 
 }  // namespace
+
+// An ending plays once its stage is finished, won or lost: none of its words may say that the
+// stages were cleared, in either language.
+TEST(ContentEndingScenes, NoWordOfAnEndingClaimsAClearedStage) {
+  for (const char* name : {"endroll", "endroll2", "endroll3"}) {
+    SCOPED_TRACE(name);
+    ContentEngine c;
+    ASSERT_TRUE(c.engine->loadScene(name));
+    std::vector<std::string> texts;
+    c.engine->scene()->forEachObject([&texts](GameObject& go) {
+      if (auto* t = go.getComponent<platform::Text>()) texts.push_back(t->text);
+    });
+    EXPECT_GT(texts.size(), 10u);
+    for (const std::string& t : texts) {
+      std::string lower;
+      for (char ch : t) lower += static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+      for (const char* claim : {"clear", "制覇", "クリア", "beat", "won"})
+        EXPECT_EQ(lower.find(claim), std::string::npos) << '"' << t << "\" says " << claim;
+    }
+  }
+}

@@ -4,6 +4,8 @@
 
 #include "content/content.h"
 #include "game/game_script.h"
+#include "platform/device.h"
+#include "platform/settings_store.h"
 #include "support/window_fixture.h"
 
 namespace {

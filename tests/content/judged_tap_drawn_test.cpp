@@ -10,6 +10,7 @@
 #include "content/content.h"
 #include "content/text_rim.h"
 #include "game/game_script.h"
+#include "platform/settings_store.h"
 #include "support/window_fixture.h"
 
 namespace {

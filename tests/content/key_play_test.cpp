@@ -12,8 +12,13 @@
 #include "content/content.h"
 #include "game/game_script.h"
 #include "platform/engine.h"
+#include "platform/event_log.h"
+#include "platform/game_time.h"
+#include "platform/input.h"
+#include "platform/json.h"
 #include "platform/physics.h"
 #include "platform/scene.h"
+#include "platform/settings_store.h"
 #include "platform/ui.h"
 
 namespace {

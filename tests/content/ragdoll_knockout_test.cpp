@@ -22,7 +22,10 @@
 #include "game/game_script.h"
 #include "platform/camera.h"
 #include "platform/engine.h"
+#include "platform/input.h"
 #include "platform/physics.h"
+#include "platform/scene.h"
+#include "platform/settings_store.h"
 #include "platform/ui.h"
 
 namespace {

@@ -191,3 +191,44 @@ TEST(StartWindowsE2E, TheTipsPictureWordIsDrawnInTheSystemLanguage) {
 }
 
 }  // namespace
+
+// From the start tap on, nothing of the start screen may open over the game: its panels go with
+// the tap, so a press already on RECORDS, later clicks where RECORDS and the replay buttons
+// were, and the caption over the star row all come to nothing while the ready delay runs.
+TEST(StartWindowsE2E, TheStartTapClearsTheStartScreenSoNothingOpensOverTheGame) {
+  Console console("windows-start-tap");
+  // At 1080 x 1920 a reference unit is a pixel: RECORDS sits at (210, 180), the three replay
+  // buttons at (500, 180), (730, 180) and (960, 180).
+  auto r = console.run({"store int FastPlayFlag 0",
+                        "store int isEndroll 3",
+                        "store save",
+                        e2e::kUntilGameStarted,
+                        "expect bestScoreButton.activeInHierarchy == true",
+                        "expect endrollButton3.activeInHierarchy == true",
+                        "down 210 180 #1",
+                        "frames 1",
+                        "tap 540 960",
+                        "frames 1",
+                        "expect startTextObject.active == true",
+                        "expect startUIObjectAll.active == false",
+                        "expect totalStarNumObject.activeInHierarchy == false",
+                        "up 210 180 #1",
+                        "frames 1",
+                        "tap 210 180",
+                        "frames 1",
+                        "tap 500 180",
+                        "frames 1",
+                        "tap 730 180",
+                        "frames 1",
+                        "tap 960 180",
+                        "frames 2",
+                        "expect bestScoreWindowObject.active == false",
+                        "expect LoadingPanel.active == false",
+                        "expect GameManeger.GameScript.gameReadyFlag == false",
+                        "until GameManeger.GameScript.gameReadyFlag == true max 200",
+                        "frames 1",
+                        "expect scene.name == GameScene",
+                        "expect targetClickHanteiObject.active == true"},
+                       "--screen 1080x1920");
+  EXPECT_EQ(r.exitCode, 0) << joined(r);
+}

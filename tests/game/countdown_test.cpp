@@ -3,7 +3,10 @@
 #include <cmath>
 
 #include "game/game_fixture.h"
+#include "platform/event_log.h"
 #include "platform/fields.h"
+#include "platform/game_time.h"
+#include "platform/input.h"
 #include "platform/settings_store.h"
 
 namespace {

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "game/game_fixture.h"
+#include "platform/input.h"
 #include "platform/settings_store.h"
 #include "support/accessors.h"
 
@@ -193,6 +194,49 @@ TEST(GameEnd, EachAttemptBringsOnTheNextEnemyWithANewTargetAndSpeed) {
   EXPECT_FALSE(p.shown("scoreTextObject"));
   EXPECT_FALSE(p.shown("ui_good"));
   EXPECT_FLOAT_EQ(g.kirokuScore[0], 0.2f);
+}
+
+// The phase names each stretch of a game as it is played: start screen, ready delay, then a
+// countdown and a pause per attempt, and the result after the fifth.
+TEST(GamePhase, FollowsAWholeGame) {
+  using game::Phase;
+  Player p("phase-game");
+  game::GameScript& g = p.f.launch();
+  EXPECT_EQ(g.phase(), Phase::StartScreen);
+  EXPECT_FALSE(g.gameStarted());
+  p.f.engine->input().push({platform::PointerEvent::Kind::Down, {540, 960}});
+  p.f.frames(1);
+  p.f.engine->input().push({platform::PointerEvent::Kind::Up, {540, 960}});
+  p.f.frames(1);
+  EXPECT_EQ(g.phase(), Phase::ReadyDelay);
+  EXPECT_TRUE(g.gameStarted());
+  EXPECT_FALSE(g.gameOver());
+  p.f.frames(151);
+  for (int k = 1; k <= 5; ++k) {
+    EXPECT_EQ(g.phase(), Phase::Countdown) << "attempt " << k;
+    g.totalTime = 0.2f;
+    g.atackEnemy();
+    EXPECT_EQ(g.phase(), Phase::Judged) << "attempt " << k;
+    EXPECT_FALSE(g.gameOver());
+    for (int i = 0; i < 2000 && g.phase() == Phase::Judged; ++i) p.f.frames(1);
+  }
+  EXPECT_EQ(g.phase(), Phase::Result);
+  EXPECT_TRUE(g.gameOver());
+  EXPECT_TRUE(g.gameStarted());
+  EXPECT_STREQ(game::phaseName(g.phase()), "result");
+}
+
+TEST(GamePhase, ACountdownPastMinusFourIsLostNotAResult) {
+  Player p("phase-lost");
+  game::GameScript& g = p.start();
+  ASSERT_EQ(g.phase(), game::Phase::Countdown);
+  p.attempt(g, 0.3f);  // one judged attempt first: a loss after it is still a loss
+  ASSERT_EQ(g.phase(), game::Phase::Countdown);
+  for (int i = 0; i < 400 && !g.gameOver(); ++i) p.f.frames(1);
+  EXPECT_EQ(g.phase(), game::Phase::Lost);
+  EXPECT_STREQ(game::phaseName(g.phase()), "lost");
+  p.f.frames(30);
+  EXPECT_EQ(g.phase(), game::Phase::Lost);
 }
 
 TEST(GameEnd, GameResetReloadsTheFirstScene) {

@@ -18,6 +18,8 @@
 #include "platform/camera.h"
 #include "platform/engine.h"
 #include "platform/physics.h"
+#include "platform/registries.h"
+#include "platform/scene.h"
 #include "platform/ui.h"
 #include "stages/stage_catalogue.h"
 #include "support/temp_folder.h"

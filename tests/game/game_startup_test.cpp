@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "game/game_fixture.h"
+#include "platform/device.h"
 #include "platform/settings_store.h"
 
 namespace {

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "game/game_fixture.h"
+#include "platform/event_log.h"
+#include "platform/json.h"
 #include "platform/settings_store.h"
 
 namespace {

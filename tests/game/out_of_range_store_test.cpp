@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "game/game_fixture.h"
+#include "platform/input.h"
+#include "platform/settings_store.h"
 
 namespace {
 

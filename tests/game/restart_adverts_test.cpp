@@ -10,6 +10,9 @@
 #include <vector>
 
 #include "game/game_fixture.h"
+#include "platform/app_settings.h"
+#include "platform/event_log.h"
+#include "platform/json.h"
 #include "platform/settings_store.h"
 
 namespace {

@@ -11,6 +11,7 @@
 
 #include "game/game_fixture.h"
 #include "platform/engine.h"
+#include "platform/settings_store.h"
 #include "platform/ui.h"
 #include "support/engine_fixture.h"
 

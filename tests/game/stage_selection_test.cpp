@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "game/game_fixture.h"
+#include "platform/event_log.h"
 #include "platform/fields.h"
+#include "platform/input.h"
 #include "platform/settings_store.h"
 
 namespace {

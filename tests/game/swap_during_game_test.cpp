@@ -5,6 +5,8 @@
 
 #include "game/game_fixture.h"
 #include "platform/fields.h"
+#include "platform/input.h"
+#include "platform/settings_store.h"
 
 namespace {
 

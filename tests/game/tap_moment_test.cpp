@@ -5,6 +5,9 @@
 #include <cmath>
 
 #include "game/game_fixture.h"
+#include "platform/game_time.h"
+#include "platform/input.h"
+#include "platform/settings_store.h"
 
 namespace {
 

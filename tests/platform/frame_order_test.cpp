@@ -7,7 +7,10 @@
 #include <vector>
 
 #include "platform/animation.h"
+#include "platform/device.h"
 #include "platform/engine.h"
+#include "platform/game_time.h"
+#include "platform/input.h"
 #include "platform/physics.h"
 #include "platform/png_writer.h"
 #include "platform/ui.h"

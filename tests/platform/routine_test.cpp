@@ -12,6 +12,7 @@
 
 #include "platform/behaviour.h"
 #include "platform/engine.h"
+#include "platform/game_time.h"
 #include "support/engine_fixture.h"
 
 namespace {

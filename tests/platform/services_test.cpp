@@ -20,6 +20,7 @@
 #include "platform/device.h"
 #include "platform/engine.h"
 #include "platform/event_log.h"
+#include "platform/input.h"
 #include "platform/png_writer.h"
 #include "platform/random.h"
 #include "platform/ui.h"

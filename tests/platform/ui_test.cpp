@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/device.h"
 #include "platform/engine.h"
 #include "platform/input.h"
 #include "platform/ui_events.h"

@@ -8,6 +8,7 @@
 
 #include "platform/animation.h"
 #include "platform/camera.h"
+#include "platform/input.h"
 #include "platform/physics.h"
 #include "support/engine_fixture.h"
 

@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "content/language_copies.h"
+#include "platform/device.h"
 #include "platform/system_language.h"
 #include "platform/ui.h"
 #include "support/engine_fixture.h"
@@ -73,6 +74,35 @@ TEST(SystemLanguage, ComesFromTheDesktopsLocaleWhenNotNamed) {
   EXPECT_EQ(platform::systemLanguage(""), "German");
   unsetenv("LANG");
   EXPECT_EQ(platform::systemLanguage(""), "Unknown");
+}
+
+// The list of preferred languages comes before the locale, as GNU programs read it, except
+// under the "C" locale, which turns it off.
+TEST(SystemLanguage, FollowsTheDesktopsListOfPreferredLanguagesBeforeTheLocale) {
+  struct Case {
+    const char* language;  // LANGUAGE
+    const char* lcAll;
+    const char* lang;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"ja:en", nullptr, "en_US.UTF-8", "Japanese"},
+      {"en_GB:ja", nullptr, "ja_JP.UTF-8", "English"},
+      {":ja", nullptr, "en_US.UTF-8", "Japanese"},  // empty entries are skipped
+      {"", nullptr, "ja_JP.UTF-8", "Japanese"},     // an empty list says nothing
+      {"ja", nullptr, "C", "Unknown"},              // the "C" locale ignores the list...
+      {"ja", nullptr, nullptr, "Unknown"},          // ...as does no locale at all
+      {"ja", "de_DE.UTF-8", "en_US.UTF-8", "Japanese"},
+      {nullptr, "de_DE.UTF-8", "ja_JP.UTF-8", "German"},
+  };
+  for (const Case& c : cases) {
+    LocaleVariables guard;
+    if (c.language) setenv("LANGUAGE", c.language, 1);
+    if (c.lcAll) setenv("LC_ALL", c.lcAll, 1);
+    if (c.lang) setenv("LANG", c.lang, 1);
+    EXPECT_EQ(platform::systemLanguage(""), c.expected)
+        << "LANGUAGE=" << (c.language ? c.language : "(unset)") << " LANG=" << (c.lang ? c.lang : "(unset)");
+  }
 }
 
 // One scene holding every kind of copy, each with a child of its own and a second behaviour.

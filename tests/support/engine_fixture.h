@@ -16,7 +16,10 @@
 
 #include "platform/behaviour.h"
 #include "platform/engine.h"
+#include "platform/event_log.h"
 #include "platform/game_object.h"
+#include "platform/json.h"
+#include "platform/registries.h"
 #include "platform/scene.h"
 #include "support/temp_folder.h"
 

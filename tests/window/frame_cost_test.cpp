@@ -11,7 +11,9 @@
 
 #include "content/content.h"
 #include "game/game_script.h"
+#include "platform/device.h"
 #include "platform/mesh_renderer.h"
+#include "platform/settings_store.h"
 #include "platform/window/gl_renderer.h"
 #include "platform/window/shape_meshes.h"
 #include "support/window_fixture.h"

@@ -1,5 +1,6 @@
-// Sound through SDL2_mixer on SDL's dummy driver, which plays to nowhere in real time: sources
-// on their own channels, one-shots beside them, damaged clips, and opening without a device.
+// Sound through the device SDL2_mixer opens, on SDL's dummy driver, which plays to nowhere in
+// real time: sources on their own voices, one-shots beside them, damaged clips, and opening
+// without a device.
 #include "platform/window/mixer_audio.h"
 
 #include <stdlib.h>
@@ -52,18 +53,15 @@ class MixerSound : public WindowTest {
     });
     ASSERT_TRUE(dynamic_cast<MixerAudio*>(&engine().audio()));
   }
-  MixerAudio& mixer() { return dynamic_cast<MixerAudio&>(engine().audio()); }
 };
 
-TEST_F(MixerSound, EachSourcePlaysStopsAndEndsOnItsOwnChannel) {
+TEST_F(MixerSound, EachSourcePlaysStopsAndEndsOnItsOwnVoice) {
   a->clip = tone("long", 2);
   b->clip = tone("short", 0.05, 44100, 2);
   a->play();
   b->play();
   EXPECT_TRUE(a->isPlaying());
   EXPECT_TRUE(b->isPlaying());
-  EXPECT_NE(mixer().channelOf(*a), mixer().channelOf(*b));
-  EXPECT_LT(mixer().channelOf(*a), MixerDevice::kSourceChannels);
   // The short clip ends by itself; stopping the long one ends it at once.
   EXPECT_TRUE(eventually([&] { return !b->isPlaying(); }));
   EXPECT_TRUE(a->isPlaying());
@@ -89,10 +87,12 @@ TEST_F(MixerSound, ALoopOutlastsItsClipAndAOneShotLeavesTheSourceFree) {
   a->loop = false;
   a->clip = tone("again", 1);
   a->play();
-  int channel = mixer().channelOf(*a);
   a->play();
-  EXPECT_EQ(mixer().channelOf(*a), channel);
   EXPECT_TRUE(a->isPlaying());
+  // The device keeps pulling the mix: a short clip played now is heard to its end.
+  b->clip = tone("after", 0.05);
+  b->play();
+  EXPECT_TRUE(eventually([&] { return !b->isPlaying(); }));
 }
 
 TEST_F(MixerSound, DamagedClipsAreLoggedOnceAndStaySilent) {

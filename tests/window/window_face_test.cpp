@@ -13,6 +13,7 @@
 #include <set>
 #include <tuple>
 
+#include "platform/device.h"
 #include "platform/mesh_renderer.h"
 #include "platform/window/advert_overlay.h"
 #include "platform/window/banner_strip.h"
@@ -262,6 +263,14 @@ TEST_F(WideWindow, APumpedPressIsStampedAndAFocusLossReleasesItWithoutAClick) {
   frames(1);
   EXPECT_EQ(ups, 1);
   EXPECT_EQ(clicks, 0);
+}
+
+// The press that brings the window back into focus (after the picture viewer a share opens, say)
+// reaches the game like any other: SDL passes it on only with this hint set.
+TEST_F(WideWindow, TheClickThatFocusesTheWindowIsPassedOn) {
+  const char* hint = SDL_GetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH);
+  ASSERT_NE(hint, nullptr);
+  EXPECT_STREQ(hint, "1");
 }
 
 // Keys and pad buttons reach the game through the pump as presses where the game says their

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "platform/animation.h"
+#include "platform/device.h"
 #include "platform/mesh_renderer.h"
 #include "platform/window/gl_renderer.h"
 #include "support/window_fixture.h"
