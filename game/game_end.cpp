@@ -8,6 +8,7 @@
 #include "platform/audio.h"
 #include "platform/engine.h"
 #include "platform/random.h"
+#include "platform/settings_store.h"
 #include "progress/records.h"
 #include "progress/saved_keys.h"
 #include "stages/stage_range.h"
