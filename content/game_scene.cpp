@@ -631,23 +631,23 @@ void buildLoading(const Ui& ui, GameObject* canvas, game::GameScript& g) {
 
 // Top right, beside the star count and above everything else, on every screen: the player must
 // know when a cleared game will not be kept.
-// A second copy of the game on the same progress says why it saves nothing in the same place; saved
-// progress found damaged or cut short is told just below.
+// One line in one place: a second copy of the game on the same progress says why it saves nothing,
+// and saved progress found damaged or cut short is told there when nothing else is.
 void buildSaveWarning(const Ui& ui, GameObject* canvas) {
   const Color warm{1, 0.5f, 0.4f, 1};
-  auto strip = [&](const char* name, Vec2 at, const char* english, const char* japanese) {
+  auto strip = [&](const char* name, Vec2 at, const char* english, const char* japanese, float size) {
     GameObject* go = &ui.panel(canvas, name, at, {620, 68}, {0, 0, 0, 0.6f})->gameObject();
-    ui.words(go, std::string(name) + "Text", {0, 0}, {600, 60}, english, japanese, 30, warm);
+    ui.words(go, std::string(name) + "Text", {0, 0}, {600, 60}, english, japanese, size, warm);
     go->setActive(false);
     return go;
   };
   auto* warning = ui.s.createObject("SaveWarning")->addComponent<game::SaveWarning>();
   warning->warningObject =
-      strip("saveWarningPanel", {200, 912}, "PROGRESS CANNOT BE SAVED", "進行状況を保存できません");
+      strip("saveWarningPanel", {200, 912}, "PROGRESS CANNOT BE SAVED", "進行状況を保存できません", 34);
   warning->otherCopyObject = strip("otherCopyPanel", {200, 912}, "ANOTHER COPY IS OPEN: NOT SAVED",
-                                   "別のゲームが起動中：保存されません");
+                                   "別のゲームが起動中：保存されません", 26);
   warning->progressLostObject =
-      strip("progressLostPanel", {200, 840}, "RECENT PROGRESS WAS LOST", "最近の進行状況が失われました");
+      strip("progressLostPanel", {200, 912}, "RECENT PROGRESS WAS LOST", "最近の進行状況が失われました", 34);
 }
 
 // The keyboard and the pad: which button each window's tap and close keys press (the tip's OK

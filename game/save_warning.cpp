@@ -17,10 +17,12 @@ void SaveWarning::start() { update(); }
 
 void SaveWarning::update() {
   const platform::SettingsStore& store = engine().store();
-  const bool otherCopy = store.heldByAnotherCopy();
+  // They share one place; the first that applies is shown.
+  const bool otherCopy = store.heldByAnotherCopy() && otherCopyObject;
+  const bool failing = store.savesFailing() && !otherCopy;
   showWhen(otherCopyObject, otherCopy);
-  showWhen(warningObject, store.savesFailing() && !(otherCopy && otherCopyObject));
-  showWhen(progressLostObject, store.progressLost());
+  showWhen(warningObject, failing);
+  showWhen(progressLostObject, store.progressLost() && !otherCopy && !failing);
 }
 
 void SaveWarning::inspect(platform::Fields& f) const {

@@ -114,6 +114,22 @@ TEST(UnsavedProgress, TheDemoAndTheScreenTellWhenProgressCannotBeSavedAndNoRecor
   expectRecordsIntact(data);
 }
 
+// Saved progress found lost when the store opens (here a file that is not a settings file at all,
+// moved aside) is told on screen, and only in the session that found it.
+TEST(UnsavedProgress, ProgressFoundLostIsToldOnScreen) {
+  enginetest::TempFolder work;
+  const fs::path data = work.path() / "data";
+  fs::create_directories(data);
+  std::ofstream(data / "settings.db") << "not a settings file";
+  const std::string dataArg = "--data-dir '" + data.string() + "'";
+  const std::vector<std::string> lines = {"until GameManeger.GameScript.finalStageNum == 300 max 300",
+                                          "get progressLostPanel.active", "get saveWarningPanel.active"};
+  const ProgramRun found = runProgram("--headless " + dataArg, work.path(), lines);
+  EXPECT_EQ(found.out.substr(found.out.find('\n') + 1), "ok true\nok false\n");
+  const ProgramRun next = runProgram("--headless " + dataArg, work.path(), lines);
+  EXPECT_EQ(next.out.substr(next.out.find('\n') + 1), "ok false\nok false\n");
+}
+
 // Plays whole games on the small fixture scene with chosen timing errors.
 struct Player {
   gametest::GameFixture& f;
