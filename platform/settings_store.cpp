@@ -385,6 +385,7 @@ struct SettingsStore::Database {
   sqlite3* handle = nullptr;
   Statement upsert;
   Statement erase;
+  mutable bool damagedOutsideSettings = false;
 
   Database() = default;
   Database(const Database&) = delete;
@@ -450,11 +451,18 @@ struct SettingsStore::Database {
 
   Check checkIntegrity() const {
     std::string answer;
-    if (const int rc = queryText("PRAGMA quick_check", answer); rc != SQLITE_OK) {
-      return failure(rc, "cannot be read");
+    const int rc = queryText("PRAGMA quick_check", answer);
+    if (rc == SQLITE_OK && answer == "ok") return {};
+    if (rc != SQLITE_OK && !meansDamage(rc)) return failure(rc, "cannot be read");
+    // Damage outside the settings (in a row log's table, say) must not cost the settings: those
+    // are read, and the log whose table is damaged starts afresh.
+    std::string settingsOnly;
+    if (queryText("PRAGMA quick_check(settings)", settingsOnly) == SQLITE_OK && settingsOnly == "ok") {
+      damagedOutsideSettings = true;
+      return {};
     }
-    if (answer != "ok") return {Verdict::Damaged, "fails its integrity check (" + answer + ")"};
-    return {};
+    if (rc != SQLITE_OK) return failure(rc, "cannot be read");
+    return {Verdict::Damaged, "fails its integrity check (" + answer + ")"};
   }
 
   Check checkLayout() const {
@@ -530,6 +538,11 @@ bool SettingsStore::open(const fs::path& folder) {
 void SettingsStore::close() {
   db_.reset();
   releaseLock();
+  for (auto& log : logs_) {
+    log->markSaved();
+    log->forgetSaved();
+  }
+  damageOutsideSettings_ = false;
   values_.clear();
   pending_.clear();
   folder_.clear();
@@ -610,8 +623,9 @@ bool SettingsStore::save() {
     note(utf8(path_) + " was removed or replaced while in use; all settings will be written anew");
     db_.reset();
     for (const auto& entry : values_) pending_.insert(entry.first);
+    for (auto& log : logs_) log->pending_ = std::min(log->rows_.size(), log->capacity_);
   }
-  if (pending_.empty()) {
+  if (pending_.empty() && !logsPending()) {
     if (db_ && checkpointOwed_) checkpoint();
     lastSaveFailed_ = false;
     return true;
@@ -622,7 +636,7 @@ bool SettingsStore::save() {
   } else if (!db_) {
     why = attach();
   }
-  if (why.empty() && !pending_.empty()) why = writePending();
+  if (why.empty() && (!pending_.empty() || logsPending())) why = writePending();
   lastSaveFailed_ = !why.empty();
   if (why.empty()) return true;
   note("saving " + std::to_string(pending_.size()) + " changes to " + utf8(path_) + " failed (" + why +
@@ -678,7 +692,9 @@ std::string SettingsStore::attach() {
   adoptStored(stored);
   fileSaves_ = saves;
   readOnly_ = false;
+  damageOutsideSettings_ = db->damagedOutsideSettings;
   db_ = std::move(db);
+  loadLogs();
   return {};
 }
 
@@ -816,6 +832,32 @@ SettingsStore::Check SettingsStore::readFromCopy(ValueMap& stored, std::int32_t&
   }
   fs::remove_all(copyFolder, ec);
   return check;
+}
+
+void SettingsStore::loadLogs() {
+  if (!db_) return;
+  if (damageOutsideSettings_)
+    note(utf8(path_) + " fails its integrity check outside the settings; the settings were read");
+  for (auto& log : logs_)
+    if (std::string line = log->load(db_->handle, damageOutsideSettings_); !line.empty())
+      note(utf8(path_) + ": " + line);
+}
+
+bool SettingsStore::logsPending() const {
+  return std::any_of(logs_.begin(), logs_.end(), [](const auto& log) { return log->pendingCount() > 0; });
+}
+
+RowLog& SettingsStore::rowLog(const std::string& table, std::vector<RowLog::Column> columns,
+                              std::size_t capacity) {
+  for (auto& log : logs_)
+    if (log->table() == table) return *log;
+  logs_.push_back(std::make_unique<RowLog>(table, std::move(columns), capacity));
+  RowLog& log = *logs_.back();
+  if (db_) {
+    if (std::string line = log.load(db_->handle, damageOutsideSettings_); !line.empty())
+      note(utf8(path_) + ": " + line);
+  }
+  return log;
 }
 
 SettingsStore::Check SettingsStore::openExisting(Database& db, ValueMap& stored, std::int32_t& saves) {
@@ -1075,6 +1117,13 @@ std::string SettingsStore::writePending() {
       return why;
     }
   }
+  for (const auto& log : logs_) {
+    if (const int rc = log->writePending(db.handle); rc != SQLITE_OK) {
+      std::string why = "table " + log->table() + ": " + db.error();
+      db.rollback();
+      return why;
+    }
+  }
   // The file counts its saves in the same transaction, so it always knows how many it holds.
   const std::int32_t saves =
       fileSaves_ < std::numeric_limits<std::int32_t>::max() ? fileSaves_ + 1 : fileSaves_;
@@ -1085,6 +1134,7 @@ std::string SettingsStore::writePending() {
   }
   fileSaves_ = saves;
   pending_.clear();
+  for (auto& log : logs_) log->markSaved();
   checkpoint();
   return {};
 }
