@@ -242,6 +242,15 @@ std::string walBreak(const std::string& log) {
   return {};
 }
 
+// Flushes a file's data to the disk, whoever wrote it: the kernel keeps one page cache per file.
+bool flushFile(const fs::path& p) {
+  const int fd = ::open(p.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool flushed = ::fdatasync(fd) == 0;
+  ::close(fd);
+  return flushed;
+}
+
 // True when some other process holds a lock on the database, as SQLite takes it for a write.
 bool lockedByAnother(const fs::path& p) {
   const int fd = ::open(p.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
@@ -596,6 +605,13 @@ std::string SettingsStore::getString(const std::string& key, const std::string& 
 }
 
 bool SettingsStore::hasKey(const std::string& key) const { return values_.contains(key); }
+
+SettingsStore::Type SettingsStore::typeOf(const std::string& key) const {
+  auto it = values_.find(key);
+  if (it == values_.end()) return Type::None;
+  if (std::holds_alternative<std::int32_t>(it->second)) return Type::Int;
+  return std::holds_alternative<float>(it->second) ? Type::Float : Type::String;
+}
 
 void SettingsStore::setInt(const std::string& key, std::int32_t v) { assign(key, v); }
 
@@ -1074,7 +1090,11 @@ std::string SettingsStore::createFresh(Database& db) const {
 SettingsStore::Check SettingsStore::configure(Database& db) const {
   std::string mode;
   int rc = db.queryText("PRAGMA journal_mode = WAL", mode);
-  if (rc == SQLITE_OK) rc = db.exec("PRAGMA synchronous = FULL");
+  // With the log, a commit need not flush it: every save is checkpointed at once, and the
+  // checkpoint flushes the log before it copies from it and the file after (writePending). The
+  // rollback journal has no such step after it, so there every commit flushes.
+  if (rc == SQLITE_OK)
+    rc = db.exec(mode == "wal" ? "PRAGMA synchronous = NORMAL" : "PRAGMA synchronous = FULL");
   if (rc != SQLITE_OK) return db.failure(rc, "cannot be set up");
   if (mode != "wal") {
     // Some file systems cannot share the WAL index; the rollback journal still keeps saves atomic.
@@ -1135,31 +1155,36 @@ std::string SettingsStore::writePending() {
   fileSaves_ = saves;
   pending_.clear();
   for (auto& log : logs_) log->markSaved();
-  checkpoint();
-  return {};
+  return checkpoint();
 }
 
-// Moves the saves from the log into the file itself, so that damage to the log can never take an
-// acknowledged save with it. While another program holds a snapshot of the file the move cannot
-// finish: the saves are safe in the log, their number is recorded beside it, and the move is
-// retried at the next save.
-void SettingsStore::checkpoint() {
-  int logFrames = 0;
-  int movedFrames = 0;
+// Moves the saves from the log into the file itself and flushes both, so that damage to the log can
+// never take an acknowledged save with it. The log is not emptied: the next commit starts it over,
+// which costs less than cutting it to nothing every time.
+//
+// While another program holds an older view of the file the move cannot finish. The save stays in
+// the log, which the commit did not flush, so it is flushed here; then the number of saves is
+// recorded beside the file (a log later found short of it lost acknowledged saves), and the move is
+// retried at the next save. Committed, a save is not written again when the flush fails (logged
+// rows would be doubled), but it is not acknowledged either: the reason is returned.
+std::string SettingsStore::checkpoint() {
+  int logFrames = 0, copiedFrames = 0;
   const int rc =
-      sqlite3_wal_checkpoint_v2(db_->handle, nullptr, SQLITE_CHECKPOINT_TRUNCATE, &logFrames, &movedFrames);
-  if (rc == SQLITE_OK && movedFrames >= logFrames) {
+      sqlite3_wal_checkpoint_v2(db_->handle, "main", SQLITE_CHECKPOINT_PASSIVE, &logFrames, &copiedFrames);
+  if (rc == SQLITE_OK && copiedFrames >= logFrames) {
     if (checkpointOwed_) note("the saves kept in the write-ahead log have reached " + utf8(path_));
     checkpointOwed_ = false;
-    return;
+    return {};
   }
+  const std::string why = rc != SQLITE_OK ? db_->error() : "the log is in use by another reader";
+  if (!flushFile(withSuffix(path_, "-wal"))) return "the write-ahead log cannot be flushed (" + why + ")";
   if (!checkpointOwed_) {
-    note("the saved changes stay in the write-ahead log of " + utf8(path_) + " (" +
-         (rc == SQLITE_OK ? std::string("another program is reading the file") : db_->error()) +
-         "); moving them into the file is retried at the next save");
+    note("the saved changes stay in the write-ahead log of " + utf8(path_) + " for now: " + why +
+         "; moving them into the file is retried at the next save");
   }
   checkpointOwed_ = true;
   recordAcknowledgedSaves();
+  return {};
 }
 
 void SettingsStore::note(const std::string& line) const {
