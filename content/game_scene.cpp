@@ -20,7 +20,9 @@
 #include "game/event_ctr.h"
 #include "game/game_script.h"
 #include "game/key_play.h"
+#include "game/records_timing_page.h"
 #include "game/save_warning.h"
+#include "game/timing_strip.h"
 #include "platform/animation.h"
 #include "platform/audio.h"
 #include "platform/camera.h"
@@ -313,16 +315,16 @@ void buildJudgement(const Ui& ui, GameObject* canvas, game::GameScript& g) {
     Color color;
   };
   const Grade grades[] = {
-      {&game::GameScript::ui_tooArly, "ui_tooArly", "TOO EARLY", "はやすぎ！", {0.6f, 0.75f, 1, 1}},
-      {&game::GameScript::ui_tooLate, "ui_tooLate", "TOO LATE", "おそすぎ…", {0.75f, 0.75f, 0.8f, 1}},
-      {&game::GameScript::ui_good, "ui_good", "GOOD", "グッド", {0.45f, 0.95f, 0.45f, 1}},
-      {&game::GameScript::ui_great, "ui_great", "GREAT!", "グレート！", {0.3f, 0.72f, 1, 1}},
-      {&game::GameScript::ui_amageing, "ui_amageing", "AMAZING!!", "アメージング！！", {1, 0.6f, 0.15f, 1}},
-      {&game::GameScript::ui_fantastic,
-       "ui_fantastic",
-       "FANTASTIC!!!",
-       "ファンタスティック！！！",
-       {1, 0.35f, 0.85f, 1}}};
+      {&game::GameScript::ui_tooArly, "ui_tooArly", "TOO EARLY", "はやすぎ！",
+       game::gradeColor(game::Grade::TooEarly)},
+      {&game::GameScript::ui_tooLate, "ui_tooLate", "TOO LATE", "おそすぎ…",
+       game::gradeColor(game::Grade::TooLate)},
+      {&game::GameScript::ui_good, "ui_good", "GOOD", "グッド", game::gradeColor(game::Grade::Good)},
+      {&game::GameScript::ui_great, "ui_great", "GREAT!", "グレート！", game::gradeColor(game::Grade::Great)},
+      {&game::GameScript::ui_amageing, "ui_amageing", "AMAZING!!", "アメージング！！",
+       game::gradeColor(game::Grade::Amazing)},
+      {&game::GameScript::ui_fantastic, "ui_fantastic", "FANTASTIC!!!", "ファンタスティック！！！",
+       game::gradeColor(game::Grade::Fantastic)}};
   for (const Grade& gr : grades)
     (g.*gr.field) = ui.words(canvas, gr.name, {0, 460}, {1040, 160}, gr.text, gr.japanese, 120, gr.color,
                              true, std::min(120.f, 800.f / static_cast<float>(utf8Length(gr.japanese))));
@@ -564,7 +566,14 @@ void buildScoreBoard(const Ui& ui, GameObject* canvas, game::GameScript& g) {
   GameObject* close = ui.button(window, "bestScoreCloseButton", {0, -520}, {320, 120}, "CLOSE", "とじる",
                                 {0.8f, 0.8f, 0.85f, 1});
   close->getComponent<platform::Button>()->onClick = [bs] { bs->thisCloseWindow(); };
-  g.bestScoreButton->getComponent<platform::Button>()->onClick = [bs] { bs->thisOpenWindow(); };
+  GameObject* pageButton = ui.button(window, "bestScorePageButton", {330, -520}, {250, 110}, "TIMING",
+                                     "タイミング", {0.55f, 0.8f, 1, 1});
+  game::RecordsTimingPage* timing = buildRecordsTimingPage(ui.s, window, g, pageButton);
+  // The window always opens on its first page.
+  g.bestScoreButton->getComponent<platform::Button>()->onClick = [bs, timing] {
+    timing->showPage(1);
+    bs->thisOpenWindow();
+  };
   sheet->setActive(false);
 }
 
@@ -661,7 +670,7 @@ void buildKeyPlay(Scene& s, game::GameScript& g) {
       {g.tutorialWindowObject, s.findAny("tutorialYesButton"), s.findAny("tutorialNoButton")},
       {g.reviewWindowObject, s.findAny("reviewNoButton"), s.findAny("reviewNoButton")},
       {s.findAny("bestScoreWindowObject"), s.findAny("bestScoreCloseButton"),
-       s.findAny("bestScoreCloseButton")},
+       s.findAny("bestScoreCloseButton"), s.findAny("bestScorePageButton")},
   };
   keys->leftArrow = s.findAny("yajirushiLeft");
   keys->rightArrow = s.findAny("yajirushiRight");
