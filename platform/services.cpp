@@ -3,6 +3,7 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <ctime>
@@ -107,6 +108,39 @@ void HouseBanner::load(const std::string& adUnitId, int w, int h, const std::str
   width = w;
   height = h;
   visible_ = true;
+}
+
+Rect HouseBanner::area(int screenW, int screenH, int w, int h) {
+  const float s = Canvas::scaleFor(screenW, screenH) * kReferenceUnitsPerBannerUnit;
+  const float bw = static_cast<float>(w) * s, bh = static_cast<float>(h) * s;
+  return {(static_cast<float>(screenW) - bw) * 0.5f, 0, bw, bh};
+}
+
+bool HouseBanner::press(int pointer, const Vec2& at, int screenW, int screenH) {
+  if (!visible_ || !area(screenW, screenH, width, height).contains(at.x, at.y)) return false;
+  presses_.push_back(pointer);
+  return true;
+}
+
+bool HouseBanner::holds(int pointer) const {
+  return std::find(presses_.begin(), presses_.end(), pointer) != presses_.end();
+}
+
+bool HouseBanner::release(int pointer, const Vec2& at, bool click, int screenW, int screenH,
+                          const std::function<void(const std::string&)>& open) {
+  auto it = std::find(presses_.begin(), presses_.end(), pointer);
+  if (it == presses_.end()) return false;
+  presses_.erase(it);
+  if (!click || !visible_ || !area(screenW, screenH, width, height).contains(at.x, at.y)) return true;
+  Json f = Json::object();
+  f.set("call", "bannerClick");
+  f.set("page", page);
+  events_.record("advert", std::move(f));
+  if (page.empty())
+    events_.log("advert: the banner was tapped, but no house page is set (ads.banner.page)");
+  else if (open)
+    open(page);
+  return true;
 }
 
 void HouseBanner::deliverPending() {

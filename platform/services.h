@@ -124,12 +124,29 @@ class HouseBanner : public BannerService {
   // What the strip says and its advert mark; the content gives its own.
   std::string line = "house banner";
   std::string mark = "AD";
+  // The page a tap on the banner opens (the maker's house page); empty: a tap opens nothing.
+  std::string page;
+  // Where a banner of w x h banner units sits on a screen of screenW x screenH pixels: centred
+  // on the bottom edge, two reference units of the portrait canvas a banner unit, scaled with
+  // the letterbox as the canvases are (origin bottom-left).
+  static constexpr float kReferenceUnitsPerBannerUnit = 2;
+  static Rect area(int screenW, int screenH, int w, int h);
+  // The banner's own taps: a press inside a visible banner is the banner's, and nothing beneath
+  // it hears it. Answers whether the press was the banner's.
+  bool press(int pointer, const Vec2& at, int screenW, int screenH);
+  // Answers whether the pointer's press was the banner's; its release inside (not a cancel)
+  // opens the page through `open`.
+  bool release(int pointer, const Vec2& at, bool click, int screenW, int screenH,
+               const std::function<void(const std::string&)>& open);
+  void cancelPresses() { presses_.clear(); }
+  bool holds(int pointer) const;
 
  private:
   EventLog& events_;
   bool visible_ = false;
   std::uint64_t scene_ = 0;
   std::vector<std::pair<std::function<void()>, std::uint64_t>> pending_;
+  std::vector<int> presses_;  // pointers held down on the banner
 };
 
 // What became of one desktop share: where the picture went, or why it did not.
