@@ -7,6 +7,7 @@
 #include <sstream>
 #include <vector>
 
+#include "app/history_export.h"
 #include "platform/camera.h"
 #include "platform/event_log.h"
 #include "platform/fields.h"
@@ -140,6 +141,7 @@ std::optional<Json> readPath(Application& app, const std::string& path, std::str
   if (path == "time.scale") return std::optional<Json>(std::in_place, e.time().timeScale());
   if (path == "frame") return std::optional<Json>(std::in_place, static_cast<std::int64_t>(e.frameCount()));
   if (path == "scene.name") return Json(e.activeSceneName());
+  if (path.rfind("history.", 0) == 0) return readHistoryPath(e.store(), path, error);
   for (const char* kind : {"int", "float", "string"}) {
     std::string prefix = std::string("store.") + kind + ".";
     if (path.rfind(prefix, 0) != 0) continue;

@@ -15,6 +15,7 @@
 #include "content/music.h"
 #include "content/sprites.h"
 #include "content/text_rim.h"
+#include "content/timing_views.h"
 #include "game/best_score_script.h"
 #include "game/event_ctr.h"
 #include "game/game_script.h"
@@ -699,6 +700,7 @@ void planGameScene(Scene&, platform::SceneBuildPlan& plan) {
         platform::PhysicsWorld& world = s.physics().world();
         world.setGravity({0, -kGravity * kWorldScale, 0});
         world.setCollisionMask(kRayCatcherLayer, 0);
+        world.setSimulationBounds(kSimulatedMin, kSimulatedMax);
         buildCamera(s);
         GameObject* manager = s.createObject("GameManeger");
         manager->addComponent<platform::AudioSource>();
@@ -770,6 +772,7 @@ void planGameScene(Scene&, platform::SceneBuildPlan& plan) {
               const Ui ui{s};
               buildTapArea(ui, p->canvas, *p->g);
               buildResults(ui, p->canvas, *p->g);
+              buildTimingStrip(s, p->canvas, *p->g);
             },
             2, {pictures});
   plan.step("records window", [p](Scene& s) { buildScoreBoard(Ui{s}, p->canvas, *p->g); }, 1, {pictures});

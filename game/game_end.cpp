@@ -1,15 +1,21 @@
 // Game end, scoring and restart: each judged attempt is recorded and the next enemy steps up;
 // the fifth clears the game with its average, best, stars and records; a countdown past -4
 // loses it.
+#include <algorithm>
+#include <chrono>
+#include <span>
+
 #include "game/enemy_script.h"
 #include "game/game_script.h"
 #include "game/safe_ui.h"
+#include "game/timing_strip.h"
 #include "platform/animation.h"
 #include "platform/audio.h"
 #include "platform/engine.h"
 #include "platform/random.h"
 #include "progress/records.h"
 #include "progress/saved_keys.h"
+#include "progress/timing_history.h"
 #include "stages/stage_range.h"
 
 namespace game {
@@ -86,6 +92,7 @@ void GameScript::gameClear() {
   saved.writeStageFloat(progress::keys::kBestAverageScore, selectedStage, BestAverageScore);
   saved.writeStageFloat(progress::keys::kBestHighScore, selectedStage, BestHighScore);
   totalStarNum = GetTotalStar();
+  keepAttempts(5);  // in the same save as the records: a crash keeps both or neither
   saved.save();
 
   for (platform::Image* img : {UIobjCount[3], UIobjCount[0], UIobjCount[1], UIobjCount[2], UIobjCountMiss,
@@ -102,11 +109,32 @@ void GameScript::gameClear() {
 }
 
 void GameScript::gameLose() {
+  // Called again every frame after the loss; the attempts go to the history once.
+  if (!historyKept_) {
+    const int judged = std::clamp(StageCount, 0, 5);
+    keepAttempts(judged);
+    if (judged > 0) progress::SavedProgress(engine().store()).save();
+  }
   show(defeatTextObject);
   show(restartHanteiObject[3]);
   hide(targetClickHanteiObject);
   gameClearFlag = true;
   show(averageTitleBordObject);
+}
+
+void GameScript::keepAttempts(int judged) {
+  historyKept_ = true;
+  const auto n = static_cast<std::size_t>(std::clamp(judged, 0, 5));
+  const std::span<const float> errors(kirokuScore.data(), n);
+  std::array<int, 5> grades{};
+  for (std::size_t i = 0; i < n; ++i) grades[i] = static_cast<int>(gradeOf(errors[i]));
+  if (n > 0) {
+    const auto now = std::chrono::floor<std::chrono::seconds>(std::chrono::system_clock::now());
+    progress::appendGame(progress::timingHistory(engine().store()), selectedStage, errors,
+                         std::span<const int>(grades.data(), n),
+                         std::span<const float>(tapTimeScales_.data(), n), now.time_since_epoch().count());
+  }
+  if (timingStrip) timingStrip->showAttempts(errors, timingOffset_);
 }
 
 void GameScript::uiSetActiveFalse() {

@@ -331,6 +331,7 @@ struct SettingsStore::Database {
   sqlite3* handle = nullptr;
   Statement upsert;
   Statement erase;
+  mutable bool damagedOutsideSettings = false;
 
   Database() = default;
   Database(const Database&) = delete;
@@ -394,11 +395,18 @@ struct SettingsStore::Database {
 
   Check checkIntegrity() const {
     std::string answer;
-    if (const int rc = queryText("PRAGMA quick_check", answer); rc != SQLITE_OK) {
-      return failure(rc, "cannot be read");
+    const int rc = queryText("PRAGMA quick_check", answer);
+    if (rc == SQLITE_OK && answer == "ok") return {};
+    if (rc != SQLITE_OK && !meansDamage(rc)) return failure(rc, "cannot be read");
+    // Damage outside the settings (in a row log's table, say) must not cost the settings: those
+    // are read, and the log whose table is damaged starts afresh.
+    std::string settingsOnly;
+    if (queryText("PRAGMA quick_check(settings)", settingsOnly) == SQLITE_OK && settingsOnly == "ok") {
+      damagedOutsideSettings = true;
+      return {};
     }
-    if (answer != "ok") return {Verdict::Damaged, "fails its integrity check (" + answer + ")"};
-    return {};
+    if (rc != SQLITE_OK) return failure(rc, "cannot be read");
+    return {Verdict::Damaged, "fails its integrity check (" + answer + ")"};
   }
 
   Check checkLayout() const {
@@ -464,6 +472,11 @@ bool SettingsStore::open(const fs::path& folder) {
 
 void SettingsStore::close() {
   db_.reset();
+  for (auto& log : logs_) {
+    log->markSaved();
+    log->forgetSaved();
+  }
+  damageOutsideSettings_ = false;
   values_.clear();
   pending_.clear();
   folder_.clear();
@@ -527,8 +540,9 @@ bool SettingsStore::save() {
     note(utf8(path_) + " was removed or replaced while in use; all settings will be written anew");
     db_.reset();
     for (const auto& entry : values_) pending_.insert(entry.first);
+    for (auto& log : logs_) log->pending_ = std::min(log->rows_.size(), log->capacity_);
   }
-  if (pending_.empty()) {
+  if (pending_.empty() && !logsPending()) {
     lastSaveFailed_ = false;
     return true;
   }
@@ -538,7 +552,7 @@ bool SettingsStore::save() {
   } else if (!db_) {
     why = attach();
   }
-  if (why.empty() && !pending_.empty()) why = writePending();
+  if (why.empty() && (!pending_.empty() || logsPending())) why = writePending();
   lastSaveFailed_ = !why.empty();
   if (why.empty()) return true;
   note("saving " + std::to_string(pending_.size()) + " changes to " + utf8(path_) + " failed (" + why +
@@ -594,8 +608,36 @@ std::string SettingsStore::attach() {
          " could not be read were dropped: the values stored in it stand");
   }
   fileRead_ = true;
+  damageOutsideSettings_ = db->damagedOutsideSettings;
   db_ = std::move(db);
+  loadLogs();
   return {};
+}
+
+void SettingsStore::loadLogs() {
+  if (!db_) return;
+  if (damageOutsideSettings_)
+    note(utf8(path_) + " fails its integrity check outside the settings; the settings were read");
+  for (auto& log : logs_)
+    if (std::string line = log->load(db_->handle, damageOutsideSettings_); !line.empty())
+      note(utf8(path_) + ": " + line);
+}
+
+bool SettingsStore::logsPending() const {
+  return std::any_of(logs_.begin(), logs_.end(), [](const auto& log) { return log->pendingCount() > 0; });
+}
+
+RowLog& SettingsStore::rowLog(const std::string& table, std::vector<RowLog::Column> columns,
+                              std::size_t capacity) {
+  for (auto& log : logs_)
+    if (log->table() == table) return *log;
+  logs_.push_back(std::make_unique<RowLog>(table, std::move(columns), capacity));
+  RowLog& log = *logs_.back();
+  if (db_) {
+    if (std::string line = log.load(db_->handle, damageOutsideSettings_); !line.empty())
+      note(utf8(path_) + ": " + line);
+  }
+  return log;
 }
 
 SettingsStore::Check SettingsStore::openExisting(Database& db, ValueMap& stored) const {
@@ -809,12 +851,20 @@ std::string SettingsStore::writePending() {
       return why;
     }
   }
+  for (const auto& log : logs_) {
+    if (const int rc = log->writePending(db.handle); rc != SQLITE_OK) {
+      std::string why = "table " + log->table() + ": " + db.error();
+      db.rollback();
+      return why;
+    }
+  }
   if (db.exec("COMMIT") != SQLITE_OK) {
     std::string why = db.error();
     db.rollback();
     return why;
   }
   pending_.clear();
+  for (auto& log : logs_) log->markSaved();
   // Moves the save from the log into the file itself, so that damage to the log can never take an
   // acknowledged save with it. A failure leaves the save safe in the log; it is retried next time.
   if (db.exec("PRAGMA wal_checkpoint(TRUNCATE)") != SQLITE_OK) {

@@ -11,6 +11,8 @@
 #include <variant>
 #include <vector>
 
+#include "platform/row_log.h"
+
 namespace platform {
 
 // Reads are answered from memory, so the game may call the getters every frame. Changes stay in
@@ -74,6 +76,11 @@ class SettingsStore {
   std::vector<std::string> keys() const;      // sorted
   const std::filesystem::path& path() const;  // folder/"settings.db", empty before open()
 
+  // The row log kept in `table` of the same file, saved with the settings in one transaction;
+  // made and loaded on first call, the same log afterwards (its columns and capacity as first
+  // given). Its rows are those of the open file; close() forgets them as it forgets the settings.
+  RowLog& rowLog(const std::string& table, std::vector<RowLog::Column> columns, std::size_t capacity);
+
  private:
   using Value = std::variant<std::int32_t, float, std::string>;
   using ValueMap = std::unordered_map<std::string, Value>;
@@ -108,6 +115,12 @@ class SettingsStore {
   std::unique_ptr<Database> db_;             // null while no file is attached
   bool fileRead_ = false;                    // the file's values have been loaded since open()
   bool lastSaveFailed_ = false;
+  std::vector<std::unique_ptr<RowLog>> logs_;
+  // The file failed its check somewhere other than the settings table: the settings were read,
+  // and each log checks its own table when it loads.
+  bool damageOutsideSettings_ = false;
+  void loadLogs();
+  bool logsPending() const;
 };
 
 }  // namespace platform
