@@ -68,6 +68,7 @@ Engine::Engine(EngineConfig cfg)
       settings_(facilities_->settings) {
   if (config_.echoLog)
     events_.echo = [](const std::string& line) { std::fprintf(stderr, "[brakkon] %s\n", line.c_str()); };
+  static_cast<DesktopShare&>(*share_).children = &device_.children();
   device_.setScreenSize(config_.screenWidth, config_.screenHeight);
   device_.setSystemLanguage(systemLanguage(config_.language));
   store_.open(config_.dataFolder);
@@ -233,6 +234,8 @@ void Engine::frame(double unscaledDt, std::optional<double> startTime) {
   // video) must wait for the next frame, as the services promise.
   video_.deliverPending();
   banner_.deliverPending();
+  // Programs started for the desktop that have ended are collected, and told of, here.
+  device_.children().reap();
   handlePointer();
   framed_ = true;
   runStarts();

@@ -1,8 +1,5 @@
 #include "platform/services.h"
 
-#include <spawn.h>
-#include <sys/wait.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
@@ -12,8 +9,6 @@
 #include <sstream>
 
 #include "platform/event_log.h"
-
-extern char** environ;
 
 namespace platform {
 
@@ -149,9 +144,7 @@ void HouseBanner::deliverPending() {
     if (cb && asker == scene_) cb();
 }
 
-DesktopShare::~DesktopShare() {
-  for (int pid : openers_) waitpid(pid, nullptr, WNOHANG);
-}
+DesktopShare::~DesktopShare() = default;
 
 std::filesystem::path DesktopShare::picturesFromUserDirs(const std::string& text, const std::string& home) {
   std::istringstream in(text);
@@ -238,15 +231,17 @@ void DesktopShare::share(const std::string& text, const std::string& link,
 
 void DesktopShare::open(const std::filesystem::path& picture) {
   // One argument of a process started without a shell: nothing in the name is run.
-  std::string prog = "xdg-open", arg = picture.string();
-  char* argv[] = {prog.data(), arg.data(), nullptr};
-  pid_t pid;
-  if (posix_spawnp(&pid, "xdg-open", nullptr, nullptr, argv, environ) != 0) {
-    events_.log("share: could not open " + arg + ": xdg-open is not available");
+  const std::string arg = picture.string();
+  if (!children) {
+    events_.log("share: " + arg + " is not opened: no way to start a program here");
     return;
   }
-  openers_.push_back(pid);
-  std::erase_if(openers_, [](int p) { return waitpid(p, nullptr, WNOHANG) == p; });
+  // The event log outlives a share service that is replaced while its viewer runs.
+  const bool started = children->start({"xdg-open", arg}, [log = &events_, arg](int code) {
+    if (code != 0)
+      log->log("share: no program opened " + arg + " (xdg-open ended with " + std::to_string(code) + ")");
+  });
+  if (!started) events_.log("share: could not open " + arg + ": xdg-open is not available");
 }
 
 }  // namespace platform

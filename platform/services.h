@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/audio.h"
+#include "platform/child_processes.h"
 #include "platform/color.h"
 #include "platform/math.h"
 #include "platform/sprite.h"
@@ -169,8 +170,10 @@ class DesktopShare : public ShareService {
   void share(const std::string& text, const std::string& link, const std::filesystem::path& image) override;
   const std::filesystem::path& folder() const { return folder_; }
   void setFolder(std::filesystem::path f) { folder_ = std::move(f); }
-  // Opens each saved copy with xdg-open (the window sets it where there is a display).
+  // Opens each saved copy with xdg-open (the window sets it where there is a display), as a
+  // child of `children` (the engine's, which are reaped every frame).
   bool openSaved = false;
+  ChildProcesses* children = nullptr;
   // Told of every share's outcome, on the main thread, as it happens (the window shows it).
   std::function<void(const ShareOutcome&)> onShared;
   // The default folder: the desktop's pictures folder ($XDG_PICTURES_DIR, else the one named in
@@ -183,7 +186,6 @@ class DesktopShare : public ShareService {
   EventLog& events_;
   std::filesystem::path folder_;
   int count_ = 0;
-  std::vector<int> openers_;  // handlers not yet reaped
   void open(const std::filesystem::path& picture);
 };
 
