@@ -228,6 +228,15 @@ std::string walBreak(const std::string& log) {
   return {};
 }
 
+// Flushes a file's data to the disk, whoever wrote it: the kernel keeps one page cache per file.
+bool flushFile(const fs::path& p) {
+  const int fd = ::open(p.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool flushed = ::fdatasync(fd) == 0;
+  ::close(fd);
+  return flushed;
+}
+
 // True when some other process holds a lock on the database, as SQLite takes it for a write.
 bool lockedByAnother(const fs::path& p) {
   const int fd = ::open(p.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
@@ -513,6 +522,13 @@ std::string SettingsStore::getString(const std::string& key, const std::string& 
 }
 
 bool SettingsStore::hasKey(const std::string& key) const { return values_.contains(key); }
+
+SettingsStore::Type SettingsStore::typeOf(const std::string& key) const {
+  auto it = values_.find(key);
+  if (it == values_.end()) return Type::None;
+  if (std::holds_alternative<std::int32_t>(it->second)) return Type::Int;
+  return std::holds_alternative<float>(it->second) ? Type::Float : Type::String;
+}
 
 void SettingsStore::setInt(const std::string& key, std::int32_t v) { assign(key, v); }
 
@@ -809,7 +825,11 @@ std::string SettingsStore::createFresh(Database& db) const {
 SettingsStore::Check SettingsStore::configure(Database& db) const {
   std::string mode;
   int rc = db.queryText("PRAGMA journal_mode = WAL", mode);
-  if (rc == SQLITE_OK) rc = db.exec("PRAGMA synchronous = FULL");
+  // With the log, a commit need not flush it: every save is checkpointed at once, and the
+  // checkpoint flushes the log before it copies from it and the file after (writePending). The
+  // rollback journal has no such step after it, so there every commit flushes.
+  if (rc == SQLITE_OK)
+    rc = db.exec(mode == "wal" ? "PRAGMA synchronous = NORMAL" : "PRAGMA synchronous = FULL");
   if (rc != SQLITE_OK) return db.failure(rc, "cannot be set up");
   if (mode != "wal") {
     // Some file systems cannot share the WAL index; the rollback journal still keeps saves atomic.
@@ -863,14 +883,28 @@ std::string SettingsStore::writePending() {
     db.rollback();
     return why;
   }
+  // Moves the save from the log into the file itself and flushes both, so that damage to the log
+  // can never take an acknowledged save with it. The log is not emptied: the next commit starts
+  // it over, which costs less than cutting it to nothing every time.
+  int logFrames = 0, copiedFrames = 0;
+  const int rc =
+      sqlite3_wal_checkpoint_v2(db.handle, "main", SQLITE_CHECKPOINT_PASSIVE, &logFrames, &copiedFrames);
+  std::string failure;
+  if (rc != SQLITE_OK || copiedFrames != logFrames) {
+    // Not all of it reached the file (another reader holds an older view, or the copy failed):
+    // the save stays in the log, which the commit did not flush, so it is flushed here; the
+    // next save's checkpoint moves it into the file. Committed, it is not written again even
+    // when the flush fails (logged rows would be doubled), but the save is not acknowledged.
+    const std::string why = rc != SQLITE_OK ? db.error() : "the log is in use by another reader";
+    if (flushFile(withSuffix(path_, "-wal"))) {
+      note("the saved changes stay in the write-ahead log of " + utf8(path_) + " for now: " + why);
+    } else {
+      failure = "the write-ahead log cannot be flushed (" + why + ")";
+    }
+  }
   pending_.clear();
   for (auto& log : logs_) log->markSaved();
-  // Moves the save from the log into the file itself, so that damage to the log can never take an
-  // acknowledged save with it. A failure leaves the save safe in the log; it is retried next time.
-  if (db.exec("PRAGMA wal_checkpoint(TRUNCATE)") != SQLITE_OK) {
-    note("moving the saved changes from the write-ahead log into " + utf8(path_) + " failed: " + db.error());
-  }
-  return {};
+  return failure;
 }
 
 void SettingsStore::note(const std::string& line) const {

@@ -62,6 +62,9 @@ class SettingsStore {
   float getFloat(const std::string& key, float def) const;
   std::string getString(const std::string& key, const std::string& def) const;
   bool hasKey(const std::string& key) const;
+  // What a key holds: its type, or None when it is missing.
+  enum class Type { None, Int, Float, String };
+  Type typeOf(const std::string& key) const;
 
   // These change memory only; the key counts as pending until the next successful save().
   // Setting a key to the value (and type) it already holds changes nothing.

@@ -209,6 +209,29 @@ TEST_F(SettingsStoreTest, SettingAnotherTypeReplacesTheType) {
   EXPECT_EQ(store.getString("FastPlayFlag", ""), "yes");
 }
 
+TEST_F(SettingsStoreTest, TypeOfSaysWhatAKeyHoldsBeforeAndAfterTheFile) {
+  using Type = SettingsStore::Type;
+  {
+    SettingsStore store;
+    ASSERT_TRUE(store.open(folder_));
+    EXPECT_EQ(store.typeOf("VidraAdsCount"), Type::None);
+    store.setInt("VidraAdsCount", 2);
+    store.setFloat("BestAverageScore1", 0.25f);
+    store.setString("Language", "ja");
+    store.setInt("Gone", 1);
+    store.deleteKey("Gone");
+    store.setInt("Changed", 1);
+    store.setString("Changed", "now a word");
+    ASSERT_TRUE(store.save());
+  }
+  SettingsStore store;
+  ASSERT_TRUE(store.open(folder_));
+  const std::pair<const char*, Type> cases[] = {
+      {"VidraAdsCount", Type::Int}, {"BestAverageScore1", Type::Float}, {"Language", Type::String},
+      {"Gone", Type::None},         {"Changed", Type::String},          {"", Type::None}};
+  for (const auto& [key, type] : cases) EXPECT_EQ(store.typeOf(key), type) << key;
+}
+
 // --- what reaches the disk ------------------------------------------------------------------------
 
 TEST_F(SettingsStoreTest, UnsavedChangesNeverReachTheFile) {

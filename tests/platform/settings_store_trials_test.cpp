@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -283,6 +284,41 @@ TEST_F(StoreTrial, EverySaveReachesTheFileItselfNotOnlyTheLog) {
     ASSERT_TRUE(fromFile.open(copy));
     EXPECT_EQ(fromFile.getInt("StageBestStar" + std::to_string(i), 0), i);
   }
+}
+
+// While another program reads an older view of the file, a save cannot be copied into it: it
+// stays in the log (flushed there) and reaches the file with the first save after the reader
+// has gone.
+TEST_F(StoreTrial, ASaveWhileAnotherProgramReadsReachesTheFileWithTheNextSave) {
+  SettingsStore store(logger());
+  ASSERT_TRUE(store.open(folder_));
+  store.setInt("StageBestStar1", 1);
+  ASSERT_TRUE(store.save());
+  auto fileAlone = [&](const std::string& name) {
+    const fs::path copy = temp_.path() / name;
+    fs::create_directories(copy);
+    fs::copy_file(db(), copy / "settings.db");
+    auto fromFile = std::make_unique<SettingsStore>();
+    EXPECT_TRUE(fromFile->open(copy));
+    return fromFile;
+  };
+  {
+    OtherConnection reader(db());
+    reader.run("BEGIN; SELECT count(*) FROM settings;");
+    store.setInt("StageBestStar2", 2);
+    ASSERT_TRUE(store.save());
+    EXPECT_TRUE(logHas("stay in the write-ahead log", "another reader")) << ::testing::PrintToString(log_);
+    EXPECT_EQ(fileAlone("while-read")->getInt("StageBestStar2", 0), 0);
+    SettingsStore again;
+    ASSERT_TRUE(again.open(folder_));  // the file with its log holds it
+    EXPECT_EQ(again.getInt("StageBestStar2", 0), 2);
+    reader.run("COMMIT");
+  }
+  store.setInt("StageBestStar3", 3);
+  ASSERT_TRUE(store.save());
+  const auto after = fileAlone("after-read");
+  EXPECT_EQ(after->getInt("StageBestStar2", 0), 2);
+  EXPECT_EQ(after->getInt("StageBestStar3", 0), 3);
 }
 
 // Saves written by another connection that stay in the log, as after a kill before a checkpoint.
