@@ -199,6 +199,7 @@ class GameScript : public platform::Behaviour {
   void readStoredProgress();
   void showEndingButtons();
   void readStageRecords();
+  void rereadRecordsIfStoreCameBack();
   void lookUpStage();
   void createStageInstances();
   void findEnemies();
