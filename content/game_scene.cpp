@@ -20,7 +20,10 @@
 #include "game/event_ctr.h"
 #include "game/game_script.h"
 #include "game/key_play.h"
+#include "game/records_timing_page.h"
 #include "game/save_warning.h"
+#include "game/scene_references.h"
+#include "game/timing_strip.h"
 #include "platform/animation.h"
 #include "platform/audio.h"
 #include "platform/camera.h"
@@ -313,16 +316,16 @@ void buildJudgement(const Ui& ui, GameObject* canvas, game::GameScript& g) {
     Color color;
   };
   const Grade grades[] = {
-      {&game::GameScript::ui_tooArly, "ui_tooArly", "TOO EARLY", "はやすぎ！", {0.6f, 0.75f, 1, 1}},
-      {&game::GameScript::ui_tooLate, "ui_tooLate", "TOO LATE", "おそすぎ…", {0.75f, 0.75f, 0.8f, 1}},
-      {&game::GameScript::ui_good, "ui_good", "GOOD", "グッド", {0.45f, 0.95f, 0.45f, 1}},
-      {&game::GameScript::ui_great, "ui_great", "GREAT!", "グレート！", {0.3f, 0.72f, 1, 1}},
-      {&game::GameScript::ui_amageing, "ui_amageing", "AMAZING!!", "アメージング！！", {1, 0.6f, 0.15f, 1}},
-      {&game::GameScript::ui_fantastic,
-       "ui_fantastic",
-       "FANTASTIC!!!",
-       "ファンタスティック！！！",
-       {1, 0.35f, 0.85f, 1}}};
+      {&game::GameScript::ui_tooArly, "ui_tooArly", "TOO EARLY", "はやすぎ！",
+       game::gradeColor(game::Grade::TooEarly)},
+      {&game::GameScript::ui_tooLate, "ui_tooLate", "TOO LATE", "おそすぎ…",
+       game::gradeColor(game::Grade::TooLate)},
+      {&game::GameScript::ui_good, "ui_good", "GOOD", "グッド", game::gradeColor(game::Grade::Good)},
+      {&game::GameScript::ui_great, "ui_great", "GREAT!", "グレート！", game::gradeColor(game::Grade::Great)},
+      {&game::GameScript::ui_amageing, "ui_amageing", "AMAZING!!", "アメージング！！",
+       game::gradeColor(game::Grade::Amazing)},
+      {&game::GameScript::ui_fantastic, "ui_fantastic", "FANTASTIC!!!", "ファンタスティック！！！",
+       game::gradeColor(game::Grade::Fantastic)}};
   for (const Grade& gr : grades)
     (g.*gr.field) = ui.words(canvas, gr.name, {0, 460}, {1040, 160}, gr.text, gr.japanese, 120, gr.color,
                              true, std::min(120.f, 800.f / static_cast<float>(utf8Length(gr.japanese))));
@@ -564,7 +567,14 @@ void buildScoreBoard(const Ui& ui, GameObject* canvas, game::GameScript& g) {
   GameObject* close = ui.button(window, "bestScoreCloseButton", {0, -520}, {320, 120}, "CLOSE", "とじる",
                                 {0.8f, 0.8f, 0.85f, 1});
   close->getComponent<platform::Button>()->onClick = [bs] { bs->thisCloseWindow(); };
-  g.bestScoreButton->getComponent<platform::Button>()->onClick = [bs] { bs->thisOpenWindow(); };
+  GameObject* pageButton = ui.button(window, "bestScorePageButton", {330, -520}, {250, 110}, "TIMING",
+                                     "タイミング", {0.55f, 0.8f, 1, 1});
+  game::RecordsTimingPage* timing = buildRecordsTimingPage(ui.s, window, g, pageButton);
+  // The window always opens on its first page.
+  g.bestScoreButton->getComponent<platform::Button>()->onClick = [bs, timing] {
+    timing->showPage(1);
+    bs->thisOpenWindow();
+  };
   sheet->setActive(false);
 }
 
@@ -600,8 +610,9 @@ void buildWindows(const Ui& ui, GameObject* canvas, game::GameScript& g) {
                               {"RATE", "レビューする"}, {"LATER", "あとで"}, "review", 640, panel);
   // The store is named once per phone platform: the iOS line is hidden, the Android line stays.
   // Both wake when the window first opens, so they find their lines active.
-  ui.words(panel, "AndroidTextObject", {0, 40}, {820, 120}, "Would you rate it on Google Play?",
-           "Google Playでレビューしてくれる？", 42, message, false, 38);
+  // The line that stays names the desktop's software centre, where RATE opens the game's page.
+  ui.words(panel, "AndroidTextObject", {0, 40}, {820, 120}, "Would you rate it in your software centre?",
+           "ソフトウェアセンターでレビューしてくれる？", 42, message, false, 38);
   ui.words(panel, "iOSTextObject", {0, 40}, {820, 120}, "Would you rate it on the App Store?",
            "App Storeでレビューしてくれる？", 42, message, false, 38);
   review->addComponent<scenes::iOSTextScript>();
@@ -632,13 +643,23 @@ void buildLoading(const Ui& ui, GameObject* canvas, game::GameScript& g) {
 
 // Top right, beside the star count and above everything else, on every screen: the player must
 // know when a cleared game will not be kept.
+// One line in one place: a second copy of the game on the same progress says why it saves nothing,
+// and saved progress found damaged or cut short is told there when nothing else is.
 void buildSaveWarning(const Ui& ui, GameObject* canvas) {
-  GameObject* strip =
-      &ui.panel(canvas, "saveWarningPanel", {200, 912}, {620, 68}, {0, 0, 0, 0.6f})->gameObject();
-  ui.words(strip, "saveWarningText", {0, 0}, {600, 60}, "PROGRESS CANNOT BE SAVED",
-           "進行状況を保存できません", 34, {1, 0.5f, 0.4f, 1});
-  strip->setActive(false);
-  ui.s.createObject("SaveWarning")->addComponent<game::SaveWarning>()->warningObject = strip;
+  const Color warm{1, 0.5f, 0.4f, 1};
+  auto strip = [&](const char* name, Vec2 at, const char* english, const char* japanese, float size) {
+    GameObject* go = &ui.panel(canvas, name, at, {620, 68}, {0, 0, 0, 0.6f})->gameObject();
+    ui.words(go, std::string(name) + "Text", {0, 0}, {600, 60}, english, japanese, size, warm);
+    go->setActive(false);
+    return go;
+  };
+  auto* warning = ui.s.createObject("SaveWarning")->addComponent<game::SaveWarning>();
+  warning->warningObject =
+      strip("saveWarningPanel", {200, 912}, "PROGRESS CANNOT BE SAVED", "進行状況を保存できません", 34);
+  warning->otherCopyObject = strip("otherCopyPanel", {200, 912}, "ANOTHER COPY IS OPEN: NOT SAVED",
+                                   "別のゲームが起動中：保存されません", 26);
+  warning->progressLostObject =
+      strip("progressLostPanel", {200, 912}, "RECENT PROGRESS WAS LOST", "最近の進行状況が失われました", 34);
 }
 
 // The keyboard and the pad: which button each window's tap and close keys press (the tip's OK
@@ -651,7 +672,7 @@ void buildKeyPlay(Scene& s, game::GameScript& g) {
       {g.tutorialWindowObject, s.findAny("tutorialYesButton"), s.findAny("tutorialNoButton")},
       {g.reviewWindowObject, s.findAny("reviewNoButton"), s.findAny("reviewNoButton")},
       {s.findAny("bestScoreWindowObject"), s.findAny("bestScoreCloseButton"),
-       s.findAny("bestScoreCloseButton")},
+       s.findAny("bestScoreCloseButton"), s.findAny("bestScorePageButton")},
   };
   keys->leftArrow = s.findAny("yajirushiLeft");
   keys->rightArrow = s.findAny("yajirushiRight");
@@ -794,6 +815,8 @@ void planGameScene(Scene&, platform::SceneBuildPlan& plan) {
               for (int k = 0; k < 5; ++k) view->impacts[static_cast<std::size_t>(k)] = sounds::impact(k);
               view->lost = sounds::gameLost();
               buildKeyPlay(s, *p->g);
+              for (const std::string& field : game::unwiredReferences(*p->g))
+                s.engine().log("game scene: the controller's " + field + " points at nothing");
             },
             1, {pictures});
   plan.step(

@@ -83,7 +83,21 @@ void Device::openUrl(const std::string& url) {
   f.set("url", url);
   events_.record("openUrl", std::move(f));
   if (!launchUrls) return;
-  if (!opener_.open(url)) log("could not open URL " + url + ": xdg-open is not available");
+  // The URL is one argument of a process started without a shell, so nothing in it is run.
+  // xdg-open answers 0 once a handler has taken the URL, and fails when none is there.
+  const bool started = children_.start({"xdg-open", url}, [this, url](int code) {
+    if (code != 0) urlNotOpened(url, "no program took it (xdg-open ended with " + std::to_string(code) + ")");
+  });
+  if (!started) urlNotOpened(url, "xdg-open is not available");
+}
+
+void Device::urlNotOpened(const std::string& url, const std::string& why) {
+  log("could not open URL " + url + ": " + why);
+  Json f = Json::object();
+  f.set("url", url);
+  f.set("reason", why);
+  events_.record("openUrlFailed", std::move(f));
+  if (onUrlNotOpened) onUrlNotOpened(url);
 }
 
 void Device::log(const std::string& line) { events_.log(line); }
