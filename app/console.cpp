@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <sstream>
 #include <vector>
 
+#include "app/history_export.h"
 #include "platform/camera.h"
 #include "platform/event_log.h"
 #include "platform/fields.h"
@@ -134,87 +136,119 @@ Json describeObject(const platform::GameObject& go) {
   return o;
 }
 
-std::optional<Json> readPath(Application& app, const std::string& path, std::string& error) {
-  platform::Engine& e = app.engine();
-  // Built in place: g++ 12 with the sanitizers warns, wrongly, about moving a number Json.
-  if (path == "time.scale") return std::optional<Json>(std::in_place, e.time().timeScale());
-  if (path == "frame") return std::optional<Json>(std::in_place, static_cast<std::int64_t>(e.frameCount()));
-  if (path == "scene.name") return Json(e.activeSceneName());
-  for (const char* kind : {"int", "float", "string"}) {
-    std::string prefix = std::string("store.") + kind + ".";
-    if (path.rfind(prefix, 0) != 0) continue;
-    std::string key = path.substr(prefix.size());
-    auto& st = e.store();
-    if (!st.hasKey(key)) return Json("?");
-    if (kind[0] == 'i') {
-      // A key stored under another type reads as absent for this type.
-      std::int32_t v = st.getInt(key, INT32_MIN);
-      std::int32_t w = st.getInt(key, INT32_MAX);
-      if (v != w) return Json("?");
-      return Json(static_cast<int>(v));
-    }
-    if (kind[0] == 'f') {
-      float v = st.getFloat(key, NAN);
-      if (std::isnan(v)) return Json("?");
-      return Json(v);
-    }
-    std::string a = st.getString(key, "\x01"), b = st.getString(key, "\x02");
-    if (a != b) return Json("?");
-    return Json(a);
-  }
+namespace {
 
-  auto dot = path.find('.');
+// The path readers. Each answers one form of path; a reader that cannot answer leaves `error`
+// saying why.
+using Read = std::optional<Json>;
+
+// Built in place: g++ 12 with the sanitizers warns, wrongly, about moving a number Json.
+Read number(float v) { return Read(std::in_place, v); }
+
+struct GlobalReader {
+  const char* path;
+  Read (*read)(platform::Engine& e);
+};
+const GlobalReader kGlobalReaders[] = {
+    {"time.scale", [](platform::Engine& e) { return number(e.time().timeScale()); }},
+    {"frame",
+     [](platform::Engine& e) { return Read(std::in_place, static_cast<std::int64_t>(e.frameCount())); }},
+    {"scene.name", [](platform::Engine& e) { return Read(Json(e.activeSceneName())); }},
+};
+
+// store.int.KEY, store.float.KEY, store.string.KEY: "?" when the key is absent or holds another
+// type.
+using StoreType = platform::SettingsStore::Type;
+struct StoreReader {
+  const char* prefix;
+  StoreType type;
+};
+const StoreReader kStoreReaders[] = {
+    {"store.int.", StoreType::Int}, {"store.float.", StoreType::Float}, {"store.string.", StoreType::String}};
+
+Read readStored(const platform::SettingsStore& st, const std::string& key, StoreType type) {
+  if (st.typeOf(key) != type) return Json("?");
+  switch (type) {
+    case StoreType::Int:
+      return Json(static_cast<int>(st.getInt(key, 0)));
+    case StoreType::Float: {
+      // A float the file holds as NaN has no value to show.
+      const float v = st.getFloat(key, 0);
+      return std::isnan(v) ? Json("?") : Json(v);
+    }
+    case StoreType::String:
+      return Json(st.getString(key, ""));
+    case StoreType::None:
+      break;
+  }
+  return Json("?");
+}
+
+// OBJECT.rest for the rests every object answers, or that name one of its parts.
+struct ObjectReader {
+  const char* rest;
+  Read (*read)(const platform::GameObject& go, const std::string& objName, std::string& error);
+};
+
+template <class C>
+const C* part(const platform::GameObject& go, const std::string& objName, const char* what,
+              std::string& error) {
+  const C* c = go.getComponent<C>();
+  if (!c) error = objName + " has no " + what;
+  return c;
+}
+
+const ObjectReader kObjectReaders[] = {
+    {"active",
+     [](const platform::GameObject& go, const std::string&, std::string&) { return Read(go.activeSelf()); }},
+    {"activeInHierarchy", [](const platform::GameObject& go, const std::string&,
+                             std::string&) { return Read(go.activeInHierarchy()); }},
+    {"position", [](const platform::GameObject& go, const std::string&,
+                    std::string&) { return Read(vecText(go.transform().position())); }},
+    {"localPosition", [](const platform::GameObject& go, const std::string&,
+                         std::string&) { return Read(vecText(go.transform().localPosition())); }},
+    {"scale", [](const platform::GameObject& go, const std::string&,
+                 std::string&) { return Read(vecText(go.transform().localScale())); }},
+    {"name",
+     [](const platform::GameObject& go, const std::string&, std::string&) { return Read(go.name()); }},
+    {"text",
+     [](const platform::GameObject& go, const std::string& n, std::string& error) {
+       const auto* t = part<platform::Text>(go, n, "text", error);
+       return t ? Read(t->text) : std::nullopt;
+     }},
+    {"text.enabled",
+     [](const platform::GameObject& go, const std::string& n, std::string& error) {
+       const auto* t = part<platform::Text>(go, n, "text", error);
+       return t ? Read(t->enabled()) : std::nullopt;
+     }},
+    {"image.enabled",
+     [](const platform::GameObject& go, const std::string& n, std::string& error) {
+       const auto* i = part<platform::Image>(go, n, "image", error);
+       return i ? Read(i->enabled()) : std::nullopt;
+     }},
+    {"image.fill",
+     [](const platform::GameObject& go, const std::string& n, std::string& error) {
+       const auto* i = part<platform::Image>(go, n, "image", error);
+       return i ? number(i->fillAmount()) : std::nullopt;
+     }},
+    {"slider",
+     [](const platform::GameObject& go, const std::string& n, std::string& error) {
+       const auto* sl = part<platform::Slider>(go, n, "slider", error);
+       return sl ? number(sl->value()) : std::nullopt;
+     }},
+};
+
+// OBJECT.Component.field or OBJECT.Component.field[i], `rest` being Component.field.
+Read readComponentField(platform::GameObject& go, const std::string& objName, const std::string& rest,
+                        const std::string& path, std::string& error) {
+  auto dot = rest.find('.');
   if (dot == std::string::npos) {
     error = "no such path " + path;
     return std::nullopt;
   }
-  std::string objName = path.substr(0, dot);
-  std::string rest = path.substr(dot + 1);
-  platform::GameObject* go = findObject(app, objName);
-  if (!go) {
-    error = "no object " + objName;
-    return std::nullopt;
-  }
-  auto& t = go->transform();
-  if (rest == "active") return Json(go->activeSelf());
-  if (rest == "activeInHierarchy") return Json(go->activeInHierarchy());
-  if (rest == "position") return Json(vecText(t.position()));
-  if (rest == "localPosition") return Json(vecText(t.localPosition()));
-  if (rest == "scale") return Json(vecText(t.localScale()));
-  if (rest == "name") return Json(go->name());
-  if (rest == "text") {
-    if (auto* txt = go->getComponent<platform::Text>()) return Json(txt->text);
-    error = objName + " has no text";
-    return std::nullopt;
-  }
-  if (rest == "image.enabled" || rest == "image.fill") {
-    auto* img = go->getComponent<platform::Image>();
-    if (!img) {
-      error = objName + " has no image";
-      return std::nullopt;
-    }
-    if (rest == "image.enabled") return Json(img->enabled());
-    return Json(img->fillAmount());
-  }
-  if (rest == "text.enabled") {
-    if (auto* txt = go->getComponent<platform::Text>()) return Json(txt->enabled());
-    error = objName + " has no text";
-    return std::nullopt;
-  }
-  if (rest == "slider") {
-    if (auto* sl = go->getComponent<platform::Slider>()) return Json(sl->value());
-    error = objName + " has no slider";
-    return std::nullopt;
-  }
-  // OBJECT.Component.field or OBJECT.Component.field[i]
-  auto dot2 = rest.find('.');
-  if (dot2 == std::string::npos) {
-    error = "no such path " + path;
-    return std::nullopt;
-  }
-  std::string compName = rest.substr(0, dot2);
-  std::string field = rest.substr(dot2 + 1);
-  platform::Component* comp = go->findComponentByType(compName);
+  std::string compName = rest.substr(0, dot);
+  std::string field = rest.substr(dot + 1);
+  platform::Component* comp = go.findComponentByType(compName);
   if (!comp) {
     error = objName + " has no " + compName;
     return std::nullopt;
@@ -240,6 +274,32 @@ std::optional<Json> readPath(Application& app, const std::string& path, std::str
     return std::nullopt;
   }
   return v->asArray()[static_cast<std::size_t>(index)];
+}
+
+}  // namespace
+
+std::optional<Json> readPath(Application& app, const std::string& path, std::string& error) {
+  platform::Engine& e = app.engine();
+  for (const GlobalReader& r : kGlobalReaders)
+    if (path == r.path) return r.read(e);
+  if (path.starts_with("history.")) return readHistoryPath(e.store(), path, error);
+  for (const StoreReader& r : kStoreReaders)
+    if (path.starts_with(r.prefix)) return readStored(e.store(), path.substr(std::strlen(r.prefix)), r.type);
+  auto dot = path.find('.');
+  if (dot == std::string::npos) {
+    error = "no such path " + path;
+    return std::nullopt;
+  }
+  std::string objName = path.substr(0, dot);
+  std::string rest = path.substr(dot + 1);
+  platform::GameObject* go = findObject(app, objName);
+  if (!go) {
+    error = "no object " + objName;
+    return std::nullopt;
+  }
+  for (const ObjectReader& r : kObjectReaders)
+    if (rest == r.rest) return r.read(*go, objName, error);
+  return readComponentField(*go, objName, rest, path, error);
 }
 
 std::optional<platform::Vec2> resolveTarget(Application& app, const std::string& target, std::string& error) {

@@ -4,8 +4,10 @@
 
 #include "app/console.h"
 #include "app/demo_player.h"
+#include "app/history_export.h"
 #include "app/options.h"
 #include "app/window_app.h"
+#include "platform/settings_store.h"
 
 namespace {
 
@@ -50,6 +52,16 @@ int main(int argc, char** argv) {
   if (options->dataDirGiven && !app::checkDataDir(options->dataDir, error)) {
     std::cerr << "brakkon: " << error << "\n";
     return 2;
+  }
+  if (!options->exportHistory.empty()) {
+    platform::SettingsStore store([](const std::string& line) { std::cerr << "brakkon: " << line << "\n"; });
+    store.open(options->dataDir);
+    if (const std::string why = app::exportHistory(store, options->exportHistory, options->force);
+        !why.empty()) {
+      std::cerr << "brakkon: " << why << "\n";
+      return 1;
+    }
+    return 0;
   }
   if (options->demo) return app::runDemo(*options, std::cout);
   if (options->headless) return runConsole(*options);

@@ -115,6 +115,8 @@ const std::vector<OptionInfo>& optionTable() {
       {"--dt", "S", "seconds per frame when headless or scripted, from 0.001 to 1 (default: 1/60)"},
       {"--script", "FILE", "run the console commands in FILE (in the window: while drawing every frame)"},
       {"--fps", "N", "cap the window's frame rate at N, from 1 to 1000, instead of waiting for the display"},
+      {"--export-history", "FILE", "write every kept tap of the saved progress to FILE as CSV and exit"},
+      {"--force", "", "let --export-history replace an existing FILE"},
       {"--version", "", "print the program's version and exit"},
       {"--help", "", "print this list of options and exit (also -h)"},
   };
@@ -154,7 +156,9 @@ bool checkDataDir(const std::filesystem::path& dir, std::string& error) {
   std::error_code ec;
   auto st = std::filesystem::status(dir, ec);
   if (st.type() == std::filesystem::file_type::not_found) {
-    if (!std::filesystem::create_directories(dir, ec) || ec) {
+    // Another copy starting at the same moment may make it first: that is no failure.
+    std::filesystem::create_directories(dir, ec);
+    if (ec || !std::filesystem::is_directory(dir, ec)) {
       error = "--data-dir " + shown + " cannot be made: " + (ec ? ec.message() : "unknown reason");
       return false;
     }
@@ -240,6 +244,15 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
       if (!parseWhole(v, fps) || fps < 1 || fps > kMaxFps)
         return bad("--fps takes a whole number of frames per second from 1 to 1000", v);
       o.fps = fps;
+    } else if (a == "--export-history") {
+      if (!value(v)) return std::nullopt;
+      if (v.empty()) {
+        error = "--export-history needs a file name";
+        return std::nullopt;
+      }
+      o.exportHistory = v;
+    } else if (a == "--force") {
+      o.force = true;
     } else if (a.rfind("-", 0) == 0) {
       error = "unknown option " + shownValue(a) + " (brakkon --help lists the options)";
       return std::nullopt;

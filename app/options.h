@@ -20,8 +20,10 @@ struct Options {
   std::uint64_t seed = 1;
   bool seedGiven = false;
   double dt = 1.0 / 60.0;
-  std::string script;  // empty: standard input
-  int fps = 0;         // window: frame cap when vsync is off; 0 when not given
+  std::string script;                   // empty: standard input
+  int fps = 0;                          // window: frame cap when vsync is off; 0 when not given
+  std::filesystem::path exportHistory;  // non-empty: write the kept attempts there as CSV and exit
+  bool force = false;                   // the export may replace an existing file
   bool help = false;
   bool version = false;
 };

@@ -1,11 +1,14 @@
 // Compare in one run: BM_Store608Reads / BM_Map608Reads (the store's reads against a bare hash map,
-// target <= 2) and BM_StoreSave4Keys / BM_Fsync4KiB (a save against the one flush it cannot avoid).
+// target <= 2) and BM_StoreSave4Keys / BM_Fsync4KiB (a save against the one flush it cannot avoid),
+// the latter also interleaved round by round in BM_StoreSaveAgainstFsync.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <unordered_map>
@@ -124,5 +127,52 @@ void BM_Fsync4KiB(benchmark::State& state) {
   ::close(fd);
 }
 BENCHMARK(BM_Fsync4KiB)->UseRealTime();
+
+// The same save and the same flush, one after the other in each round, so that a busy disk
+// slows both alike; the ratio of their sums over 300 rounds and the median of the rounds' ratios.
+void BM_StoreSaveAgainstFsync(benchmark::State& state) {
+  TempFolder folder;
+  SettingsStore store;
+  if (!store.open(folder.path())) return state.SkipWithError("cannot open the store");
+  const fs::path file = folder.path() / "fsync.bin";
+  const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  if (fd < 0) return state.SkipWithError("cannot create the file");
+  std::array<char, 4096> block{};
+  using Clock = std::chrono::steady_clock;
+  std::vector<double> ratios;
+  double saves = 0, flushes = 0;
+  std::int32_t round = 0;
+  for (auto _ : state) {
+    ++round;
+    store.setInt("SlectedStage", round);
+    store.setInt("VidraAdsCount", round + 1);
+    store.setFloat("BestHighScore7", static_cast<float>(round) * 0.5f);
+    store.setString("LastPlayed", std::to_string(round));
+    const Clock::time_point a = Clock::now();
+    const bool saved = store.save();
+    const Clock::time_point b = Clock::now();
+    ++block[0];
+    const bool flushed =
+        ::pwrite(fd, block.data(), block.size(), 0) == static_cast<ssize_t>(block.size()) && ::fsync(fd) == 0;
+    const Clock::time_point c = Clock::now();
+    if (!saved || !flushed) {
+      state.SkipWithError("save, write or fsync failed");
+      break;
+    }
+    const double save = std::chrono::duration<double>(b - a).count();
+    const double flush = std::chrono::duration<double>(c - b).count();
+    saves += save;
+    flushes += flush;
+    ratios.push_back(save / flush);
+  }
+  ::close(fd);
+  if (ratios.empty()) return;
+  std::nth_element(ratios.begin(), ratios.begin() + ratios.size() / 2, ratios.end());
+  state.counters["save_ms"] = 1e3 * saves / static_cast<double>(ratios.size());
+  state.counters["fsync_ms"] = 1e3 * flushes / static_cast<double>(ratios.size());
+  state.counters["save_per_fsync"] = saves / flushes;
+  state.counters["median_ratio"] = ratios[ratios.size() / 2];
+}
+BENCHMARK(BM_StoreSaveAgainstFsync)->Iterations(300)->UseRealTime();
 
 }  // namespace

@@ -393,7 +393,7 @@ platform::GameObject* addProp(platform::Scene& s, platform::GameObject* parent, 
 
 platform::GameObject* groundBox(platform::Scene& s, platform::GameObject* parent, const char* name, float top,
                                 float zNear, float zFar, platform::Color c) {
-  constexpr float kDepth = 4, kWidth = 260;
+  constexpr float kDepth = kGroundDepth, kWidth = 260;
   platform::GameObject* go = s.createObject(name, parent);
   go->transform().setLocalPosition({0, top - kDepth / 2, (zNear + zFar) / 2});
   auto* m = go->addComponent<platform::MeshRenderer>();

@@ -4,6 +4,7 @@
 // templates build.
 #pragma once
 
+#include <limits>
 #include <vector>
 
 #include "platform/color.h"
@@ -63,6 +64,18 @@ PlaceLook placeLook(int place);
 // Backdrop: a sky wall far behind the enemies, big enough for rays through any screen point
 // of portrait and landscape windows.
 inline constexpr float kBackdropDistance = 30;
+// How deep the ground's slab reaches under its top.
+inline constexpr float kGroundDepth = 4;
+
+// Where a body can still be seen or sent back into view: in front of the backdrop's face and
+// above the ground's underside (world units). Past them nothing stands that could turn a body
+// round, so the game's world stops simulating bodies that have left this box.
+inline constexpr platform::Vec3 kSimulatedMin{-std::numeric_limits<float>::infinity(),
+                                              -kGroundDepth* kWorldScale,
+                                              -std::numeric_limits<float>::infinity()};
+inline constexpr platform::Vec3 kSimulatedMax{std::numeric_limits<float>::infinity(),
+                                              std::numeric_limits<float>::infinity(),
+                                              kBackdropDistance* kWorldScale};
 
 void registerBackgrounds(platform::Engine& engine);
 

@@ -15,11 +15,14 @@
 #include "content/music.h"
 #include "content/sprites.h"
 #include "content/text_rim.h"
+#include "content/timing_views.h"
 #include "game/best_score_script.h"
 #include "game/event_ctr.h"
 #include "game/game_script.h"
 #include "game/key_play.h"
+#include "game/records_timing_page.h"
 #include "game/save_warning.h"
+#include "game/timing_strip.h"
 #include "platform/animation.h"
 #include "platform/audio.h"
 #include "platform/camera.h"
@@ -317,16 +320,16 @@ void buildJudgement(const Ui& ui, GameObject* canvas, game::GameScript& g) {
     Color color;
   };
   const Grade grades[] = {
-      {&game::GameScript::ui_tooArly, "ui_tooArly", "TOO EARLY", "はやすぎ！", {0.6f, 0.75f, 1, 1}},
-      {&game::GameScript::ui_tooLate, "ui_tooLate", "TOO LATE", "おそすぎ…", {0.75f, 0.75f, 0.8f, 1}},
-      {&game::GameScript::ui_good, "ui_good", "GOOD", "グッド", {0.45f, 0.95f, 0.45f, 1}},
-      {&game::GameScript::ui_great, "ui_great", "GREAT!", "グレート！", {0.3f, 0.72f, 1, 1}},
-      {&game::GameScript::ui_amageing, "ui_amageing", "AMAZING!!", "アメージング！！", {1, 0.6f, 0.15f, 1}},
-      {&game::GameScript::ui_fantastic,
-       "ui_fantastic",
-       "FANTASTIC!!!",
-       "ファンタスティック！！！",
-       {1, 0.35f, 0.85f, 1}}};
+      {&game::GameScript::ui_tooArly, "ui_tooArly", "TOO EARLY", "はやすぎ！",
+       game::gradeColor(game::Grade::TooEarly)},
+      {&game::GameScript::ui_tooLate, "ui_tooLate", "TOO LATE", "おそすぎ…",
+       game::gradeColor(game::Grade::TooLate)},
+      {&game::GameScript::ui_good, "ui_good", "GOOD", "グッド", game::gradeColor(game::Grade::Good)},
+      {&game::GameScript::ui_great, "ui_great", "GREAT!", "グレート！", game::gradeColor(game::Grade::Great)},
+      {&game::GameScript::ui_amageing, "ui_amageing", "AMAZING!!", "アメージング！！",
+       game::gradeColor(game::Grade::Amazing)},
+      {&game::GameScript::ui_fantastic, "ui_fantastic", "FANTASTIC!!!", "ファンタスティック！！！",
+       game::gradeColor(game::Grade::Fantastic)}};
   for (const Grade& gr : grades)
     (g.*gr.field) = ui.words(canvas, gr.name, {0, 460}, {1040, 160}, gr.text, gr.japanese, 120, gr.color,
                              true, std::min(120.f, 800.f / static_cast<float>(utf8Length(gr.japanese))));
@@ -571,7 +574,14 @@ void buildScoreBoard(const Ui& ui, GameObject* canvas, game::GameScript& g) {
   GameObject* close = ui.button(window, "bestScoreCloseButton", {0, -560}, {320, 120}, "CLOSE", "とじる",
                                 {0.8f, 0.8f, 0.85f, 1});
   close->getComponent<platform::Button>()->onClick = [bs] { bs->thisCloseWindow(); };
-  g.bestScoreButton->getComponent<platform::Button>()->onClick = [bs] { bs->thisOpenWindow(); };
+  GameObject* pageButton = ui.button(window, "bestScorePageButton", {330, -520}, {250, 110}, "TIMING",
+                                     "タイミング", {0.55f, 0.8f, 1, 1});
+  game::RecordsTimingPage* timing = buildRecordsTimingPage(ui.s, window, g, pageButton);
+  // The window always opens on its first page.
+  g.bestScoreButton->getComponent<platform::Button>()->onClick = [bs, timing] {
+    timing->showPage(1);
+    bs->thisOpenWindow();
+  };
   sheet->setActive(false);
 }
 
@@ -638,13 +648,23 @@ void buildLoading(const Ui& ui, GameObject* canvas, game::GameScript& g) {
 
 // Top right, beside the star count and above everything else, on every screen: the player must
 // know when a cleared game will not be kept.
+// One line in one place: a second copy of the game on the same progress says why it saves nothing,
+// and saved progress found damaged or cut short is told there when nothing else is.
 void buildSaveWarning(const Ui& ui, GameObject* canvas) {
-  GameObject* strip =
-      &ui.panel(canvas, "saveWarningPanel", {200, 912}, {620, 68}, {0, 0, 0, 0.6f})->gameObject();
-  ui.words(strip, "saveWarningText", {0, 0}, {600, 60}, "PROGRESS CANNOT BE SAVED",
-           "進行状況を保存できません", 34, {1, 0.5f, 0.4f, 1});
-  strip->setActive(false);
-  ui.s.createObject("SaveWarning")->addComponent<game::SaveWarning>()->warningObject = strip;
+  const Color warm{1, 0.5f, 0.4f, 1};
+  auto strip = [&](const char* name, Vec2 at, const char* english, const char* japanese, float size) {
+    GameObject* go = &ui.panel(canvas, name, at, {620, 68}, {0, 0, 0, 0.6f})->gameObject();
+    ui.words(go, std::string(name) + "Text", {0, 0}, {600, 60}, english, japanese, size, warm);
+    go->setActive(false);
+    return go;
+  };
+  auto* warning = ui.s.createObject("SaveWarning")->addComponent<game::SaveWarning>();
+  warning->warningObject =
+      strip("saveWarningPanel", {200, 912}, "PROGRESS CANNOT BE SAVED", "進行状況を保存できません", 34);
+  warning->otherCopyObject = strip("otherCopyPanel", {200, 912}, "ANOTHER COPY IS OPEN: NOT SAVED",
+                                   "別のゲームが起動中：保存されません", 26);
+  warning->progressLostObject =
+      strip("progressLostPanel", {200, 912}, "RECENT PROGRESS WAS LOST", "最近の進行状況が失われました", 34);
 }
 
 // The keyboard and the pad: which button each window's tap and close keys press (the tip's OK
@@ -657,7 +677,7 @@ void buildKeyPlay(Scene& s, game::GameScript& g) {
       {g.tutorialWindowObject, s.findAny("tutorialYesButton"), s.findAny("tutorialNoButton")},
       {g.reviewWindowObject, s.findAny("reviewNoButton"), s.findAny("reviewNoButton")},
       {s.findAny("bestScoreWindowObject"), s.findAny("bestScoreCloseButton"),
-       s.findAny("bestScoreCloseButton")},
+       s.findAny("bestScoreCloseButton"), s.findAny("bestScorePageButton")},
   };
   keys->leftArrow = s.findAny("yajirushiLeft");
   keys->rightArrow = s.findAny("yajirushiRight");
@@ -706,6 +726,7 @@ void planGameScene(Scene&, platform::SceneBuildPlan& plan) {
         platform::PhysicsWorld& world = s.physics().world();
         world.setGravity({0, -kGravity * kWorldScale, 0});
         world.setCollisionMask(kRayCatcherLayer, 0);
+        world.setSimulationBounds(kSimulatedMin, kSimulatedMax);
         buildCamera(s);
         GameObject* manager = s.createObject("GameManeger");
         manager->addComponent<platform::AudioSource>();
@@ -777,6 +798,7 @@ void planGameScene(Scene&, platform::SceneBuildPlan& plan) {
               const Ui ui{s};
               buildTapArea(ui, p->canvas, *p->g);
               buildResults(ui, p->canvas, *p->g);
+              buildTimingStrip(s, p->canvas, *p->g);
             },
             2, {pictures});
   plan.step("records window", [p](Scene& s) { buildScoreBoard(Ui{s}, p->canvas, *p->g); }, 1, {pictures});

@@ -11,6 +11,7 @@
 #include "platform/game_time.h"
 #include "platform/input.h"
 #include "progress/records.h"
+#include "progress/timing_offset.h"
 
 namespace game {
 
@@ -166,8 +167,11 @@ float GameScript::tapMomentValue() const {
 }
 
 void GameScript::atackEnemy() {
-  const float t = tapMomentValue();
-  if (!(t > -1 && t < 1) || rendaBoushi != 0) return;
+  const float moment = tapMomentValue();
+  if (!(moment > -1 && moment < 1) || rendaBoushi != 0) return;
+  const float t = progress::judgedValue(moment, timingOffset_);
+  if (StageCount >= 0 && StageCount <= 4)
+    tapTimeScales_[static_cast<std::size_t>(StageCount)] = engine().time().timeScale();
   // The countdown stands from here at the tap's value, which is the attempt's record.
   totalTime = t;
   setText(scoreTextObject, f5(t >= 0 ? "+" : "", t));

@@ -1,15 +1,22 @@
 // Game end, scoring and restart: each judged attempt is recorded and the next enemy steps up;
 // the fifth clears the game with its average, best, stars and records; a countdown past -4
 // loses it.
+#include <algorithm>
+#include <chrono>
+#include <span>
+
 #include "game/enemy_script.h"
 #include "game/game_script.h"
 #include "game/safe_ui.h"
+#include "game/timing_strip.h"
 #include "platform/animation.h"
 #include "platform/audio.h"
 #include "platform/engine.h"
 #include "platform/random.h"
+#include "platform/settings_store.h"
 #include "progress/records.h"
 #include "progress/saved_keys.h"
+#include "progress/timing_history.h"
 #include "stages/stage_range.h"
 
 namespace game {
@@ -50,7 +57,22 @@ void GameScript::gameRestart() {
   for (auto* fx : punchEffectObject) hide(fx);
 }
 
+// A store that could not be read at launch may be readable by now: the records are judged against
+// what it really holds, never against the defaults read in its absence.
+void GameScript::rereadRecordsIfStoreCameBack() {
+  platform::SettingsStore& store = engine().store();
+  if (store.knowsStoredValues()) return;
+  store.reconnect();
+  if (!store.knowsStoredValues()) return;
+  readStageRecords();
+  SetStageStars();
+}
+
 void GameScript::gameClear() {
+  rereadRecordsIfStoreCameBack();
+  // A record the store cannot keep (its values unknown, another copy holding it, a read-only
+  // folder) is not celebrated: the warning on screen says why.
+  const bool kept = engine().store().keepsChanges();
   const float average = progress::averageOfAttempts(kirokuScore);
   setText(averageKirokuScoreObject, f5(average));
   setText(bestKirokuScoreObject, f5(bestScore > 0 ? "+" : "", bestScore));
@@ -63,18 +85,18 @@ void GameScript::gameClear() {
 
   if (progress::beatsAverageRecord(BestAverageScore, average)) {
     BestAverageScore = average;
-    show(newRecordObjectResulAverage);
+    show(newRecordObjectResulAverage, kept);
     SaveAverageStar(averageStars);
-    show(ConfettiRightObject);
-    show(ConfettiLeftObject);
+    show(ConfettiRightObject, kept);
+    show(ConfettiLeftObject, kept);
   }
   if (progress::beatsBestRecord(BestHighScore, bestScore)) {
     BestHighScore = bestScore;
-    show(newRecordObjectResultBest);
+    show(newRecordObjectResultBest, kept);
     SaveBestStar(bestStars);
-    show(ConfettiRightObject);
-    show(ConfettiLeftObject);
-    if (audioSource) {
+    show(ConfettiRightObject, kept);
+    show(ConfettiLeftObject, kept);
+    if (audioSource && kept) {
       audioSource->playOneShot(se_highscore1);
       audioSource->playOneShot(se_highscore2);
     }
@@ -86,6 +108,7 @@ void GameScript::gameClear() {
   saved.writeStageFloat(progress::keys::kBestAverageScore, selectedStage, BestAverageScore);
   saved.writeStageFloat(progress::keys::kBestHighScore, selectedStage, BestHighScore);
   totalStarNum = GetTotalStar();
+  keepAttempts(5);  // in the same save as the records: a crash keeps both or neither
   saved.save();
 
   for (platform::Image* img : {UIobjCount[3], UIobjCount[0], UIobjCount[1], UIobjCount[2], UIobjCountMiss,
@@ -102,11 +125,32 @@ void GameScript::gameClear() {
 }
 
 void GameScript::gameLose() {
+  // Called again every frame after the loss; the attempts go to the history once.
+  if (!historyKept_) {
+    const int judged = std::clamp(StageCount, 0, 5);
+    keepAttempts(judged);
+    if (judged > 0) progress::SavedProgress(engine().store()).save();
+  }
   show(defeatTextObject);
   show(restartHanteiObject[3]);
   hide(targetClickHanteiObject);
   gameClearFlag = true;
   show(averageTitleBordObject);
+}
+
+void GameScript::keepAttempts(int judged) {
+  historyKept_ = true;
+  const auto n = static_cast<std::size_t>(std::clamp(judged, 0, 5));
+  const std::span<const float> errors(kirokuScore.data(), n);
+  std::array<int, 5> grades{};
+  for (std::size_t i = 0; i < n; ++i) grades[i] = static_cast<int>(gradeOf(errors[i]));
+  if (n > 0) {
+    const auto now = std::chrono::floor<std::chrono::seconds>(std::chrono::system_clock::now());
+    progress::appendGame(progress::timingHistory(engine().store()), selectedStage, errors,
+                         std::span<const int>(grades.data(), n),
+                         std::span<const float>(tapTimeScales_.data(), n), now.time_since_epoch().count());
+  }
+  if (timingStrip) timingStrip->showAttempts(errors, timingOffset_);
 }
 
 void GameScript::uiSetActiveFalse() {

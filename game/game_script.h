@@ -7,6 +7,7 @@
 // (music_player.cpp). Each applies the pure rules of stages/ and progress/ to the scene.
 #pragma once
 
+#include <array>
 #include <string>
 
 #include "game/game_script_fields.h"
@@ -17,6 +18,8 @@
 #include "stages/stage_range.h"
 
 namespace game {
+
+class TimingStrip;
 
 // The judgement of one tap.
 enum class Grade { TooLate, Good, Great, Amazing, Fantastic, TooEarly };
@@ -164,8 +167,19 @@ class GameScript : public platform::Behaviour {
   // could not be taken (a locked stage, either end), so the refusal sounds different.
   platform::ClipRef seStageRefused;
 
+  // The result screen's strip of the game's taps (none: not drawn).
+  TimingStrip* timingStrip = nullptr;
+  // The player's offset in force for this game, taken off every judged tap.
+  float timingOffset() const { return timingOffset_; }
+
  private:
   bool lastStepRefused_ = false;
+  float timingOffset_ = 0;
+  std::array<float, 5> tapTimeScales_{};  // the global time scale at each judged tap
+  bool historyKept_ = false;              // this game's attempts went to the history
+  void readTimingOffset();
+  // Adds the game's judged attempts to the history (saved with the next save) and shows them.
+  void keepAttempts(int judged);
   platform::ClipRef stepClip_;
   GAMESCRIPT_PRIVATE_TUNING(GAMESCRIPT_DECLARE)
   GAMESCRIPT_PRIVATE_STATE(GAMESCRIPT_DECLARE)
@@ -185,6 +199,7 @@ class GameScript : public platform::Behaviour {
   void readStoredProgress();
   void showEndingButtons();
   void readStageRecords();
+  void rereadRecordsIfStoreCameBack();
   void lookUpStage();
   void createStageInstances();
   void findEnemies();

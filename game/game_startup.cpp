@@ -9,7 +9,9 @@
 #include "platform/game_time.h"
 #include "platform/random.h"
 #include "platform/scene.h"
+#include "platform/settings_store.h"
 #include "progress/saved_keys.h"
+#include "progress/timing_offset.h"
 
 namespace game {
 
@@ -33,6 +35,7 @@ void GameScript::start() {
   SetStageStars();
   totalStarNum = GetTotalStar();
   readStageRecords();
+  readTimingOffset();
   lookUpStage();
   createStageInstances();
   findEnemies();
@@ -187,6 +190,19 @@ void GameScript::hideAtStartUp() {
   for (auto* o : {averageKirokuScoreObject, averageTitleObject, bestKirokuScoreObject, bestTitleObject,
                   averageTitleBordObject, defeatTextObject, averageStarObjectAll, bestStarObjectAll})
     hide(o);
+}
+
+}  // namespace game
+
+namespace game {
+
+void GameScript::readTimingOffset() {
+  bool refused = false;
+  timingOffset_ = progress::storedOffset(engine().store(), &refused);
+  if (refused)
+    engine().log("the stored TimingOffset " +
+                 std::to_string(engine().store().getFloat(progress::keys::kTimingOffset, 0)) +
+                 " is not a usable offset (at most 0.25 from zero); taps are judged without one");
 }
 
 }  // namespace game

@@ -1,7 +1,6 @@
 // The way on from a finished game: the restart control plays the ending that has just been
 // reached, or counts the game and reloads, showing the rewarded video every third counted game
 // and reloading once it has closed. Every stored value is saved as soon as it is written.
-#include <climits>
 
 #include "game/game_script.h"
 #include "platform/app_settings.h"
@@ -41,10 +40,10 @@ std::string GameScript::videoPlacement() const {
 
 void GameScript::checkStoredVideoCounter() const {
   const platform::SettingsStore& store = engine().store();
-  // A key that reads as neither bound holds another type: it was read as absent.
-  const bool notAnInt = store.hasKey(keys::kVidraAdsCount) &&
-                        store.getInt(keys::kVidraAdsCount, INT_MIN) == INT_MIN &&
-                        store.getInt(keys::kVidraAdsCount, INT_MAX) == INT_MAX;
+  // A key of another type was read as absent.
+  const platform::SettingsStore::Type type = store.typeOf(keys::kVidraAdsCount);
+  const bool notAnInt =
+      type != platform::SettingsStore::Type::None && type != platform::SettingsStore::Type::Int;
   if (notAnInt)
     engine().log("stored VidraAdsCount is not a whole number; the video counter starts at " +
                  std::to_string(VidraAdsCount) + " and the next game stores it as one");

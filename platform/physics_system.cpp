@@ -136,12 +136,19 @@ void PhysicsSystem::sync() {
 
 void PhysicsSystem::step(float dt) {
   sync();
+  // Bodies at rest or out of bounds leave their objects alone; a body that stops during the step
+  // still gets its last move, one woken during it its first.
+  moving_.assign(bodies_.size(), false);
+  for (std::size_t i = 0; i < bodies_.size(); ++i)
+    moving_[i] = bodies_[i]->bodyId && world_.isMoving(bodies_[i]->bodyId);
   world_.step(dt);
   // Dynamic bodies move their objects; parents come before children in `bodies_` order of
   // creation, which is how ragdolls are built, so a child's local pose is taken against its
   // parent's new pose.
-  for (RigidBody* rb : bodies_) {
+  for (std::size_t i = 0; i < bodies_.size(); ++i) {
+    RigidBody* rb = bodies_[i];
     if (!rb->bodyId || rb->isKinematic() || !world_.isEnabled(rb->bodyId)) continue;
+    if (!moving_[i] && !world_.isMoving(rb->bodyId)) continue;
     BodyTransform t = world_.getTransform(rb->bodyId);
     auto& tr = rb->gameObject().transform();
     tr.setPosition(t.position);

@@ -45,6 +45,7 @@ class PhysicsSystem {
   std::vector<Collider*> colliders_;
   std::vector<Joint*> joints_;
   std::map<BodyId, Owner> owners_;
+  std::vector<bool> moving_;  // scratch: which of `bodies_` could move before the step
 
   BodyDesc describe(GameObject& go, const Collider* c, const RigidBody* rb) const;
   void createBody(RigidBody* rb);

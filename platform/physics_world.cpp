@@ -146,10 +146,12 @@ struct Body {
   std::unique_ptr<btDefaultMotionState> motion;  // rigid bodies only
   std::unique_ptr<btCollisionObject> object;     // a btRigidBody unless static
   bool enabled = true;
+  bool outOfBounds = false;  // left the simulation bounds: out of the world while enabled
   bool continuous = false;
   std::vector<JointId> joints;
 
   btRigidBody* rigid() const { return btRigidBody::upcast(object.get()); }
+  bool inWorld() const { return enabled && !outOfBounds; }
   bool isDynamic() const { return rigid() && !desc.kinematic; }
   btCollisionShape* collisionShape() const { return offsetShape ? offsetShape.get() : shape.get(); }
 
@@ -292,7 +294,7 @@ struct PhysicsWorld::Impl {
       Joint& joint = joints.at(id);
       Body* a = find(joint.a);
       Body* b = find(joint.b);
-      if (!a || !b || !a->isDynamic() || !a->enabled) continue;
+      if (!a || !b || !a->isDynamic() || !a->inWorld()) continue;
       btVector3 pivotA, pivotB;
       if (auto* cone = dynamic_cast<btConeTwistConstraint*>(joint.constraint.get())) {
         pivotA = cone->getAFrame().getOrigin();
@@ -316,7 +318,7 @@ struct PhysicsWorld::Impl {
   ~Impl() {
     for (auto& [id, joint] : joints) detach(joint);
     for (auto& [id, body] : bodies) {
-      if (body->enabled) removeFromWorld(*body);
+      if (body->inWorld()) removeFromWorld(*body);
     }
   }
 
@@ -398,7 +400,9 @@ struct PhysicsWorld::Impl {
   // again, which is also where it picks the body's filter group and gravity.
   void setKinematic(Body& body, bool kinematic) {
     btRigidBody& rigid = *body.rigid();
-    if (body.enabled) removeFromWorld(body);
+    if (body.inWorld()) removeFromWorld(body);
+    // A kinematic body goes where it is put, bounds or not.
+    if (kinematic) body.outOfBounds = false;
     body.desc.kinematic = kinematic;
     if (kinematic) {
       makeKinematic(body);
@@ -409,7 +413,10 @@ struct PhysicsWorld::Impl {
       rigid.setCollisionFlags(rigid.getCollisionFlags() & ~btCollisionObject::CF_KINEMATIC_OBJECT);
       applyDynamicMass(body);
     }
-    if (body.enabled) addToWorld(body);
+    if (body.inWorld()) {
+      addToWorld(body);
+      for (JointId id : body.joints) attach(joints.at(id));
+    }
     if (!kinematic) {
       rigid.forceActivationState(ACTIVE_TAG);  // leave DISABLE_DEACTIVATION so it may sleep again
       rigid.activate(true);
@@ -419,7 +426,7 @@ struct PhysicsWorld::Impl {
   void attach(Joint& joint) {
     Body* a = find(joint.a);
     Body* b = find(joint.b);
-    if (joint.inWorld || !a->enabled || !b->enabled) return;
+    if (joint.inWorld || !a->inWorld() || !b->inWorld()) return;
     world.addConstraint(joint.constraint.get(), true);
     joint.inWorld = true;
     // A contact manifold made before the joint would still be solved, so drop the pair outright.
@@ -434,17 +441,81 @@ struct PhysicsWorld::Impl {
     joint.inWorld = false;
   }
 
-  void setEnabled(Body& body, bool enabled) {
-    if (!enabled) {
-      for (JointId id : body.joints) detach(joints.at(id));
-      removeFromWorld(body);
-      body.enabled = false;
-      return;
-    }
-    body.enabled = true;
+  void takeOut(Body& body) {
+    for (JointId id : body.joints) detach(joints.at(id));
+    removeFromWorld(body);
+  }
+
+  void putBack(Body& body) {
     addToWorld(body);
     for (JointId id : body.joints) attach(joints.at(id));
     body.object->activate(true);
+  }
+
+  // Enabling afresh gives a body that had left the bounds another chance inside them.
+  void setEnabled(Body& body, bool enabled) {
+    if (body.inWorld()) takeOut(body);
+    body.enabled = enabled;
+    body.outOfBounds = false;
+    if (enabled) putBack(body);
+  }
+
+  bool hasBounds = false;
+  btVector3 boundsMin, boundsMax;
+  std::vector<Body*> group;            // scratch for leaveBounds
+  std::unordered_set<BodyId> visited;  // scratch for leaveBounds
+
+  bool outsideBounds(const Body& body) const {
+    btVector3 lo, hi;
+    body.object->getCollisionShape()->getAabb(body.object->getWorldTransform(), lo, hi);
+    for (int axis = 0; axis < 3; ++axis)
+      if (hi[axis] < boundsMin[axis] || lo[axis] > boundsMax[axis]) return true;
+    return false;
+  }
+
+  // Dynamic bodies that have wholly left the bounds leave the simulation, jointed ones together
+  // once every one of them is out: a ragdoll half across the edge stays whole.
+  void leaveBounds() {
+    if (!hasBounds) return;
+    visited.clear();
+    for (auto& [id, body] : bodies) {
+      // A body asleep has not moved out since it was last looked at.
+      if (!body->inWorld() || !body->isDynamic() || !body->object->isActive() || visited.contains(id))
+        continue;
+      group.assign(1, body.get());
+      visited.insert(id);
+      bool allOut = true;
+      for (std::size_t i = 0; i < group.size(); ++i) {
+        allOut = allOut && outsideBounds(*group[i]);
+        for (JointId j : group[i]->joints) {
+          const Joint& joint = joints.at(j);
+          Body* other = find(joint.a == group[i]->id ? joint.b : joint.a);
+          if (other && other->inWorld() && other->isDynamic() && visited.insert(other->id).second)
+            group.push_back(other);
+        }
+      }
+      if (!allOut) continue;
+      for (Body* out : group) {
+        takeOut(*out);
+        out->outOfBounds = true;
+      }
+    }
+  }
+
+  // True when a step could move something: a dynamic body awake, or a kinematic body set to a
+  // new place since the last step (it may push a sleeping body).
+  bool anythingToStep() const {
+    for (const auto& [id, body] : bodies) {
+      if (!body->inWorld() || !body->rigid()) continue;
+      if (body->desc.kinematic) {
+        btTransform set;
+        body->motion->getWorldTransform(set);
+        if (!(set == body->object->getWorldTransform())) return true;
+      } else if (body->object->isActive()) {
+        return true;
+      }
+    }
+    return false;
   }
 
   void destroyJoint(JointId id) {
@@ -498,7 +569,7 @@ void PhysicsWorld::destroyBody(BodyId id) {
   Body* body = impl_->find(id);
   if (!body) return;
   for (JointId joint : std::vector<JointId>(body->joints)) impl_->destroyJoint(joint);
-  if (body->enabled) impl_->removeFromWorld(*body);
+  if (body->inWorld()) impl_->removeFromWorld(*body);
   std::erase_if(impl_->begun, [id](const ContactPair& pair) { return pair.a == id || pair.b == id; });
   impl_->bodies.erase(id);
 }
@@ -611,6 +682,17 @@ void PhysicsWorld::setTransform(BodyId id, const Vec3& position, const Quat& rot
     return;
   }
   btTransform to(toBt(rotation), toBt(position));
+  if (body->outOfBounds) {
+    // Placed back inside the bounds, the body joins the simulation again.
+    body->object->setWorldTransform(to);
+    if (impl_->outsideBounds(*body)) {
+      body->rigid()->setInterpolationWorldTransform(to);
+      body->motion->setWorldTransform(to);
+      return;
+    }
+    body->outOfBounds = false;
+    impl_->putBack(*body);
+  }
   if (body->desc.kinematic) {
     body->motion->setWorldTransform(to);  // Bullet derives the velocity that pushes others from this
     return;
@@ -622,7 +704,7 @@ void PhysicsWorld::setTransform(BodyId id, const Vec3& position, const Quat& rot
     rigid->activate(true);
     body->motion->setWorldTransform(to);
   }
-  if (body->enabled) impl_->world.updateSingleAabb(body->object.get());
+  if (body->inWorld()) impl_->world.updateSingleAabb(body->object.get());
 }
 
 BodyTransform PhysicsWorld::getTransform(BodyId id) const {
@@ -705,6 +787,24 @@ std::uint32_t PhysicsWorld::collisionMask(std::uint32_t layer) const {
   return layer < kLayerCount ? impl_->masks[layer] : 0;
 }
 
+void PhysicsWorld::setSimulationBounds(const Vec3& min, const Vec3& max) {
+  // Infinite sides are fine (a box open on some sides); NaN or an inside-out box is not.
+  auto bad = [](float v) { return std::isnan(v); };
+  if (bad(min.x) || bad(min.y) || bad(min.z) || bad(max.x) || bad(max.y) || bad(max.z) || min.x > max.x ||
+      min.y > max.y || min.z > max.z) {
+    warn("ignoring unusable simulation bounds");
+    return;
+  }
+  impl_->hasBounds = true;
+  impl_->boundsMin = toBt(min);
+  impl_->boundsMax = toBt(max);
+}
+
+bool PhysicsWorld::isMoving(BodyId id) const {
+  const Body* body = impl_->find(id);
+  return body && body->inWorld() && body->isDynamic() && body->object->isActive();
+}
+
 void PhysicsWorld::step(float dt) {
   if (dt == 0) return;
   if (!std::isfinite(dt) || dt < 0) {
@@ -715,7 +815,11 @@ void PhysicsWorld::step(float dt) {
   const btScalar substep = std::min(btScalar(dt) / btScalar(steps), kMaxSubstep);
   // No fixed-step bookkeeping (maximum of zero substeps): each call is one step of exactly
   // `substep`, and the drawn transforms are the simulated ones.
-  for (int i = 0; i < steps; ++i) impl_->world.stepSimulation(substep, 0);
+  impl_->leaveBounds();
+  if (impl_->anythingToStep()) {
+    for (int i = 0; i < steps; ++i) impl_->world.stepSimulation(substep, 0);
+    impl_->leaveBounds();
+  }
   impl_->collectContacts();
 }
 

@@ -155,8 +155,19 @@ class PhysicsWorld {
   void setCollisionMask(std::uint32_t layer, std::uint32_t mask);
   std::uint32_t collisionMask(std::uint32_t layer) const;
 
+  // Where bodies are worth simulating, as a box in world space (unbounded until set). A dynamic
+  // body that has wholly left it is taken out of the simulation where it stands, as if disabled
+  // but still reported enabled, until it is placed back inside (setTransform), made kinematic or
+  // enabled afresh. A scene bounds its world where bodies pass out of sight for good.
+  void setSimulationBounds(const Vec3& min, const Vec3& max);
+  // Whether the next step can move the body: a dynamic body in the world that is not asleep
+  // (Bullet puts bodies at rest to sleep) and has not left the simulation bounds.
+  bool isMoving(BodyId id) const;
+
   // Advances by `dt` seconds in equal substeps of at most 1/240 s (a quarter of a second at most;
-  // the rest of a longer hitch is dropped); a `dt` of 0 does nothing.
+  // the rest of a longer hitch is dropped); a `dt` of 0 does nothing. A world in which nothing
+  // can move (every dynamic body asleep or out of bounds, no kinematic body moved) is not
+  // stepped at all.
   void step(float dt);
   // Pairs that touch now but did not after the previous step. Destroying a body drops its pairs, so
   // iterate a copy when destroying bodies from inside the loop.

@@ -84,13 +84,13 @@ bool GameWindow::create(const WindowSettings& s, bool es, std::string& error) {
   if (s.placement || s.fitDisplay) {
     WindowPlacement p = s.placement ? placeOnDisplays(*s.placement, displays())
                                     : firstPlacement(s.width, s.height, displays());
-    x = p.x;
-    y = p.y;
+    framePosition(p, x, y);
     w = p.width;
     h = p.height;
     if (p.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     windowed_ = p;
     windowed_.fullscreen = false;
+    settling_ = !p.fullscreen;
   }
   window_ = SDL_CreateWindow(s.title.c_str(), x, y, std::max(1, w), std::max(1, h), flags);
   if (!window_) {
@@ -98,6 +98,7 @@ bool GameWindow::create(const WindowSettings& s, bool es, std::string& error) {
     return false;
   }
   SDL_SetWindowMinimumSize(window_, 90, 160);
+  openedAt_ = SDL_GetTicks();
   context_ = SDL_GL_CreateContext(window_);
   if (!context_) {
     error = SDL_GetError();
@@ -144,6 +145,13 @@ void GameWindow::toggleFullscreen() {
   SDL_SetWindowFullscreen(window_, fullscreen() ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
 }
 
+FrameExtents GameWindow::frameExtents() const {
+  FrameExtents f;
+  if (SDL_GetWindowBordersSize(window_, &f.top, &f.left, &f.bottom, &f.right) != 0) return {};
+  auto side = [](int v) { return std::clamp(v, 0, kMaxFrameSide); };
+  return {side(f.left), side(f.top), side(f.right), side(f.bottom)};
+}
+
 WindowPlacement GameWindow::placement() const {
   if (fullscreen()) {
     WindowPlacement p = windowed_;
@@ -153,7 +161,28 @@ WindowPlacement GameWindow::placement() const {
   WindowPlacement p;
   SDL_GetWindowPosition(window_, &p.x, &p.y);
   SDL_GetWindowSize(window_, &p.width, &p.height);
+  p.frame = frameExtents();
   return p;
+}
+
+void GameWindow::settle() {
+  if (!settling_ || !window_) return;
+  // The frame is known once the window manager has framed the window; a window manager that
+  // has not said within a second is taken to draw none.
+  const FrameExtents f = frameExtents();
+  const bool framed = f != FrameExtents{};
+  if (!framed && SDL_GetTicks() - openedAt_ < 1000) return;
+  settling_ = false;
+  if (fullscreen()) return;
+  // The frame may differ from the one remembered (another window manager or theme): the inside
+  // goes where it was, with the whole frame inside the display.
+  WindowPlacement want = windowed_;
+  want.frame = f;
+  SDL_GetWindowSize(window_, &want.width, &want.height);
+  want = placeOnDisplays(want, displays());
+  int x = 0, y = 0;
+  SDL_GetWindowPosition(window_, &x, &y);
+  if (x != want.x || y != want.y) SDL_SetWindowPosition(window_, want.x, want.y);
 }
 
 std::vector<DisplayArea> GameWindow::displays() {

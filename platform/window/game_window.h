@@ -53,6 +53,10 @@ class GameWindow {
   // Where the window is now, with its windowed size and position while it fills the screen, to
   // be remembered for the next launch.
   WindowPlacement placement() const;
+  // Called as events are read: once the window manager has framed the new window, puts its
+  // inside where it was remembered if the frame put it elsewhere, and moves it back inside the
+  // display's usable area if its frame reaches past it. Does nothing after that.
+  void settle();
   // The usable area of every display, first display first (needs SDL's video started).
   static std::vector<DisplayArea> displays();
 
@@ -64,6 +68,10 @@ class GameWindow {
   bool vsync_ = false;
   // The window's place before it went fullscreen (or as it opened fullscreen).
   WindowPlacement windowed_;
+  bool settling_ = false;
+  std::uint32_t openedAt_ = 0;
+
+  FrameExtents frameExtents() const;
 
   bool create(const WindowSettings& s, bool es, std::string& error);
   void destroy();

@@ -198,6 +198,7 @@ void WindowFace::syncSize() {
 }
 
 bool WindowFace::pumpEvents(bool deliverPointer) {
+  window_->settle();
   SDL_Event e;
   while (SDL_PollEvent(&e)) {
     const double readAt = clock_.now();

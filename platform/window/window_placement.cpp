@@ -23,13 +23,17 @@ bool wholeNumber(const std::string& s, int& out) {
 
 int overlap(int a0, int a1, int b0, int b1) { return std::max(0, std::min(a1, b1) - std::max(a0, b0)); }
 
+WindowPlacement placeOuter(WindowPlacement p, const std::vector<DisplayArea>& displays);
+
 }  // namespace
 
 std::string formatWindowPlacement(const WindowPlacement& p) {
   std::ostringstream out;
   out << "# The game window as it was last closed; rewritten at every close.\n"
       << "x = " << p.x << "\ny = " << p.y << "\nwidth = " << p.width << "\nheight = " << p.height
-      << "\nfullscreen = " << (p.fullscreen ? 1 : 0) << "\n";
+      << "\nfullscreen = " << (p.fullscreen ? 1 : 0) << "\nframeLeft = " << p.frame.left
+      << "\nframeTop = " << p.frame.top << "\nframeRight = " << p.frame.right
+      << "\nframeBottom = " << p.frame.bottom << "\n";
   return out.str();
 }
 
@@ -52,6 +56,7 @@ std::optional<WindowPlacement> parseWindowPlacement(const std::string& text, std
     const char* key;
     int* out;
     int min, max;
+    bool optional = false;
   };
   WindowPlacement p;
   int fullscreen = 0;
@@ -61,9 +66,14 @@ std::optional<WindowPlacement> parseWindowPlacement(const std::string& text, std
       {"width", &p.width, kMinWindowWidth, kMaxWindowSide},
       {"height", &p.height, kMinWindowHeight, kMaxWindowSide},
       {"fullscreen", &fullscreen, 0, 1},
+      {"frameLeft", &p.frame.left, 0, kMaxFrameSide, true},
+      {"frameTop", &p.frame.top, 0, kMaxFrameSide, true},
+      {"frameRight", &p.frame.right, 0, kMaxFrameSide, true},
+      {"frameBottom", &p.frame.bottom, 0, kMaxFrameSide, true},
   };
   for (const Field& f : fields) {
     auto it = values.find(f.key);
+    if (it == values.end() && f.optional) continue;
     if (it == values.end()) {
       problem = std::string("no ") + f.key;
       return std::nullopt;
@@ -78,7 +88,25 @@ std::optional<WindowPlacement> parseWindowPlacement(const std::string& text, std
   return p;
 }
 
-WindowPlacement placeOnDisplays(WindowPlacement p, const std::vector<DisplayArea>& displays) {
+WindowPlacement placeOnDisplays(WindowPlacement inside, const std::vector<DisplayArea>& displays) {
+  // Fitted is the frame's outer rectangle; the inside keeps its place within it.
+  const FrameExtents f = inside.frame;
+  WindowPlacement p = inside;
+  p.x -= f.left;
+  p.y -= f.top;
+  p.width += f.left + f.right;
+  p.height += f.top + f.bottom;
+  p = placeOuter(p, displays);
+  p.x += f.left;
+  p.y += f.top;
+  p.width = std::max(1, p.width - f.left - f.right);
+  p.height = std::max(1, p.height - f.top - f.bottom);
+  return p;
+}
+
+namespace {
+
+WindowPlacement placeOuter(WindowPlacement p, const std::vector<DisplayArea>& displays) {
   // Enough of the top edge to take hold of and drag the window back.
   constexpr int kGrip = 64;
   const DisplayArea* home = nullptr;
@@ -112,6 +140,8 @@ WindowPlacement placeOnDisplays(WindowPlacement p, const std::vector<DisplayArea
   }
   return p;
 }
+
+}  // namespace
 
 WindowPlacement firstPlacement(int width, int height, const std::vector<DisplayArea>& displays) {
   WindowPlacement p;

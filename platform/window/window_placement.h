@@ -11,12 +11,27 @@
 
 namespace platform {
 
+// What the window manager draws around the window's inside (title bar, borders), in desktop
+// units; all 0 where there is none or it is not known.
+struct FrameExtents {
+  int left = 0, top = 0, right = 0, bottom = 0;
+  bool operator==(const FrameExtents&) const = default;
+};
+
 struct WindowPlacement {
   int x = 0, y = 0;               // top-left corner of the window's inside, in desktop units
   int width = 540, height = 960;  // the windowed size, also while fullscreen
   bool fullscreen = false;
+  FrameExtents frame;  // the frame it had, so that the next launch can allow for it
   bool operator==(const WindowPlacement&) const = default;
 };
+
+// Where to ask for a new window so that its inside lands at p.x, p.y: window managers place a
+// new window's frame, not its inside, at the place asked for.
+inline void framePosition(const WindowPlacement& p, int& x, int& y) {
+  x = p.x - p.frame.left;
+  y = p.y - p.frame.top;
+}
 
 // A display's usable area (without panels and docks), in desktop units.
 struct DisplayArea {
@@ -27,15 +42,18 @@ struct DisplayArea {
 inline constexpr int kMinWindowWidth = 90, kMinWindowHeight = 160;
 inline constexpr int kMaxWindowSide = 16384;
 inline constexpr int kMaxWindowOffset = 1000000;
+inline constexpr int kMaxFrameSide = 1000;
 
 std::string formatWindowPlacement(const WindowPlacement& p);
 // nullopt with `problem` when a key is missing, a value is not a whole number in its bounds, or a
-// line is not `key = value`. Keys it does not know are skipped.
+// line is not `key = value`. Keys it does not know are skipped; the frame's keys may be missing
+// (files written before they were kept), and count as no frame.
 std::optional<WindowPlacement> parseWindowPlacement(const std::string& text, std::string& problem);
 
-// The placement moved and shrunk as little as needed to be seen: kept where its top edge lies on
-// a display with enough of its width there to grab it; otherwise centred on the first display.
-// Either way no larger than that display. Unchanged when there is no display to go by.
+// The placement moved and shrunk as little as needed to be seen, frame and all: kept where its
+// top edge lies on a display with enough of its width there to grab it; otherwise centred on the
+// first display. Either way no larger than that display's usable area, and inside it. Unchanged
+// when there is no display to go by.
 WindowPlacement placeOnDisplays(WindowPlacement p, const std::vector<DisplayArea>& displays);
 
 // A first launch's window: the asked size, made smaller with its shape kept where it would not

@@ -112,6 +112,7 @@ std::vector<BadArgs> badArguments(const std::filesystem::path& work) {
       {{"-x"}, "unknown option \"-x\""},
       {{"junk"}, "unexpected argument \"junk\""},
       {{"--demo", "now"}, "unexpected argument \"now\""},
+      {{"--export-history"}, "--export-history needs a value"},
   };
 }
 

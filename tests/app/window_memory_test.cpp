@@ -49,7 +49,7 @@ TEST_F(DesktopFolders, ThePlacementGoesToTheConfigurationFolderAndComesBack) {
   EXPECT_EQ(app::windowPlacementFile(), home() / "config" / "brakkon" / "window.conf");
   EXPECT_FALSE(app::rememberedPlacement(person)) << "nothing remembered before the first close";
 
-  const platform::WindowPlacement closed{200, 100, 600, 1000, true};
+  const platform::WindowPlacement closed{200, 100, 600, 1000, true, {}};
   app::rememberPlacement(person, closed);
   EXPECT_TRUE(std::filesystem::is_regular_file(home() / "config" / "brakkon" / "window.conf"));
   EXPECT_FALSE(std::filesystem::exists(home() / "data")) << "the saved progress's folder is not touched";
@@ -60,16 +60,16 @@ TEST_F(DesktopFolders, ThePlacementGoesToTheConfigurationFolderAndComesBack) {
   sized.screenGiven = true;
   sized.screenWidth = 360;
   sized.screenHeight = 640;
-  EXPECT_EQ(app::rememberedPlacement(sized), (platform::WindowPlacement{200, 100, 360, 640, true}));
+  EXPECT_EQ(app::rememberedPlacement(sized), (platform::WindowPlacement{200, 100, 360, 640, true, {}}));
 }
 
 TEST_F(DesktopFolders, AScriptNeitherReadsNorWritesTheRememberedWindow) {
   app::Options person, scripted;
   scripted.script = (home() / "play.txt").string();
-  app::rememberPlacement(scripted, {1, 2, 300, 500, false});
+  app::rememberPlacement(scripted, {1, 2, 300, 500, false, {}});
   EXPECT_FALSE(std::filesystem::exists(app::windowPlacementFile()));
 
-  app::rememberPlacement(person, {1, 2, 300, 500, false});
+  app::rememberPlacement(person, {1, 2, 300, 500, false, {}});
   EXPECT_FALSE(app::rememberedPlacement(scripted));
   EXPECT_TRUE(app::rememberedPlacement(person));
 }

@@ -28,7 +28,7 @@ using platform::KeyEvent;
 using platform::Vec2;
 using K = platform::PointerEvent::Kind;
 
-constexpr int kSpace = 1, kRight = 5, kEscape = 6;
+constexpr int kSpace = 1, kLeft = 4, kRight = 5, kEscape = 6;
 
 // The game on a fresh data folder, past the first run, on a stage with every star it needs.
 struct KeyGame {
@@ -209,12 +209,17 @@ TEST(KeyPlay, TheKeyboardAlonePlaysAWholeGameAndStartsTheNext) {
   game.frames(1);
   EXPECT_FALSE(game.shown("tutorialWindowObject"));
   EXPECT_FALSE(game.g().gameStartFlag);
-  // The records window: Space and Escape both close it; arrows do nothing while it is open.
+  // The records window: Space and Escape both close it; the arrows turn its page, and step no
+  // stage while it is open.
   game.tapAt(game.centreOf("bestScoreButton"));
   ASSERT_TRUE(game.shown("bestScoreWindowObject"));
   game.press(KeyAction::Right, kRight);
   EXPECT_EQ(game.g().selectedStage, 10);
   EXPECT_TRUE(game.shown("bestScoreWindowObject"));
+  EXPECT_TRUE(game.shown("bestScoreTimingPage"));
+  game.press(KeyAction::Left, kLeft);
+  EXPECT_FALSE(game.shown("bestScoreTimingPage"));
+  EXPECT_EQ(game.g().selectedStage, 10);
   game.press(KeyAction::Close, kEscape);
   EXPECT_FALSE(game.shown("bestScoreWindowObject"));
   game.tapAt(game.centreOf("bestScoreButton"));

@@ -63,6 +63,14 @@ TEST(GameE2E, AFreshInstallPlaysAClearedGameAndSeesItsRecordsAfterRelaunch) {
   j.read("firstEvents", "events");
   j.then({"until " + kGm + "rendaBoushi == 0 max 1200"});
   j.then(attempts({0.05f, 0.0f, -0.05f, -0.3f}));
+  // Four seconds into the result screen every knocked-out enemy has passed out of sight behind
+  // the backdrop, where it is no longer simulated, or come to rest in view: none moves any more.
+  j.then({"frames 240"});
+  for (int e = 1; e <= 5; ++e)
+    j.read("settled" + std::to_string(e), "get Enemy_" + std::to_string(e) + ".position");
+  j.then({"frames 60"});
+  for (int e = 1; e <= 5; ++e)
+    j.read("stayed" + std::to_string(e), "get Enemy_" + std::to_string(e) + ".position");
   j.read("average", "get averageKirokuScoreObject.text");
   j.read("best", "get bestKirokuScoreObject.text");
   j.read("storedAverage", "get store.float.BestAverageScore1");
@@ -86,6 +94,8 @@ TEST(GameE2E, AFreshInstallPlaysAClearedGameAndSeesItsRecordsAfterRelaunch) {
   EXPECT_LE(std::fabs(std::stof(r["firstError"])), 0.05f);
   EXPECT_EQ(r["timeScale"], "0.300000012");
   EXPECT_EQ(r["kinematic"], "false");
+  for (int e = 1; e <= 5; ++e)
+    EXPECT_EQ(r["settled" + std::to_string(e)], r["stayed" + std::to_string(e)]) << e;
   EXPECT_EQ(r["knockedOut"], "true");
   EXPECT_NE(r["firstEvents"].find("\"clip\":\"se_gong\""), std::string::npos);
   EXPECT_NE(r["firstEvents"].find("\"type\":\"vibrate\""), std::string::npos);

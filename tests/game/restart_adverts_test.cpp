@@ -227,6 +227,27 @@ TEST(RestartAdverts, AResultForASceneThatIsGoneReachesNobody) {
   EXPECT_EQ(fin.storedInt("VidraAdsCount"), 0);
 }
 
+// Start-up says so when the stored counter is not a whole number, and only then.
+TEST(RestartAdverts, ACounterStoredAsAnotherTypeIsLoggedAtStartUp) {
+  const std::pair<Stored, bool> cases[] = {
+      {absent(), false}, {stored(2), false}, {stored(INT_MIN), false}, {text(), true}};
+  int n = 0;
+  for (const auto& [counter, logged] : cases) {
+    GameFixture f("restart-counter-type" + std::to_string(n++));
+    f.launch(0);
+    if (counter.kind == Stored::Int) f.store().setInt("VidraAdsCount", counter.value);
+    if (counter.kind == Stored::Text) f.store().setString("VidraAdsCount", "two");
+    f.store().save();
+    f.launch(0);
+    f.frames(1);
+    bool said = false;
+    for (const platform::Json& e : f.engine->events().pending())
+      said = said || (field(e, "type") == "log" &&
+                      field(e, "text").find("VidraAdsCount is not a whole number") != std::string::npos);
+    EXPECT_EQ(said, logged) << "case " << n;
+  }
+}
+
 TEST(RestartAdverts, TheVideoServiceStartsFirstWithTheConfiguredGame) {
   Finished fin("restart-init", absent(), 0, 1, true);
   fin.f.launch(0);

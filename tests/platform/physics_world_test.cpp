@@ -515,6 +515,119 @@ TEST_F(PhysicsWorldTest, JointsNeedTwoDifferentMovableBodies) {
 
 // --- Robustness ---
 
+// --- Rest and the simulation bounds ---
+
+TEST_F(PhysicsWorldTest, ABodyAtRestIsNotMovingUntilSomethingWakesIt) {
+  world.createBody(floorDesc());
+  BodyId ball = world.createBody(sphereDesc({0, 2, 0}));
+  EXPECT_TRUE(world.isMoving(ball));
+  run(4.f);  // lands, settles and falls asleep
+  EXPECT_FALSE(world.isMoving(ball));
+  const Vec3 rested = position(ball);
+  EXPECT_TRUE(run(1.f).empty());
+  EXPECT_EQ(position(ball), rested);
+
+  world.addVelocityChange(ball, {0, 4, 0});
+  EXPECT_TRUE(world.isMoving(ball));
+  run(0.2f);
+  EXPECT_GT(position(ball).y, rested.y + 0.3f);
+}
+
+// A ball thrown out through each face of a box 10 wide stops just past that face, still enabled
+// but out of the simulation (not moving, not hit by rays), while a ball inside goes on.
+TEST_F(PhysicsWorldTest, BodiesThatLeaveTheBoundsStopJustPastThemUntilPlacedBackInside) {
+  world.setGravity({0, 0, 0});
+  world.setSimulationBounds({-5, -5, -5}, {5, 5, 5});
+  const Vec3 directions[] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
+  for (const Vec3& d : directions) {
+    SCOPED_TRACE(testing::Message() << d.x << "," << d.y << "," << d.z);
+    BodyId thrown = world.createBody(sphereDesc({0, 0, 0}, 0.5f));
+    BodyId inside = world.createBody(sphereDesc({-d.x * 3, -d.y * 3, -d.z * 3}, 0.5f));
+    world.addVelocityChange(thrown, d * 6);
+    world.addVelocityChange(inside, Vec3{d.y, d.z, d.x} * 1.8f);  // fast enough to stay awake
+    run(2.f);
+    const Vec3 stopped = position(thrown);
+    const float along = stopped.x * d.x + stopped.y * d.y + stopped.z * d.z;
+    EXPECT_GT(along, 5.5f);  // wholly outside: its near side is past the face
+    EXPECT_LT(along, 5.5f + 6 * kFrame + 0.01f);
+    EXPECT_TRUE(world.isEnabled(thrown));
+    EXPECT_FALSE(world.isMoving(thrown));
+    EXPECT_TRUE(world.isMoving(inside));
+    EXPECT_FALSE(world.raycast({0, 0, 0}, d, 100, kAllLayers).has_value());
+    const Vec3 insideAt = position(inside);
+    run(0.5f);
+    EXPECT_EQ(position(thrown), stopped);
+    EXPECT_GT((position(inside) - insideAt).length(), 0.2f);
+
+    // Moved but still outside it stays out; placed inside it flies on with its velocity.
+    world.setTransform(thrown, d * 8, Quat::identity());
+    run(0.2f);
+    EXPECT_EQ(position(thrown), d * 8);
+    world.setTransform(thrown, {0, 0, 0}, Quat::identity());
+    EXPECT_TRUE(world.isMoving(thrown));
+    run(0.5f);
+    EXPECT_NEAR((position(thrown) - d * 3).length(), 0, 0.05f);
+    world.destroyBody(thrown);
+    world.destroyBody(inside);
+  }
+}
+
+// Jointed bodies leave together once all of them are out, so a body half across the edge stays
+// whole; enabling them afresh, or making one kinematic, brings them back.
+TEST_F(PhysicsWorldTest, JointedBodiesLeaveTheBoundsTogetherAndComeBackWhenEnabledAfresh) {
+  world.setGravity({0, 0, 0});
+  world.setSimulationBounds({-5, -5, -5}, {5, 5, 5});
+  BodyId a = world.createBody(sphereDesc({0, 0, 3.5f}, 0.25f));
+  BodyId b = world.createBody(sphereDesc({0, 0, 2.5f}, 0.25f));
+  ASSERT_NE(world.createJoint({.kind = JointKind::Ball, .a = a, .b = b, .anchor = {0, 0, 3}}), kNoJoint);
+  world.addVelocityChange(a, {0, 0, 3});
+  world.addVelocityChange(b, {0, 0, 3});
+  bool sawHalfOut = false;
+  for (int frame = 0; frame < 180 && world.isMoving(b); ++frame) {
+    world.step(kFrame);
+    if (position(a).z > 5.25f && position(b).z < 4.75f) {
+      sawHalfOut = true;
+      EXPECT_TRUE(world.isMoving(a)) << "left before the body it is joined to";
+    }
+  }
+  EXPECT_TRUE(sawHalfOut);
+  EXPECT_FALSE(world.isMoving(a));
+  EXPECT_FALSE(world.isMoving(b));
+  EXPECT_GT(position(b).z, 5.25f);
+  const Vec3 aOut = position(a);
+  run(0.5f);
+  EXPECT_EQ(position(a), aOut);
+
+  world.setSimulationBounds({-50, -50, -50}, {50, 50, 50});
+  for (BodyId id : {a, b}) {
+    world.setEnabled(id, false);
+    world.setEnabled(id, true);
+    EXPECT_TRUE(world.isMoving(id));
+  }
+  run(1.f);
+  EXPECT_GT(position(a).z, aOut.z + 2);
+  EXPECT_NEAR((position(a) - position(b)).length(), 1, 0.05f);  // joined again
+
+  world.setSimulationBounds({-5, -5, -5}, {5, 5, 5});
+  run(0.1f);
+  EXPECT_FALSE(world.isMoving(b));
+  world.setKinematic(b, true);
+  world.setTransform(b, {0, 0, 30}, Quat::identity());
+  run(0.1f);
+  EXPECT_EQ(position(b), (Vec3{0, 0, 30}));  // kinematic bodies go where they are put
+  EXPECT_TRUE(world.isKinematic(b));
+  world.destroyBody(a);
+  world.destroyBody(b);
+  EXPECT_EQ(world.bodyCount(), 0u);
+
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  world.setSimulationBounds({1, 0, 0}, {0, 1, 1});  // inside out: ignored
+  world.setSimulationBounds({nan, 0, 0}, {1, 1, 1});
+  BodyId c = world.createBody(sphereDesc({0, 0, 4.f}, 0.25f));
+  run(0.1f);
+  EXPECT_TRUE(world.isMoving(c));  // the last usable bounds hold
+}
+
 TEST_F(PhysicsWorldTest, UnknownAndDestroyedIdsAreHarmless) {
   BodyId ball = world.createBody(sphereDesc({0, 5, 0}));
   BodyId destroyed = world.createBody(sphereDesc({3, 5, 0}));

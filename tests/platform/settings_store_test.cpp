@@ -154,8 +154,11 @@ TEST_F(SettingsStoreTest, EveryValueRoundTripsExactlyThroughTheFile) {
   }
   std::sort(expectedKeys.begin(), expectedKeys.end());
   EXPECT_EQ(store.keys(), expectedKeys);
+  // One row a setting, and the row in which the file counts its saves.
   EXPECT_EQ(querySql(dbPath(), "SELECT count(*) FROM settings"),
-            std::vector<std::string>{std::to_string(entries.size())});
+            std::vector<std::string>{std::to_string(entries.size() + 1)});
+  EXPECT_EQ(querySql(dbPath(), "SELECT int_value FROM settings WHERE key = char(31) || 'saves'"),
+            std::vector<std::string>{"1"});
   EXPECT_EQ(querySql(dbPath(), "PRAGMA journal_mode"), std::vector<std::string>{"wal"});
 }
 
@@ -207,6 +210,29 @@ TEST_F(SettingsStoreTest, SettingAnotherTypeReplacesTheType) {
   ASSERT_TRUE(store.open(folder_));
   EXPECT_EQ(store.getInt("FastPlayFlag", -1), -1);
   EXPECT_EQ(store.getString("FastPlayFlag", ""), "yes");
+}
+
+TEST_F(SettingsStoreTest, TypeOfSaysWhatAKeyHoldsBeforeAndAfterTheFile) {
+  using Type = SettingsStore::Type;
+  {
+    SettingsStore store;
+    ASSERT_TRUE(store.open(folder_));
+    EXPECT_EQ(store.typeOf("VidraAdsCount"), Type::None);
+    store.setInt("VidraAdsCount", 2);
+    store.setFloat("BestAverageScore1", 0.25f);
+    store.setString("Language", "ja");
+    store.setInt("Gone", 1);
+    store.deleteKey("Gone");
+    store.setInt("Changed", 1);
+    store.setString("Changed", "now a word");
+    ASSERT_TRUE(store.save());
+  }
+  SettingsStore store;
+  ASSERT_TRUE(store.open(folder_));
+  const std::pair<const char*, Type> cases[] = {
+      {"VidraAdsCount", Type::Int}, {"BestAverageScore1", Type::Float}, {"Language", Type::String},
+      {"Gone", Type::None},         {"Changed", Type::String},          {"", Type::None}};
+  for (const auto& [key, type] : cases) EXPECT_EQ(store.typeOf(key), type) << key;
 }
 
 // --- what reaches the disk ------------------------------------------------------------------------
@@ -449,7 +475,10 @@ TEST_F(SettingsStoreTest, UnusableRowsAreSkippedButStayInTheFile) {
   };
   for (const auto& bad : badRows)
     runSql(dbPath(), std::string("INSERT INTO settings VALUES(") + bad.row + ")");
-  const std::string dump = "SELECT key, type, quote(int_value), quote(text_value) FROM settings ORDER BY key";
+  // Every row but the count of saves, which each save raises.
+  const std::string dump =
+      "SELECT key, type, quote(int_value), quote(text_value) FROM settings"
+      " WHERE key IS NOT char(31) || 'saves' ORDER BY key";
   const auto before = querySql(dbPath(), dump);
 
   SettingsStore store(logger());

@@ -45,7 +45,7 @@ class WindowState : public ::testing::Test {
 
 TEST_F(WindowState, SizePlaceAndFullscreenSurviveACloseAndTheNextLaunch) {
   const auto file = work_.path() / "brakkon" / "window.conf";
-  const WindowPlacement first{40, 30, 300, 500, false};
+  const WindowPlacement first{40, 30, 300, 500, false, {}};
   WindowPlacement closed;
   {
     auto face = open(first);
@@ -55,7 +55,7 @@ TEST_F(WindowState, SizePlaceAndFullscreenSurviveACloseAndTheNextLaunch) {
     ASSERT_TRUE(face->window().fullscreen());
     // Filling the screen, it still knows the size and place to come back to.
     closed = face->window().placement();
-    EXPECT_EQ(closed, (WindowPlacement{40, 30, 300, 500, true}));
+    EXPECT_EQ(closed, (WindowPlacement{40, 30, 300, 500, true, {}}));
     std::string error;
     ASSERT_TRUE(platform::saveWindowPlacement(file, closed, error)) << error;
   }
@@ -72,7 +72,7 @@ TEST_F(WindowState, SizePlaceAndFullscreenSurviveACloseAndTheNextLaunch) {
 }
 
 TEST_F(WindowState, AWindowLeftOnAMonitorThatIsGoneOpensOnTheDisplayThereIs) {
-  auto face = open(WindowPlacement{-20000, 9000, 300, 500, false});
+  auto face = open(WindowPlacement{-20000, 9000, 300, 500, false, {}});
   ASSERT_TRUE(face);
   const auto displays = platform::GameWindow::displays();
   ASSERT_FALSE(displays.empty());
@@ -139,7 +139,7 @@ TEST(WindowStateProgram, TheGameRemembersItsWindowAcrossLaunchesAndBringsItBackO
 
   // Last closed filling the screen of a monitor that has since gone.
   std::string error;
-  ASSERT_TRUE(platform::saveWindowPlacement(file, {-20000, 9000, 300, 500, true}, error)) << error;
+  ASSERT_TRUE(platform::saveWindowPlacement(file, {-20000, 9000, 300, 500, true, {}}, error)) << error;
   ASSERT_EQ(launchAndClose(home.path(), "second"), 0);
   auto second = platform::loadWindowPlacement(file, nullptr);
   ASSERT_TRUE(second);
