@@ -18,6 +18,9 @@ class ShareNotice {
   // `japanese` picks the language of the words; a saved picture's place is told by its
   // folder's name and the name of the folder that holds it.
   void show(const ShareOutcome& outcome, bool japanese);
+  // The same strip, telling that a page asked for could not be opened: no program on this
+  // desktop takes its address (for an appstream: page, no software centre is installed).
+  void showUrlNotOpened(const std::string& url, bool japanese);
   void advance(double dt);
   bool active() const { return left_ > 0; }
   const std::string& headline() const { return headline_; }
