@@ -146,15 +146,18 @@ std::filesystem::path DesktopShare::picturesFromUserDirs(const std::string& text
   return {};
 }
 
+// Relative paths in the XDG variables and HOME are ignored, as the base-directory rules say: they
+// would follow the current folder about.
 std::filesystem::path DesktopShare::defaultFolder() {
-  if (const char* p = std::getenv("XDG_PICTURES_DIR"); p && *p) return std::filesystem::path(p) / "Brakkon";
-  const char* h = std::getenv("HOME");
-  const std::string home = h ? h : "";
-  std::filesystem::path config;
-  if (const char* x = std::getenv("XDG_CONFIG_HOME"); x && *x)
-    config = x;
-  else if (!home.empty())
-    config = std::filesystem::path(home) / ".config";
+  auto absolute = [](const char* name) -> std::string {
+    const char* v = std::getenv(name);
+    return v && *v == '/' ? v : "";
+  };
+  if (const std::string p = absolute("XDG_PICTURES_DIR"); !p.empty())
+    return std::filesystem::path(p) / "Brakkon";
+  const std::string home = absolute("HOME");
+  std::filesystem::path config = absolute("XDG_CONFIG_HOME");
+  if (config.empty() && !home.empty()) config = std::filesystem::path(home) / ".config";
   if (!config.empty()) {
     std::ifstream in(config / "user-dirs.dirs");
     std::stringstream text;
