@@ -22,6 +22,7 @@
 #include "game/key_play.h"
 #include "game/records_timing_page.h"
 #include "game/save_warning.h"
+#include "game/scene_references.h"
 #include "game/timing_strip.h"
 #include "platform/animation.h"
 #include "platform/audio.h"
@@ -609,8 +610,9 @@ void buildWindows(const Ui& ui, GameObject* canvas, game::GameScript& g) {
                               {"RATE", "レビューする"}, {"LATER", "あとで"}, "review", 640, panel);
   // The store is named once per phone platform: the iOS line is hidden, the Android line stays.
   // Both wake when the window first opens, so they find their lines active.
-  ui.words(panel, "AndroidTextObject", {0, 40}, {820, 120}, "Would you rate it on Google Play?",
-           "Google Playでレビューしてくれる？", 42, message, false, 38);
+  // The line that stays names the desktop's software centre, where RATE opens the game's page.
+  ui.words(panel, "AndroidTextObject", {0, 40}, {820, 120}, "Would you rate it in your software centre?",
+           "ソフトウェアセンターでレビューしてくれる？", 42, message, false, 38);
   ui.words(panel, "iOSTextObject", {0, 40}, {820, 120}, "Would you rate it on the App Store?",
            "App Storeでレビューしてくれる？", 42, message, false, 38);
   review->addComponent<scenes::iOSTextScript>();
@@ -813,6 +815,8 @@ void planGameScene(Scene&, platform::SceneBuildPlan& plan) {
               for (int k = 0; k < 5; ++k) view->impacts[static_cast<std::size_t>(k)] = sounds::impact(k);
               view->lost = sounds::gameLost();
               buildKeyPlay(s, *p->g);
+              for (const std::string& field : game::unwiredReferences(*p->g))
+                s.engine().log("game scene: the controller's " + field + " points at nothing");
             },
             1, {pictures});
   plan.step(

@@ -26,6 +26,7 @@
 #include "content/sprites.h"
 #include "game/enemy_script.h"
 #include "game/game_script.h"
+#include "game/scene_references.h"
 #include "platform/animation.h"
 #include "platform/audio.h"
 #include "platform/camera.h"
@@ -365,6 +366,18 @@ TEST(ContentGameScene, EveryReferenceOfTheControllerIsWired) {
   std::sort(unset.begin(), unset.end());
   std::sort(expectedBefore.begin(), expectedBefore.end());
   EXPECT_EQ(unset, expectedBefore);
+  // Each points at the object the wiring declaration names, which the game tests' scene builds
+  // from that name.
+  for (const game::SceneReference& r : game::sceneReferences()) {
+    const platform::GameObject* o = r.target(c.controller());
+    ASSERT_NE(o, nullptr) << r.field;
+    EXPECT_EQ(o->name(), r.object) << r.field;
+  }
+  EXPECT_EQ(game::unwiredReferences(c.controller()), std::vector<std::string>{});
+  platform::Fields fields;
+  c.controller().inspect(fields);
+  ASSERT_NE(fields.json().find("seStageRefused"), nullptr);  // readable by name, as every field is
+  EXPECT_EQ(fields.json().find("seStageRefused")->scalarText(), content::sounds::stageRefused()->name);
   // After start-up the enemies, their effects and the rectangles are found in the content.
   c.run(1);
   std::vector<std::string> expectedAfter{"restartHanteiObject[0]", "preview[0]", "bgm[0]", "particle"};
@@ -768,4 +781,22 @@ TEST(ContentEndingScenes, NoWordOfAnEndingClaimsAClearedStage) {
         EXPECT_EQ(lower.find(claim), std::string::npos) << '"' << t << "\" says " << claim;
     }
   }
+}
+
+// The review request runs on the desktop, where RATE opens the game's page in the software
+// centre: the line it shows names that, in both languages, and no phone's store.
+TEST(ContentGameScene, TheReviewRequestNamesTheDesktopsSoftwareCentre) {
+  ContentEngine c;
+  c.engine->loadScene("GameScene");
+  GameObject* english = c.find("AndroidTextObject");
+  GameObject* japanese = c.find("AndroidTextObjectJapanese");
+  ASSERT_NE(english, nullptr);
+  ASSERT_NE(japanese, nullptr);
+  const std::string en = english->getComponent<platform::Text>()->text;
+  const std::string ja = japanese->getComponent<platform::Text>()->text;
+  EXPECT_NE(en.find("software centre"), std::string::npos) << en;
+  EXPECT_NE(ja.find("ソフトウェアセンター"), std::string::npos) << ja;
+  for (const std::string& t : {en, ja})
+    for (const char* phone : {"Google Play", "App Store", "market"})
+      EXPECT_EQ(t.find(phone), std::string::npos) << t;
 }
