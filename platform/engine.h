@@ -110,6 +110,8 @@ class Engine {
   }
   void setInlineLoadJobs(bool on) { config_.inlineLoadJobs = on; }
   const std::string& activeSceneName() const;
+  // How many scenes have become active so far: a change says the screen is another one.
+  std::uint64_t scenesActivated() const { return scenesActivated_; }
 
   Camera* mainCamera() const;
   std::optional<RaycastHit> raycast(const Ray& ray, float maxDistance, std::uint32_t layerMask);
@@ -163,6 +165,7 @@ class Engine {
   double frameStart_ = 0, previousFrameStart_ = 0;
   bool framed_ = false;
   bool switchedThisFrame_ = false;
+  std::uint64_t scenesActivated_ = 0;
   double frameDelta_ = 0;
   int refusedPresses_ = 0;
 
