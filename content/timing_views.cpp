@@ -247,15 +247,15 @@ game::TimingCalibration* buildTimingCalibration(platform::Scene& s, GameObject* 
   // A sheet over the whole screen, its bars too: every press on it is a tap of the calibration,
   // and nothing beneath can be reached while it is open.
   GameObject* sheet = rect(s, canvas, "timingCalibrationObject", {0, 0}, {4320, 7680});
-  fill(sheet, {0.02f, 0.02f, 0.06f, 0.88f})->raycastTarget = true;
+  fill(sheet, {0.02f, 0.02f, 0.06f, 0.96f})->raycastTarget = true;
   sheet->addComponent<platform::PointerHooks>()->add(platform::PointerEventType::Down, [c] { c->tap(); });
   c->windowObject = sheet;
   GameObject* title = rect(s, sheet, "timingCalibrationTitle", {0, 780}, {900, 110});
   words(title, "TIMING", 90, kWords);
   addJapaneseCopy(title, "タイミング");
-  GameObject* hint = rect(s, sheet, "timingCalibrationHint", {0, 640}, {960, 150});
-  words(hint, "Tap anywhere as the count reaches 0, eight times: the game learns your delay", 44, kWords);
-  addJapaneseCopy(hint, "カウントが0になった瞬間にどこでもタップ（8回）。あなたのずれをはかります", 40);
+  GameObject* hint = rect(s, sheet, "timingCalibrationHint", {0, 650}, {960, 80});
+  words(hint, "Tap anywhere as the count hits 0, eight times", 44, kWords);
+  addJapaneseCopy(hint, "カウントが0になったらタップ（8回）");
   c->progressText = rect(s, sheet, "timingCalibrationProgress", {0, 500}, {400, 90});
   words(c->progressText, "1 / 8", 64, kWords);
 

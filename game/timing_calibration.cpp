@@ -100,14 +100,12 @@ void TimingCalibration::finish() {
   switch (result_.outcome) {
     case progress::Calibration::Outcome::Offered:
       state_ = State::Offered;
-      setText(offerEnglish, result_.median == 0
-                                ? "Your taps land right on zero. Keep no offset?"
-                                : "Your taps land " + size + (late ? " late" : " early") +
-                                      " (the middle of " + kept + " taps). Keep it as your offset?");
-      setText(offerJapanese, result_.median == 0
-                                 ? "タップはぴったり0です。オフセットなしにしますか？"
-                                 : "タップは" + size + (late ? "おそい" : "はやい") + "です（" + kept +
-                                       "回の中央）。オフセットにしますか？");
+      setText(offerEnglish, result_.median == 0 ? "Your taps land right on zero. Keep no offset?"
+                                                : "Your taps land " + size + (late ? " late" : " early") +
+                                                      ". Keep this as your offset?");
+      setText(offerJapanese, result_.median == 0 ? "タップはぴったり0です。オフセットなしにしますか？"
+                                                 : "タップは" + size + (late ? "おそい" : "はやい") +
+                                                       "です。オフセットにしますか？");
       show(offerObject);
       return;
     case progress::Calibration::Outcome::TooFewTaps:

@@ -141,4 +141,17 @@ TEST(CalibrationE2E, OffersNothingWithoutAMeasurementAndStoresNothingUnlessKept)
   }
 }
 
+// A stored offset that is no measurement (too far, or not a number) is said in the log and not
+// applied: taps are judged as they are.
+TEST(CalibrationE2E, AStoredOffsetPastAQuarterSecondIsRefusedWithALogLine) {
+  Player p;
+  p.run("store int FastPlayFlag 0");
+  p.run("store float TimingOffset 0.3");
+  p.run("store save");
+  p.run("until " + kGm + "finalStageNum == 300 max 300");
+  EXPECT_EQ(p.run("get " + kCal + "offsetInForce"), "0");
+  EXPECT_NE(p.run("events").find("TimingOffset"), std::string::npos);
+  EXPECT_EQ(p.run("get store.float.TimingOffset"), "0.300000012");  // left as stored
+}
+
 }  // namespace
