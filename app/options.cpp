@@ -156,7 +156,9 @@ bool checkDataDir(const std::filesystem::path& dir, std::string& error) {
   std::error_code ec;
   auto st = std::filesystem::status(dir, ec);
   if (st.type() == std::filesystem::file_type::not_found) {
-    if (!std::filesystem::create_directories(dir, ec) || ec) {
+    // Another copy starting at the same moment may make it first: that is no failure.
+    std::filesystem::create_directories(dir, ec);
+    if (ec || !std::filesystem::is_directory(dir, ec)) {
       error = "--data-dir " + shown + " cannot be made: " + (ec ? ec.message() : "unknown reason");
       return false;
     }

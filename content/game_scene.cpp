@@ -611,8 +611,9 @@ void buildWindows(const Ui& ui, GameObject* canvas, game::GameScript& g) {
                               {"RATE", "レビューする"}, {"LATER", "あとで"}, "review", 640, panel);
   // The store is named once per phone platform: the iOS line is hidden, the Android line stays.
   // Both wake when the window first opens, so they find their lines active.
-  ui.words(panel, "AndroidTextObject", {0, 40}, {820, 120}, "Would you rate it on Google Play?",
-           "Google Playでレビューしてくれる？", 42, message, false, 38);
+  // The line that stays names the desktop's software centre, where RATE opens the game's page.
+  ui.words(panel, "AndroidTextObject", {0, 40}, {820, 120}, "Would you rate it in your software centre?",
+           "ソフトウェアセンターでレビューしてくれる？", 42, message, false, 38);
   ui.words(panel, "iOSTextObject", {0, 40}, {820, 120}, "Would you rate it on the App Store?",
            "App Storeでレビューしてくれる？", 42, message, false, 38);
   review->addComponent<scenes::iOSTextScript>();
@@ -643,13 +644,23 @@ void buildLoading(const Ui& ui, GameObject* canvas, game::GameScript& g) {
 
 // Top right, beside the star count and above everything else, on every screen: the player must
 // know when a cleared game will not be kept.
+// One line in one place: a second copy of the game on the same progress says why it saves nothing,
+// and saved progress found damaged or cut short is told there when nothing else is.
 void buildSaveWarning(const Ui& ui, GameObject* canvas) {
-  GameObject* strip =
-      &ui.panel(canvas, "saveWarningPanel", {200, 912}, {620, 68}, {0, 0, 0, 0.6f})->gameObject();
-  ui.words(strip, "saveWarningText", {0, 0}, {600, 60}, "PROGRESS CANNOT BE SAVED",
-           "進行状況を保存できません", 34, {1, 0.5f, 0.4f, 1});
-  strip->setActive(false);
-  ui.s.createObject("SaveWarning")->addComponent<game::SaveWarning>()->warningObject = strip;
+  const Color warm{1, 0.5f, 0.4f, 1};
+  auto strip = [&](const char* name, Vec2 at, const char* english, const char* japanese, float size) {
+    GameObject* go = &ui.panel(canvas, name, at, {620, 68}, {0, 0, 0, 0.6f})->gameObject();
+    ui.words(go, std::string(name) + "Text", {0, 0}, {600, 60}, english, japanese, size, warm);
+    go->setActive(false);
+    return go;
+  };
+  auto* warning = ui.s.createObject("SaveWarning")->addComponent<game::SaveWarning>();
+  warning->warningObject =
+      strip("saveWarningPanel", {200, 912}, "PROGRESS CANNOT BE SAVED", "進行状況を保存できません", 34);
+  warning->otherCopyObject = strip("otherCopyPanel", {200, 912}, "ANOTHER COPY IS OPEN: NOT SAVED",
+                                   "別のゲームが起動中：保存されません", 26);
+  warning->progressLostObject =
+      strip("progressLostPanel", {200, 912}, "RECENT PROGRESS WAS LOST", "最近の進行状況が失われました", 34);
 }
 
 // The keyboard and the pad: which button each window's tap and close keys press (the tip's OK

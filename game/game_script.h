@@ -201,6 +201,7 @@ class GameScript : public platform::Behaviour {
   void readStoredProgress();
   void showEndingButtons();
   void readStageRecords();
+  void rereadRecordsIfStoreCameBack();
   void lookUpStage();
   void createStageInstances();
   void findEnemies();

@@ -68,6 +68,7 @@ Engine::Engine(EngineConfig cfg)
       settings_(facilities_->settings) {
   if (config_.echoLog)
     events_.echo = [](const std::string& line) { std::fprintf(stderr, "[brakkon] %s\n", line.c_str()); };
+  static_cast<DesktopShare&>(*share_).children = &device_.children();
   device_.setScreenSize(config_.screenWidth, config_.screenHeight);
   device_.setSystemLanguage(systemLanguage(config_.language));
   store_.open(config_.dataFolder);
@@ -233,6 +234,8 @@ void Engine::frame(double unscaledDt, std::optional<double> startTime) {
   // video) must wait for the next frame, as the services promise.
   video_.deliverPending();
   banner_.deliverPending();
+  // Programs started for the desktop that have ended are collected, and told of, here.
+  device_.children().reap();
   handlePointer();
   framed_ = true;
   runStarts();
@@ -293,11 +296,20 @@ void Engine::dispatch(const PointerEvent& e) {
   using K = PointerEvent::Kind;
   input_.setSinceLastFrame(sinceLastFrame(e.time));
   if (e.kind == K::Cancel && e.pointer == kAllPointers) {
+    banner_.cancelPresses();
     std::map<int, Vec2> held = input_.heldPointers();
     for (const auto& [pointer, at] : held) dispatch({K::Cancel, at, pointer, e.time});
     for (int source : input_.keysHeld()) input_.keyUp(source);
     return;
   }
+  // The banner lies over the scene and answers its own taps: nothing beneath hears them.
+  const int sw = device_.screenWidth(), sh = device_.screenHeight();
+  if (e.kind == K::Move && banner_.holds(e.pointer)) return;
+  if ((e.kind == K::Up || e.kind == K::Cancel) &&
+      banner_.release(e.pointer, e.position, e.kind == K::Up, sw, sh,
+                      [this](const std::string& page) { device_.openUrl(page); }))
+    return;
+  if (e.kind == K::Down && !input_.held(e.pointer) && banner_.press(e.pointer, e.position, sw, sh)) return;
   if (e.kind == K::Down) {
     // A second press of a pointer still held: the first one gets its release before it.
     if (input_.held(e.pointer)) dispatch({K::Cancel, input_.heldPointers().at(e.pointer), e.pointer, e.time});

@@ -1,8 +1,6 @@
 #include "platform/services.h"
 
-#include <spawn.h>
-#include <sys/wait.h>
-
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <ctime>
@@ -11,8 +9,6 @@
 #include <sstream>
 
 #include "platform/event_log.h"
-
-extern char** environ;
 
 namespace platform {
 
@@ -109,15 +105,46 @@ void HouseBanner::load(const std::string& adUnitId, int w, int h, const std::str
   visible_ = true;
 }
 
+Rect HouseBanner::area(int screenW, int screenH, int w, int h) {
+  const float s = Canvas::scaleFor(screenW, screenH) * kReferenceUnitsPerBannerUnit;
+  const float bw = static_cast<float>(w) * s, bh = static_cast<float>(h) * s;
+  return {(static_cast<float>(screenW) - bw) * 0.5f, 0, bw, bh};
+}
+
+bool HouseBanner::press(int pointer, const Vec2& at, int screenW, int screenH) {
+  if (!visible_ || !area(screenW, screenH, width, height).contains(at.x, at.y)) return false;
+  presses_.push_back(pointer);
+  return true;
+}
+
+bool HouseBanner::holds(int pointer) const {
+  return std::find(presses_.begin(), presses_.end(), pointer) != presses_.end();
+}
+
+bool HouseBanner::release(int pointer, const Vec2& at, bool click, int screenW, int screenH,
+                          const std::function<void(const std::string&)>& open) {
+  auto it = std::find(presses_.begin(), presses_.end(), pointer);
+  if (it == presses_.end()) return false;
+  presses_.erase(it);
+  if (!click || !visible_ || !area(screenW, screenH, width, height).contains(at.x, at.y)) return true;
+  Json f = Json::object();
+  f.set("call", "bannerClick");
+  f.set("page", page);
+  events_.record("advert", std::move(f));
+  if (page.empty())
+    events_.log("advert: the banner was tapped, but no house page is set (ads.banner.page)");
+  else if (open)
+    open(page);
+  return true;
+}
+
 void HouseBanner::deliverPending() {
   auto due = std::exchange(pending_, {});
   for (auto& [cb, asker] : due)
     if (cb && asker == scene_) cb();
 }
 
-DesktopShare::~DesktopShare() {
-  for (int pid : openers_) waitpid(pid, nullptr, WNOHANG);
-}
+DesktopShare::~DesktopShare() = default;
 
 std::filesystem::path DesktopShare::picturesFromUserDirs(const std::string& text, const std::string& home) {
   std::istringstream in(text);
@@ -204,15 +231,17 @@ void DesktopShare::share(const std::string& text, const std::string& link,
 
 void DesktopShare::open(const std::filesystem::path& picture) {
   // One argument of a process started without a shell: nothing in the name is run.
-  std::string prog = "xdg-open", arg = picture.string();
-  char* argv[] = {prog.data(), arg.data(), nullptr};
-  pid_t pid;
-  if (posix_spawnp(&pid, "xdg-open", nullptr, nullptr, argv, environ) != 0) {
-    events_.log("share: could not open " + arg + ": xdg-open is not available");
+  const std::string arg = picture.string();
+  if (!children) {
+    events_.log("share: " + arg + " is not opened: no way to start a program here");
     return;
   }
-  openers_.push_back(pid);
-  std::erase_if(openers_, [](int p) { return waitpid(p, nullptr, WNOHANG) == p; });
+  // The event log outlives a share service that is replaced while its viewer runs.
+  const bool started = children->start({"xdg-open", arg}, [log = &events_, arg](int code) {
+    if (code != 0)
+      log->log("share: no program opened " + arg + " (xdg-open ended with " + std::to_string(code) + ")");
+  });
+  if (!started) events_.log("share: could not open " + arg + ": xdg-open is not available");
 }
 
 }  // namespace platform

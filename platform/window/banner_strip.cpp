@@ -2,15 +2,15 @@
 
 #include <algorithm>
 
+#include "platform/services.h"
 #include "platform/ui.h"
 #include "platform/window/ui_pen.h"
 
 namespace platform {
 
+// Drawn where the engine takes its taps.
 Rect BannerStrip::area(int w, int h, int bannerW, int bannerH) {
-  const float s = Canvas::scaleFor(w, h) * kReferenceUnitsPerBannerUnit;
-  const float bw = static_cast<float>(bannerW) * s, bh = static_cast<float>(bannerH) * s;
-  return {(static_cast<float>(w) - bw) * 0.5f, 0, bw, bh};
+  return HouseBanner::area(w, h, bannerW, bannerH);
 }
 
 void BannerStrip::draw(UiPen& pen, int w, int h, int bannerW, int bannerH, const std::string& line,

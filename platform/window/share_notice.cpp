@@ -34,6 +34,21 @@ void ShareNotice::show(const ShareOutcome& o, bool japanese, const std::string& 
   left_ = kLength;
 }
 
+void ShareNotice::showUrlNotOpened(const std::string& url, bool japanese) {
+  ok_ = false;
+  const bool store = url.rfind("appstream:", 0) == 0;
+  if (store) {
+    headline_ = japanese ? "ソフトウェアセンターがありません" : "No software centre to open";
+    detail_ = japanese ? "GNOME ソフトウェアか KDE Discover を入れるとレビューできます"
+                       : "Install GNOME Software or KDE Discover to rate the game";
+  } else {
+    headline_ = japanese ? "ページを開けませんでした" : "The page could not be opened";
+    detail_ = japanese ? "このデスクトップには開くプログラムがありません: " + url
+                       : "No program on this desktop opens " + url;
+  }
+  left_ = kLength;
+}
+
 void ShareNotice::advance(double dt) { left_ = std::max(0.0, left_ - dt); }
 
 void ShareNotice::draw(UiPen& pen, int w, int h) const {

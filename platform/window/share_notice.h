@@ -17,6 +17,9 @@ class ShareNotice {
   // `japanese` picks the language of the words; the folder is shown as it is, with the home
   // folder written "~".
   void show(const ShareOutcome& outcome, bool japanese, const std::string& home);
+  // The same strip, telling that a page asked for could not be opened: no program on this
+  // desktop takes its address (for an appstream: page, no software centre is installed).
+  void showUrlNotOpened(const std::string& url, bool japanese);
   void advance(double dt);
   bool active() const { return left_ > 0; }
   const std::string& headline() const { return headline_; }

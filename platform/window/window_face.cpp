@@ -150,6 +150,9 @@ void WindowFace::attach(Engine& e) {
   const char* driver = SDL_GetCurrentVideoDriver();
   const bool display = driver && std::string(driver) != "offscreen" && std::string(driver) != "dummy";
   e.device().launchUrls = display;
+  e.device().onUrlNotOpened = [this](const std::string& url) {
+    shareNotice_.showUrlNotOpened(url, engine_ && engine_->device().systemLanguage() == "Japanese");
+  };
   shareNotice_ = {};
   if (auto* share = dynamic_cast<DesktopShare*>(&e.share())) {
     share->setFolder(DesktopShare::defaultFolder());
@@ -172,6 +175,7 @@ void WindowFace::detach() {
   engine_->device().onVibrate = nullptr;
   engine_->video().presenter = nullptr;
   engine_->device().launchUrls = false;
+  engine_->device().onUrlNotOpened = nullptr;
   if (auto* share = dynamic_cast<DesktopShare*>(&engine_->share())) {
     share->onShared = nullptr;
     share->openSaved = false;

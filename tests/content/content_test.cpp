@@ -769,3 +769,21 @@ TEST(ContentEndingScenes, NoWordOfAnEndingClaimsAClearedStage) {
     }
   }
 }
+
+// The review request runs on the desktop, where RATE opens the game's page in the software
+// centre: the line it shows names that, in both languages, and no phone's store.
+TEST(ContentGameScene, TheReviewRequestNamesTheDesktopsSoftwareCentre) {
+  ContentEngine c;
+  c.engine->loadScene("GameScene");
+  GameObject* english = c.find("AndroidTextObject");
+  GameObject* japanese = c.find("AndroidTextObjectJapanese");
+  ASSERT_NE(english, nullptr);
+  ASSERT_NE(japanese, nullptr);
+  const std::string en = english->getComponent<platform::Text>()->text;
+  const std::string ja = japanese->getComponent<platform::Text>()->text;
+  EXPECT_NE(en.find("software centre"), std::string::npos) << en;
+  EXPECT_NE(ja.find("ソフトウェアセンター"), std::string::npos) << ja;
+  for (const std::string& t : {en, ja})
+    for (const char* phone : {"Google Play", "App Store", "market"})
+      EXPECT_EQ(t.find(phone), std::string::npos) << t;
+}

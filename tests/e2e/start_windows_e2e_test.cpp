@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 
 #include "e2e/console_runner.h"
 
@@ -32,6 +35,18 @@ std::vector<std::string> progressWith(int stars, int tutorialFlag, int reviewFla
   }
   cmds.push_back("store save");
   return cmds;
+}
+
+// The <id> of the AppStream metadata that is installed with the game.
+std::string componentId() {
+  std::ifstream in(std::filesystem::path(BRAKKON_SOURCE_DIR) / "dist" /
+                   "com.brakkon.Brakkon.metainfo.xml.in");
+  std::stringstream text;
+  text << in.rdbuf();
+  const std::string s = text.str();
+  const auto open = s.find("<id>"), close = s.find("</id>");
+  return open == std::string::npos || close == std::string::npos ? "<no id>"
+                                                                 : s.substr(open + 4, close - open - 4);
 }
 
 std::size_t count(const std::string& text, const std::string& part) {
@@ -157,9 +172,9 @@ TEST(StartWindowsE2E, EachAnswerClosesItsWindowAndOnlyYesInTheReviewOpensTheStor
     EXPECT_EQ(count(opening, "\"source\":\"seWindowOpen\""), 1u) << opening;
     EXPECT_EQ(count(opening, "seWindowClose"), 0u) << opening;
     EXPECT_EQ(count(answer, "\"source\":\"seWindowClose\""), 1u) << answer;
-    EXPECT_EQ(count(answer, "\"url\":\"market://details?id=com.brakkon.game.desktop\""),
-              c.opensStore ? 1u : 0u)
-        << answer;
+    // The game's page in the desktop's software centre, by the component id the installed
+    // metadata gives the catalogue.
+    EXPECT_EQ(count(answer, "\"url\":\"appstream:" + componentId() + "\""), c.opensStore ? 1u : 0u) << answer;
     EXPECT_EQ(count(answer, "openUrl"), c.opensStore ? 1u : 0u) << answer;
     // The review window's flag was stored before it opened; after the tip, the review request
     // (which qualifies here) is the next start-up's window.

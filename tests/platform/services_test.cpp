@@ -4,14 +4,17 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/wait.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <set>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -180,11 +183,12 @@ TEST_F(DeviceTest, FilesCanBeTestedAndDeleted) {
 // A stand-in for the desktop's URL handler that writes its arguments to a file.
 class FakeOpener {
  public:
-  explicit FakeOpener(const fs::path& dir) : dir_(dir), log_(dir / "opened.txt") {
+  // `exitCode` is what it answers: 0 when a handler took the URL, 3 or 4 when none did.
+  explicit FakeOpener(const fs::path& dir, int exitCode = 0) : dir_(dir), log_(dir / "opened.txt") {
     const fs::path script = dir / "xdg-open";
     std::ofstream(script) << "#!/bin/sh\nprintf '%s|' \"$#\" \"$@\" > \"" << (dir / "opened.tmp").string()
                           << "\"\nmv \"" << (dir / "opened.tmp").string() << "\" \"" << log_.string()
-                          << "\"\n";
+                          << "\"\nexit " << exitCode << "\n";
     fs::permissions(script, fs::perms::owner_all);
     const char* old = getenv("PATH");
     oldPath_ = old ? old : "";
@@ -220,6 +224,71 @@ TEST_F(DeviceTest, AnOpenedUrlIsOneArgumentAndNothingInItRuns) {
   engine.device().openUrl(url);
   EXPECT_EQ(opener.opened(), "1|" + url + "|");
   EXPECT_FALSE(fs::exists(fs::current_path() / "pwned"));
+}
+
+// Children of this process that have ended and were never reaped.
+int zombieChildren() {
+  int n = 0;
+  for (const auto& entry : fs::directory_iterator("/proc")) {
+    std::ifstream in(entry.path() / "stat");
+    std::string stat;
+    if (!std::getline(in, stat)) continue;
+    // pid (name) state ppid ...: the name may hold spaces, so read after its closing bracket.
+    auto close = stat.rfind(')');
+    if (close == std::string::npos) continue;
+    std::istringstream rest(stat.substr(close + 1));
+    char state = 0;
+    long ppid = 0;
+    rest >> state >> ppid;
+    if (ppid == getpid() && state == 'Z') ++n;
+  }
+  return n;
+}
+
+// However the opener ends, it is reaped within the frames that follow, not left a zombie until
+// the next URL; when no handler took the URL, the failure is told (the window says it).
+TEST_F(DeviceTest, AnOpenerIsReapedAndAUrlNoProgramTookIsTold) {
+  struct Case {
+    const char* name;
+    int exitCode;
+    bool installed, told;
+  };
+  const Case cases[] = {
+      {"a handler took it", 0, true, false},
+      {"no handler for the address", 3, true, true},
+      {"the handler failed", 4, true, true},
+      {"no opener on the desktop", 0, false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempFolder dir;
+    FakeOpener opener(dir.path(), c.exitCode);
+    if (!c.installed) {
+      fs::remove(dir.path() / "xdg-open");
+      setenv("PATH", dir.path().c_str(), 1);
+    }
+    std::vector<std::string> told;
+    engine.device().launchUrls = true;
+    engine.device().onUrlNotOpened = [&told](const std::string& url) { told.push_back(url); };
+    engine.events().drain();
+    engine.device().openUrl("appstream:com.brakkon.Brakkon");
+    if (c.installed) {
+      EXPECT_NE(opener.opened(), "");
+    }
+    for (int i = 0; i < 200 && engine.device().children().running() > 0; ++i) {
+      frames(1);
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    EXPECT_EQ(engine.device().children().running(), 0u);
+    EXPECT_EQ(zombieChildren(), 0);
+    EXPECT_EQ(told.size(), c.told ? 1u : 0u);
+    auto failed = eventsOf("openUrlFailed");
+    ASSERT_EQ(failed.size(), c.told ? 1u : 0u);
+    if (c.told) {
+      EXPECT_EQ(told[0], "appstream:com.brakkon.Brakkon");
+      EXPECT_EQ(field(failed[0], "url"), "appstream:com.brakkon.Brakkon");
+    }
+  }
 }
 
 TEST_F(DeviceTest, ACaptureIsWrittenAsPngAtTheEndOfTheFrameItWasAskedIn) {

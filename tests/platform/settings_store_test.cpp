@@ -154,8 +154,11 @@ TEST_F(SettingsStoreTest, EveryValueRoundTripsExactlyThroughTheFile) {
   }
   std::sort(expectedKeys.begin(), expectedKeys.end());
   EXPECT_EQ(store.keys(), expectedKeys);
+  // One row a setting, and the row in which the file counts its saves.
   EXPECT_EQ(querySql(dbPath(), "SELECT count(*) FROM settings"),
-            std::vector<std::string>{std::to_string(entries.size())});
+            std::vector<std::string>{std::to_string(entries.size() + 1)});
+  EXPECT_EQ(querySql(dbPath(), "SELECT int_value FROM settings WHERE key = char(31) || 'saves'"),
+            std::vector<std::string>{"1"});
   EXPECT_EQ(querySql(dbPath(), "PRAGMA journal_mode"), std::vector<std::string>{"wal"});
 }
 
@@ -472,7 +475,10 @@ TEST_F(SettingsStoreTest, UnusableRowsAreSkippedButStayInTheFile) {
   };
   for (const auto& bad : badRows)
     runSql(dbPath(), std::string("INSERT INTO settings VALUES(") + bad.row + ")");
-  const std::string dump = "SELECT key, type, quote(int_value), quote(text_value) FROM settings ORDER BY key";
+  // Every row but the count of saves, which each save raises.
+  const std::string dump =
+      "SELECT key, type, quote(int_value), quote(text_value) FROM settings"
+      " WHERE key IS NOT char(31) || 'saves' ORDER BY key";
   const auto before = querySql(dbPath(), dump);
 
   SettingsStore store(logger());
