@@ -33,6 +33,12 @@ set(BRAKKON_WEB_TEST_SUITES brakkon_rules_tests brakkon_platform_tests brakkon_g
 # Files of those suites that try the desktop's own processes and file system (death tests,
 # killed children, Linux file flags), which node's WebAssembly has not.
 set(BRAKKON_WEB_SKIPPED_TEST_FILES platform/services_test.cpp platform/settings_store_trials_test.cpp)
+# The desktop's own language variables: the page asks the browser instead.
+set(BRAKKON_WEB_TEST_FILTER_brakkon_scenes_tests
+    --gtest_filter=-SystemLanguage.FollowsTheDesktopsListOfPreferredLanguagesBeforeTheLocale)
+# A job held on another thread while frames run: without threads that job holds the page.
+set(BRAKKON_WEB_TEST_FILTER_brakkon_platform_tests
+    --gtest_filter=-PlannedLoadTest.AStepWaitsForTheJobItNeedsAndTheLoadNeverCompletesWhileItRuns)
 function(brakkon_web_test name)
   target_link_options(${name} PRIVATE -sENVIRONMENT=node -sNODERAWFS=1 -sSINGLE_FILE=1 -sEXIT_RUNTIME=1
                       -sTOTAL_STACK=8388608 "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/web/node_tests.js")
