@@ -13,6 +13,7 @@
 #include "platform/audio.h"
 #include "platform/engine.h"
 #include "platform/random.h"
+#include "platform/settings_store.h"
 #include "progress/records.h"
 #include "progress/saved_keys.h"
 #include "progress/timing_history.h"
@@ -56,7 +57,22 @@ void GameScript::gameRestart() {
   for (auto* fx : punchEffectObject) hide(fx);
 }
 
+// A store that could not be read at launch may be readable by now: the records are judged against
+// what it really holds, never against the defaults read in its absence.
+void GameScript::rereadRecordsIfStoreCameBack() {
+  platform::SettingsStore& store = engine().store();
+  if (store.knowsStoredValues()) return;
+  store.reconnect();
+  if (!store.knowsStoredValues()) return;
+  readStageRecords();
+  SetStageStars();
+}
+
 void GameScript::gameClear() {
+  rereadRecordsIfStoreCameBack();
+  // A record the store cannot keep (its values unknown, another copy holding it, a read-only
+  // folder) is not celebrated: the warning on screen says why.
+  const bool kept = engine().store().keepsChanges();
   const float average = progress::averageOfAttempts(kirokuScore);
   setText(averageKirokuScoreObject, f5(average));
   setText(bestKirokuScoreObject, f5(bestScore > 0 ? "+" : "", bestScore));
@@ -69,18 +85,18 @@ void GameScript::gameClear() {
 
   if (progress::beatsAverageRecord(BestAverageScore, average)) {
     BestAverageScore = average;
-    show(newRecordObjectResulAverage);
+    show(newRecordObjectResulAverage, kept);
     SaveAverageStar(averageStars);
-    show(ConfettiRightObject);
-    show(ConfettiLeftObject);
+    show(ConfettiRightObject, kept);
+    show(ConfettiLeftObject, kept);
   }
   if (progress::beatsBestRecord(BestHighScore, bestScore)) {
     BestHighScore = bestScore;
-    show(newRecordObjectResultBest);
+    show(newRecordObjectResultBest, kept);
     SaveBestStar(bestStars);
-    show(ConfettiRightObject);
-    show(ConfettiLeftObject);
-    if (audioSource) {
+    show(ConfettiRightObject, kept);
+    show(ConfettiLeftObject, kept);
+    if (audioSource && kept) {
       audioSource->playOneShot(se_highscore1);
       audioSource->playOneShot(se_highscore2);
     }

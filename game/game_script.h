@@ -163,14 +163,12 @@ class GameScript : public platform::Behaviour {
   // The knock-out force of a grade: its impact value times the coefficient.
   int forceOf(Grade g) const;
 
-  // Played on the selection sound's source instead of its own clip after an arrow step that
-  // could not be taken (a locked stage, either end), so the refusal sounds different.
-  platform::ClipRef seStageRefused;
-
   // The result screen's strip of the game's taps (none: not drawn).
   TimingStrip* timingStrip = nullptr;
   // The player's offset in force for this game, taken off every judged tap.
   float timingOffset() const { return timingOffset_; }
+  // A kept calibration's offset, for the game about to be played on this start screen.
+  void setTimingOffset(float offset) { timingOffset_ = offset; }
 
  private:
   bool lastStepRefused_ = false;
@@ -187,8 +185,6 @@ class GameScript : public platform::Behaviour {
   GAMESCRIPT_PRIVATE_REFERENCES(GAMESCRIPT_DECLARE)
 #undef GAMESCRIPT_DECLARE
 
-  // The scene is on its way out: a reload, an ending or a video has been asked for.
-  bool leavingScene = false;
   void HandleShowResult(platform::ShowResult result);
   void initVideoService();
   std::string videoPlacement() const;
@@ -199,6 +195,7 @@ class GameScript : public platform::Behaviour {
   void readStoredProgress();
   void showEndingButtons();
   void readStageRecords();
+  void rereadRecordsIfStoreCameBack();
   void lookUpStage();
   void createStageInstances();
   void findEnemies();

@@ -29,7 +29,7 @@ std::optional<platform::Vec2> KeyPlay::target(platform::KeyAction action) const 
     // An open window takes every key: nothing beneath it can be pressed.
     if (action == A::Tap) return centreOf(w.tapButton);
     if (action == A::Close) return centreOf(w.closeButton);
-    return std::nullopt;
+    return centreOf(w.pageButton);
   }
   if (!game) return std::nullopt;
   const GameScript& g = *game;

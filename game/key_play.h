@@ -26,6 +26,7 @@ class KeyPlay : public platform::Behaviour {
     platform::GameObject* window = nullptr;
     platform::GameObject* tapButton = nullptr;
     platform::GameObject* closeButton = nullptr;
+    platform::GameObject* pageButton = nullptr;  // the arrow keys turn its pages (none: no pages)
   };
   std::vector<Window> windows;
   platform::GameObject* leftArrow = nullptr;

@@ -1,6 +1,7 @@
 // SaveWarning: a line on screen for as long as progress cannot be saved (no usable settings
-// file, or the last save failed), so the player learns it from the game itself and not only
-// from the log.
+// file, a read-only one, or the last save failed), so the player learns it from the game itself
+// and not only from the log. A second copy of the game on the same progress shows its own line
+// instead, and progress found lost when the store opened is told there when neither applies.
 #pragma once
 
 #include "platform/behaviour.h"
@@ -12,6 +13,8 @@ class SaveWarning : public platform::Behaviour {
   BRAKKON_COMPONENT(SaveWarning)
 
   platform::GameObject* warningObject = nullptr;
+  platform::GameObject* otherCopyObject = nullptr;
+  platform::GameObject* progressLostObject = nullptr;
 
   void start() override;
   void update() override;

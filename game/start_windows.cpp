@@ -16,8 +16,9 @@ void play(platform::AudioSource* s) {
   if (s) s->play();
 }
 
-// The store identifier of a maker's account, kept in brakkon.conf beside the advert identifiers.
-constexpr const char* kDefaultPackageId = "com.brakkon.game.desktop";
+// The game's component in the desktop's software catalogue (AppStream), kept in brakkon.conf
+// beside the advert identifiers; the same id as the desktop entry and metadata of dist/.
+constexpr const char* kDefaultComponentId = "com.brakkon.Brakkon";
 
 }  // namespace
 
@@ -26,10 +27,12 @@ void GameScript::registerStartWindows() {
   registerRoutine("RequestReviewStart", [this] { return RequestReviewStart(); });
 }
 
+// The game's page in the desktop's software centre, where its reviews are written: GNOME
+// Software and KDE Discover both answer an appstream: address.
 std::string GameScript::reviewPageUrl() const {
-  std::string id = engine().settings().get("store.packageId");
-  if (id.empty()) id = kDefaultPackageId;
-  return "market://details?id=" + id;
+  std::string id = engine().settings().get("store.appstreamId");
+  if (id.empty()) id = kDefaultComponentId;
+  return "appstream:" + id;
 }
 
 void GameScript::pushYesButton() { answer = 1; }

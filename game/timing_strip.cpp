@@ -15,20 +15,22 @@
 namespace game {
 
 platform::Color gradeColor(Grade g) {
+  // The colours of the grade labels shown at the tap.
   switch (g) {
     case Grade::Fantastic:
-      return {1, 0.82f, 0.2f, 1};
+      return {1, 0.35f, 0.85f, 1};
     case Grade::Amazing:
-      return {1, 0.4f, 0.85f, 1};
+      return {1, 0.6f, 0.15f, 1};
     case Grade::Great:
-      return {0.35f, 0.9f, 0.45f, 1};
+      return {0.3f, 0.72f, 1, 1};
     case Grade::Good:
-      return {0.35f, 0.65f, 1, 1};
-    case Grade::TooLate:
+      return {0.45f, 0.95f, 0.45f, 1};
     case Grade::TooEarly:
+      return {0.6f, 0.75f, 1, 1};
+    case Grade::TooLate:
       break;
   }
-  return {0.62f, 0.62f, 0.68f, 1};
+  return {0.75f, 0.75f, 0.8f, 1};
 }
 
 namespace {

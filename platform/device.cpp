@@ -1,16 +1,11 @@
 #include "platform/device.h"
 
-#include <spawn.h>
-#include <sys/wait.h>
-
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <map>
 
 #include "platform/event_log.h"
-
-extern char** environ;
 
 namespace platform {
 
@@ -89,16 +84,20 @@ void Device::openUrl(const std::string& url) {
   events_.record("openUrl", std::move(f));
   if (!launchUrls) return;
   // The URL is one argument of a process started without a shell, so nothing in it is run.
-  pid_t pid;
-  std::string prog = "xdg-open";
-  char* argv[] = {prog.data(), const_cast<char*>(url.c_str()), nullptr};
-  if (posix_spawnp(&pid, "xdg-open", nullptr, nullptr, argv, environ) != 0) {
-    log("could not open URL " + url + ": xdg-open is not available");
-    return;
-  }
-  // Openers that have finished are reaped here, without ever waiting for a running one.
-  openers_.push_back(pid);
-  std::erase_if(openers_, [](int p) { return waitpid(p, nullptr, WNOHANG) == p; });
+  // xdg-open answers 0 once a handler has taken the URL, and fails when none is there.
+  const bool started = children_.start({"xdg-open", url}, [this, url](int code) {
+    if (code != 0) urlNotOpened(url, "no program took it (xdg-open ended with " + std::to_string(code) + ")");
+  });
+  if (!started) urlNotOpened(url, "xdg-open is not available");
+}
+
+void Device::urlNotOpened(const std::string& url, const std::string& why) {
+  log("could not open URL " + url + ": " + why);
+  Json f = Json::object();
+  f.set("url", url);
+  f.set("reason", why);
+  events_.record("openUrlFailed", std::move(f));
+  if (onUrlNotOpened) onUrlNotOpened(url);
 }
 
 void Device::log(const std::string& line) { events_.log(line); }

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/child_processes.h"
+
 namespace platform {
 
 class EventLog;
@@ -48,9 +50,13 @@ class Device {
   std::filesystem::path resolveDataPath(const std::string& fileName) const;
 
   // Opens a URL in the desktop's handler, started as a process without a shell; headless, only
-  // recorded.
+  // recorded. When no handler takes it (the opener cannot start, or ends in failure) the failure
+  // is logged, recorded as "openUrlFailed" and told to onUrlNotOpened.
   void openUrl(const std::string& url);
   bool launchUrls = false;
+  std::function<void(const std::string& url)> onUrlNotOpened;
+  // The programs started for the desktop; the engine reaps those that ended every frame.
+  ChildProcesses& children() { return children_; }
 
   void log(const std::string& line);
 
@@ -62,7 +68,9 @@ class Device {
   bool displayGiven_ = false;
   std::string language_ = "English";
   std::vector<std::filesystem::path> captures_;
-  std::vector<int> openers_;  // URL openers not yet reaped
+  ChildProcesses children_;
+
+  void urlNotOpened(const std::string& url, const std::string& why);
 };
 
 }  // namespace platform

@@ -68,6 +68,7 @@ Engine::Engine(EngineConfig cfg)
       settings_(facilities_->settings) {
   if (config_.echoLog)
     events_.echo = [](const std::string& line) { std::fprintf(stderr, "[brakkon] %s\n", line.c_str()); };
+  static_cast<DesktopShare&>(*share_).children = &device_.children();
   device_.setScreenSize(config_.screenWidth, config_.screenHeight);
   device_.setSystemLanguage(systemLanguage(config_.language));
   store_.open(config_.dataFolder);
@@ -149,8 +150,9 @@ std::shared_ptr<AsyncLoad> Engine::loadSceneAsync(const std::string& name) {
   s->beginBuild();
   SceneBuildPlan plan;
   (*scenes_.find(name))(*s, plan);
-  loader_ = std::make_unique<SceneLoader>(std::move(s), std::move(plan), op,
-                                          [this](const std::string& line) { log(line); });
+  loader_ = std::make_unique<SceneLoader>(
+      std::move(s), std::move(plan), op, [this](const std::string& line) { log(line); },
+      config_.inlineLoadJobs ? SceneLoader::Jobs::Inline : SceneLoader::Jobs::Threads);
   return op;
 }
 
@@ -181,6 +183,7 @@ void Engine::switchTo(std::unique_ptr<Scene> next) {
   pressed_.clear();
   keyTarget = nullptr;
   switchedThisFrame_ = true;
+  ++scenesActivated_;
   scene_.reset();  // the old scene's objects, routines and bodies end here
   // Service answers asked for by the old scene would reach objects that are gone.
   video_.sceneChanged();
@@ -233,6 +236,8 @@ void Engine::frame(double unscaledDt, std::optional<double> startTime) {
   // video) must wait for the next frame, as the services promise.
   video_.deliverPending();
   banner_.deliverPending();
+  // Programs started for the desktop that have ended are collected, and told of, here.
+  device_.children().reap();
   handlePointer();
   framed_ = true;
   runStarts();
@@ -293,11 +298,20 @@ void Engine::dispatch(const PointerEvent& e) {
   using K = PointerEvent::Kind;
   input_.setSinceLastFrame(sinceLastFrame(e.time));
   if (e.kind == K::Cancel && e.pointer == kAllPointers) {
+    banner_.cancelPresses();
     std::map<int, Vec2> held = input_.heldPointers();
     for (const auto& [pointer, at] : held) dispatch({K::Cancel, at, pointer, e.time});
     for (int source : input_.keysHeld()) input_.keyUp(source);
     return;
   }
+  // The banner lies over the scene and answers its own taps: nothing beneath hears them.
+  const int sw = device_.screenWidth(), sh = device_.screenHeight();
+  if (e.kind == K::Move && banner_.holds(e.pointer)) return;
+  if ((e.kind == K::Up || e.kind == K::Cancel) &&
+      banner_.release(e.pointer, e.position, e.kind == K::Up, sw, sh,
+                      [this](const std::string& page) { device_.openUrl(page); }))
+    return;
+  if (e.kind == K::Down && !input_.held(e.pointer) && banner_.press(e.pointer, e.position, sw, sh)) return;
   if (e.kind == K::Down) {
     // A second press of a pointer still held: the first one gets its release before it.
     if (input_.held(e.pointer)) dispatch({K::Cancel, input_.heldPointers().at(e.pointer), e.pointer, e.time});

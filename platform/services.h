@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/audio.h"
+#include "platform/child_processes.h"
 #include "platform/color.h"
 #include "platform/math.h"
 #include "platform/sprite.h"
@@ -124,12 +125,29 @@ class HouseBanner : public BannerService {
   // What the strip says and its advert mark; the content gives its own.
   std::string line = "house banner";
   std::string mark = "AD";
+  // The page a tap on the banner opens (the maker's house page); empty: a tap opens nothing.
+  std::string page;
+  // Where a banner of w x h banner units sits on a screen of screenW x screenH pixels: centred
+  // on the bottom edge, two reference units of the portrait canvas a banner unit, scaled with
+  // the letterbox as the canvases are (origin bottom-left).
+  static constexpr float kReferenceUnitsPerBannerUnit = 2;
+  static Rect area(int screenW, int screenH, int w, int h);
+  // The banner's own taps: a press inside a visible banner is the banner's, and nothing beneath
+  // it hears it. Answers whether the press was the banner's.
+  bool press(int pointer, const Vec2& at, int screenW, int screenH);
+  // Answers whether the pointer's press was the banner's; its release inside (not a cancel)
+  // opens the page through `open`.
+  bool release(int pointer, const Vec2& at, bool click, int screenW, int screenH,
+               const std::function<void(const std::string&)>& open);
+  void cancelPresses() { presses_.clear(); }
+  bool holds(int pointer) const;
 
  private:
   EventLog& events_;
   bool visible_ = false;
   std::uint64_t scene_ = 0;
   std::vector<std::pair<std::function<void()>, std::uint64_t>> pending_;
+  std::vector<int> presses_;  // pointers held down on the banner
 };
 
 // What became of one desktop share: where the picture went, or why it did not.
@@ -152,8 +170,10 @@ class DesktopShare : public ShareService {
   void share(const std::string& text, const std::string& link, const std::filesystem::path& image) override;
   const std::filesystem::path& folder() const { return folder_; }
   void setFolder(std::filesystem::path f) { folder_ = std::move(f); }
-  // Opens each saved copy with xdg-open (the window sets it where there is a display).
+  // Opens each saved copy with xdg-open (the window sets it where there is a display), as a
+  // child of `children` (the engine's, which are reaped every frame).
   bool openSaved = false;
+  ChildProcesses* children = nullptr;
   // Told of every share's outcome, on the main thread, as it happens (the window shows it).
   std::function<void(const ShareOutcome&)> onShared;
   // The default folder: the desktop's pictures folder ($XDG_PICTURES_DIR, else the one named in
@@ -166,7 +186,6 @@ class DesktopShare : public ShareService {
   EventLog& events_;
   std::filesystem::path folder_;
   int count_ = 0;
-  std::vector<int> openers_;  // handlers not yet reaped
   void open(const std::filesystem::path& picture);
 };
 

@@ -2,22 +2,27 @@
 
 #include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <array>
-#include <bit>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <iterator>
 #include <limits>
+#include <map>
+#include <mutex>
 #include <optional>
 #include <span>
 #include <system_error>
 #include <utility>
+
+#include "platform/compat.h"
 
 namespace platform {
 
@@ -55,6 +60,16 @@ constexpr int kBusyTimeoutMs = 200;
 // The database file followed by the files SQLite keeps beside it; they always travel together.
 constexpr std::array<const char*, 4> kFileSuffixes = {"", "-wal", "-shm", "-journal"};
 constexpr std::span<const char* const> kSideSuffixes = std::span(kFileSuffixes).subspan(1);
+
+// Beside the database: the lock that keeps a second process out, and the count of saves that were
+// acknowledged while they lived only in the write-ahead log.
+constexpr const char* kLockName = "settings.lock";
+constexpr const char* kSavesName = "settings.saves";
+// A row of the settings table that is not a setting: how many saves the file has committed. Its key
+// cannot be typed as a setting's (it begins with a control character), and it is never listed.
+constexpr const char* kSaveCountKey =
+    "\x1f"
+    "saves";
 
 // Compared verbatim with the stored table definition, so keep it byte for byte stable.
 constexpr const char* kCreateTable =
@@ -251,11 +266,51 @@ bool lockedByAnother(const fs::path& p) {
   return locked;
 }
 
+// The folder locks this process holds, by the lock file's identity. A lock belongs to the process:
+// several stores of one process (tests, a relaunch) share it, and it goes when the last one closes.
+struct HeldLock {
+  int fd = -1;
+  int users = 0;
+};
+std::mutex heldLocksMutex;
+std::map<std::pair<dev_t, ino_t>, HeldLock>& heldLocks() {
+  static std::map<std::pair<dev_t, ino_t>, HeldLock> held;
+  return held;
+}
+
+// The number kept in the acknowledged-saves file, or nullopt when it is absent or unreadable.
+std::optional<std::int32_t> readSaveCount(const fs::path& p) {
+  if (!pathExists(p)) return std::nullopt;
+  const std::string text = readPrefix(p, 32);
+  std::int32_t n = 0;
+  std::size_t i = 0;
+  for (; i < text.size() && text[i] >= '0' && text[i] <= '9' && n < 100000000; ++i)
+    n = n * 10 + (text[i] - '0');
+  if (i == 0 || (i < text.size() && text[i] != '\n')) return std::nullopt;
+  return n;
+}
+
+// Writes the number durably under a temporary name and renames it into place, so that a crash
+// leaves either the old number or the new one.
+bool writeSaveCount(const fs::path& p, std::int32_t n) {
+  const fs::path temp = withSuffix(p, ".new");
+  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) return false;
+  const std::string text = std::to_string(n) + "\n";
+  bool ok = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+  ok = ::fsync(fd) == 0 && ok;
+  ok = ::close(fd) == 0 && ok;
+  std::error_code ec;
+  if (ok) fs::rename(temp, p, ec);
+  if (!ok || ec) fs::remove(temp, ec);
+  return ok && !ec;
+}
+
 bool sameValue(const Value& a, const Value& b) {
   const float* fa = std::get_if<float>(&a);
   const float* fb = std::get_if<float>(&b);
   // Bits, not ==: 0.0f and -0.0f differ on disk, and NaN must still compare equal to itself.
-  if (fa && fb) return std::bit_cast<std::uint32_t>(*fa) == std::bit_cast<std::uint32_t>(*fb);
+  if (fa && fb) return compat::bit_cast<std::uint32_t>(*fa) == compat::bit_cast<std::uint32_t>(*fb);
   return a == b;
 }
 
@@ -292,7 +347,7 @@ Decoded decodeRow(sqlite3_stmt* row) {
       if (!hasInt || n < 0 || n > std::numeric_limits<std::uint32_t>::max()) {
         return {{}, "its float bits are missing or out of range"};
       }
-      return {std::bit_cast<float>(static_cast<std::uint32_t>(n)), {}};
+      return {compat::bit_cast<float>(static_cast<std::uint32_t>(n)), {}};
     case kStringTag:
       if (sqlite3_column_type(row, 3) != SQLITE_TEXT) return {{}, "its string value is missing or not text"};
       return {columnText(row, 3), {}};
@@ -313,7 +368,7 @@ int bindValue(sqlite3_stmt* s, const Value& value) {
   }
   if (const auto* f = std::get_if<float>(&value)) {
     const int rc = sqlite3_bind_int(s, 2, kFloatTag);
-    return rc == SQLITE_OK ? sqlite3_bind_int64(s, 3, std::bit_cast<std::uint32_t>(*f)) : rc;
+    return rc == SQLITE_OK ? sqlite3_bind_int64(s, 3, compat::bit_cast<std::uint32_t>(*f)) : rc;
   }
   const int rc = sqlite3_bind_int(s, 2, kStringTag);
   return rc == SQLITE_OK ? bindText(s, 4, std::get<std::string>(value)) : rc;
@@ -353,7 +408,9 @@ struct SettingsStore::Database {
 
   std::string error() const { return handle ? sqlite3_errmsg(handle) : "out of memory"; }
   Check failure(int rc, const std::string& what) const {
-    return {meansDamage(rc) ? Verdict::Damaged : Verdict::Unavailable, what + ": " + error()};
+    const int primary = rc & 0xff;
+    return {meansDamage(rc) ? Verdict::Damaged : Verdict::Unavailable, what + ": " + error(),
+            primary == SQLITE_BUSY || primary == SQLITE_LOCKED};
   }
 
   int exec(const char* sql) const { return sqlite3_exec(handle, sql, nullptr, nullptr, nullptr); }
@@ -391,7 +448,7 @@ struct SettingsStore::Database {
     sqlite3_extended_result_codes(handle, 1);
     sqlite3_busy_timeout(handle, kBusyTimeoutMs);
     // SQLite quietly falls back to reading when it may not write; every save would then fail.
-    if (sqlite3_db_readonly(handle, "main") == 1) {
+    if ((flags & SQLITE_OPEN_READONLY) == 0 && sqlite3_db_readonly(handle, "main") == 1) {
       return {Verdict::Unavailable, "can only be opened read-only (check its permissions and its folder's)"};
     }
     return {};
@@ -463,7 +520,10 @@ struct SettingsStore::Database {
 
 SettingsStore::SettingsStore(LogFn log) : log_(std::move(log)) {}
 
-SettingsStore::~SettingsStore() = default;
+SettingsStore::~SettingsStore() {
+  db_.reset();
+  releaseLock();
+}
 
 bool SettingsStore::open(const fs::path& folder) {
   close();
@@ -475,12 +535,19 @@ bool SettingsStore::open(const fs::path& folder) {
   path_ = folder / "settings.db";
   const std::string why = attach();
   if (why.empty()) return true;
-  note("cannot use " + utf8(path_) + " (" + why + "); settings are kept in memory until a save succeeds");
+  if (otherCopy_) {
+    note("another copy of the game is using " + utf8(folder_) +
+         "; this one shows the progress saved there but saves nothing");
+  } else {
+    note("cannot use " + utf8(path_) + " (" + why + "); settings are kept in memory until a save succeeds");
+  }
+  readWithoutWriting();
   return false;
 }
 
 void SettingsStore::close() {
   db_.reset();
+  releaseLock();
   for (auto& log : logs_) {
     log->markSaved();
     log->forgetSaved();
@@ -492,19 +559,36 @@ void SettingsStore::close() {
   path_.clear();
   fileRead_ = false;
   lastSaveFailed_ = false;
+  otherCopy_ = false;
+  readOnly_ = false;
+  progressLost_ = false;
+  checkpointOwed_ = false;
+  fileSaves_ = 0;
 }
 
 bool SettingsStore::isOpen() const { return db_ != nullptr; }
 
 bool SettingsStore::reconnect() {
-  if (db_ || folder_.empty()) return isOpen();
+  // Another copy may still be writing: what this one read at launch is all it gets.
+  if (db_ || folder_.empty() || otherCopy_) return isOpen();
   if (const std::string why = attach(); !why.empty()) {
     note("still cannot use " + utf8(path_) + " (" + why + ")");
+    if (!fileRead_) readWithoutWriting();
   }
   return isOpen();
 }
 
 bool SettingsStore::savesFailing() const { return !db_ || lastSaveFailed_; }
+
+bool SettingsStore::heldByAnotherCopy() const { return otherCopy_; }
+
+bool SettingsStore::readOnly() const { return readOnly_ && !db_; }
+
+bool SettingsStore::knowsStoredValues() const { return fileRead_; }
+
+bool SettingsStore::keepsChanges() const { return fileRead_ && !otherCopy_ && !readOnly(); }
+
+bool SettingsStore::progressLost() const { return progressLost_; }
 
 std::int32_t SettingsStore::getInt(const std::string& key, std::int32_t def) const {
   const auto* v = findAs<std::int32_t>(values_, key);
@@ -559,8 +643,9 @@ bool SettingsStore::save() {
     for (auto& log : logs_) log->pending_ = std::min(log->rows_.size(), log->capacity_);
   }
   if (pending_.empty() && !logsPending()) {
-    lastSaveFailed_ = false;
-    return true;
+    if (db_ && checkpointOwed_) checkpoint();
+    lastSaveFailed_ = lastingRefused_;
+    return !lastSaveFailed_;
   }
   std::string why;
   if (folder_.empty()) {
@@ -569,6 +654,14 @@ bool SettingsStore::save() {
     why = attach();
   }
   if (why.empty() && (!pending_.empty() || logsPending())) why = writePending();
+  if (why.empty() && makeLasting) {
+    lastingRefused_ = !makeLasting();
+    if (lastingRefused_) {
+      lastSaveFailed_ = true;
+      note("the browser does not keep " + utf8(path_) + "; progress lasts only while the page is open");
+      return false;
+    }
+  }
   lastSaveFailed_ = !why.empty();
   if (why.empty()) return true;
   note("saving " + std::to_string(pending_.size()) + " changes to " + utf8(path_) + " failed (" + why +
@@ -591,12 +684,22 @@ const fs::path& SettingsStore::path() const { return path_; }
 // Connects to path_, replacing a damaged file with a fresh one. Stored values fill in every key
 // without a pending change. Returns why no file could be used, or empty on success.
 std::string SettingsStore::attach() {
+  if (otherCopy_) return "another copy of the game is using " + utf8(folder_);
   std::error_code ec;
   fs::create_directories(folder_, ec);
   if (ec) return "cannot create folder " + utf8(folder_) + ": " + ec.message();
+  // Before anything looks at the files: another copy may be in the middle of creating them.
+  std::string lockProblem;
+  const Lock lock = takeLock(lockProblem);
+  if (lock == Lock::OtherCopy) {
+    otherCopy_ = true;
+    return "another copy of the game is using " + utf8(folder_);
+  }
+  if (lock == Lock::Unavailable) return lockProblem;
   auto db = std::make_unique<Database>();
   ValueMap stored;
-  const Check found = openExisting(*db, stored);
+  std::int32_t saves = 0;
+  const Check found = openExisting(*db, stored, saves);
   if (found.verdict == Verdict::Unavailable) return "the file " + found.reason;
   if (found.verdict != Verdict::Healthy) {
     db.reset();  // the file must be closed before it moves
@@ -607,7 +710,22 @@ std::string SettingsStore::attach() {
     }
     db = std::make_unique<Database>();
     if (std::string why = createFresh(*db); !why.empty()) return why;
+    // The count of acknowledged saves belonged to the file that is gone.
+    fs::remove(folder_ / kSavesName, ec);
+    saves = 0;
   }
+  adoptStored(stored);
+  fileSaves_ = saves;
+  readOnly_ = false;
+  damageOutsideSettings_ = db->damagedOutsideSettings;
+  db_ = std::move(db);
+  loadLogs();
+  return {};
+}
+
+// Stored values fill in every key without a pending change; a change made before the file could be
+// read gives way to the stored value.
+void SettingsStore::adoptStored(ValueMap& stored) {
   std::size_t overruled = 0;
   for (auto& [key, value] : stored) {
     if (pending_.contains(key)) {
@@ -624,10 +742,121 @@ std::string SettingsStore::attach() {
          " could not be read were dropped: the values stored in it stand");
   }
   fileRead_ = true;
-  damageOutsideSettings_ = db->damagedOutsideSettings;
-  db_ = std::move(db);
-  loadLogs();
-  return {};
+}
+
+// Takes the folder's lock, or finds that another process holds it. Returns why it could not when
+// neither (the lock file cannot be made): writing without it could race another copy.
+SettingsStore::Lock SettingsStore::takeLock(std::string& why) {
+  if (lockFd_ >= 0) return Lock::Held;
+  const fs::path file = folder_ / kLockName;
+  if (const std::string kind = oddFileKind(file); !kind.empty()) {
+    why = "its lock file " + utf8(file) + " is " + kind + ", not a regular file";
+    return Lock::Unavailable;
+  }
+  // Without O_CLOEXEC a program the game starts (an image viewer) would keep the folder locked.
+  int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644);
+  if (fd < 0) fd = ::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) {
+    why = "its lock file " + utf8(file) + " cannot be made: " + std::strerror(errno);
+    return Lock::Unavailable;
+  }
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) {
+    why = "its lock file " + utf8(file) + " cannot be read: " + std::strerror(errno);
+    ::close(fd);
+    return Lock::Unavailable;
+  }
+  const std::lock_guard<std::mutex> guard(heldLocksMutex);
+  HeldLock& held = heldLocks()[{st.st_dev, st.st_ino}];
+  if (held.users > 0) {
+    ::close(fd);
+  } else if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    const int error = errno;
+    ::close(fd);
+    heldLocks().erase({st.st_dev, st.st_ino});
+    if (error == EWOULDBLOCK) return Lock::OtherCopy;
+    why = "its lock file " + utf8(file) + " cannot be locked: " + std::strerror(error);
+    return Lock::Unavailable;
+  } else {
+    held.fd = fd;
+  }
+  ++held.users;
+  lockFd_ = held.fd;
+  return Lock::Held;
+}
+
+void SettingsStore::releaseLock() {
+  if (lockFd_ < 0) return;
+  const std::lock_guard<std::mutex> guard(heldLocksMutex);
+  for (auto it = heldLocks().begin(); it != heldLocks().end(); ++it) {
+    if (it->second.fd != lockFd_) continue;
+    if (--it->second.users == 0) {
+      ::close(it->second.fd);  // closing drops the lock
+      heldLocks().erase(it);
+    }
+    break;
+  }
+  lockFd_ = -1;
+}
+
+// When the file cannot be attached for writing, what it holds is still shown: read in place, or from
+// a private copy where SQLite cannot read it in place (a read-only folder without its index file).
+// Nothing in the folder is written, moved or removed here, whatever is found.
+void SettingsStore::readWithoutWriting() {
+  if (folder_.empty() || !pathExists(path_)) return;
+  // A FIFO would block the copy, and a file another program holds locked is being written.
+  if (checkOddFiles().verdict != Verdict::Healthy) return;
+  ValueMap stored;
+  std::int32_t saves = 0;
+  Check check = readInPlace(stored, saves);
+  if (check.verdict == Verdict::Unavailable && !check.busy && !otherCopy_ && !lockedByAnother(path_)) {
+    stored.clear();
+    check = readFromCopy(stored, saves);
+  }
+  if (check.verdict != Verdict::Healthy) {
+    // The other copy owns the file and may be creating it right now: nothing to say about it.
+    if (check.verdict == Verdict::Damaged && !otherCopy_) {
+      note(utf8(path_) + " " + check.reason + "; it is left as it is, and the game starts from defaults");
+    }
+    return;
+  }
+  adoptStored(stored);
+  readOnly_ = !otherCopy_;
+  if (readOnly_)
+    note("read the progress saved in " + utf8(path_) + "; it cannot be written, so nothing is saved");
+}
+
+SettingsStore::Check SettingsStore::readInPlace(ValueMap& stored, std::int32_t& saves) const {
+  if (Check odd = checkOddFiles(); odd.verdict != Verdict::Healthy) return odd;
+  if (Check header = checkHeader(); header.verdict != Verdict::Healthy) return header;
+  Database db;
+  Check check = db.open(path_, SQLITE_OPEN_READONLY);
+  if (check.verdict == Verdict::Healthy) check = db.checkIntegrity();
+  if (check.verdict == Verdict::Healthy) check = db.checkLayout();
+  if (check.verdict == Verdict::Healthy) check = loadRows(db, stored, saves);
+  return check;
+}
+
+// Copies the file and its log into a private folder, where SQLite may make the index it needs.
+SettingsStore::Check SettingsStore::readFromCopy(ValueMap& stored, std::int32_t& saves) const {
+  std::string pattern = utf8(fs::temp_directory_path() / "brakkon-settings-XXXXXX");
+  if (!::mkdtemp(pattern.data())) return {Verdict::Unavailable, "cannot be copied to be read"};
+  const fs::path copyFolder = pattern;
+  const fs::path copy = copyFolder / "settings.db";
+  std::error_code ec;
+  fs::copy_file(path_, copy, ec);
+  const fs::path wal = withSuffix(path_, "-wal");
+  if (!ec && sizeOf(wal) > 0) fs::copy_file(wal, withSuffix(copy, "-wal"), ec);
+  Check check{Verdict::Unavailable, "cannot be copied to be read: " + ec.message()};
+  if (!ec) {
+    Database db;
+    check = db.open(copy, SQLITE_OPEN_READWRITE);
+    if (check.verdict == Verdict::Healthy) check = db.checkIntegrity();
+    if (check.verdict == Verdict::Healthy) check = db.checkLayout();
+    if (check.verdict == Verdict::Healthy) check = loadRows(db, stored, saves);
+  }
+  fs::remove_all(copyFolder, ec);
+  return check;
 }
 
 void SettingsStore::loadLogs() {
@@ -656,7 +885,7 @@ RowLog& SettingsStore::rowLog(const std::string& table, std::vector<RowLog::Colu
   return log;
 }
 
-SettingsStore::Check SettingsStore::openExisting(Database& db, ValueMap& stored) const {
+SettingsStore::Check SettingsStore::openExisting(Database& db, ValueMap& stored, std::int32_t& saves) {
   // Before anything opens them: a FIFO at one of these paths would block the open for good.
   Check check = checkSideFiles();
   if (check.verdict != Verdict::Healthy) return check;
@@ -675,8 +904,9 @@ SettingsStore::Check SettingsStore::openExisting(Database& db, ValueMap& stored)
   check = db.checkIntegrity();
   if (check.verdict == Verdict::Healthy) check = db.checkLayout();
   if (check.verdict == Verdict::Healthy) check = db.prepareStatements();
-  if (check.verdict == Verdict::Healthy) check = loadRows(db, stored);
+  if (check.verdict == Verdict::Healthy) check = loadRows(db, stored, saves);
   if (check.verdict != Verdict::Healthy) return check;
+  checkAcknowledgedSaves(saves);
   db.keepFileUntouchedOnClose(false);
   return configure(db);
 }
@@ -716,14 +946,20 @@ SettingsStore::Check SettingsStore::checkHeader() const {
   return {};
 }
 
-// The main file and its side files must be plain files, and SQLite's own side files writable.
-SettingsStore::Check SettingsStore::checkSideFiles() const {
+// The main file and its side files must be plain files.
+SettingsStore::Check SettingsStore::checkOddFiles() const {
   for (const char* suffix : kFileSuffixes) {
     const fs::path p = withSuffix(path_, suffix);
     if (const std::string kind = oddFileKind(p); !kind.empty()) {
       return {Verdict::Unavailable, "cannot be used: " + utf8(p) + " is " + kind + ", not a regular file"};
     }
   }
+  return {};
+}
+
+// Plain files, and SQLite's own side files writable.
+SettingsStore::Check SettingsStore::checkSideFiles() const {
+  if (Check odd = checkOddFiles(); odd.verdict != Verdict::Healthy) return odd;
   for (const char* suffix : kSideSuffixes) {
     const fs::path p = withSuffix(path_, suffix);
     if (!pathExists(p) || ::access(p.c_str(), W_OK) == 0) continue;
@@ -757,13 +993,14 @@ bool SettingsStore::heldNothingYet() const {
 
 // Copies a write-ahead log whose checksum chain breaks, since SQLite's recovery drops the frames
 // from the break on and then deletes the log at the first checkpoint.
-void SettingsStore::keepDamagedLog() const {
+void SettingsStore::keepDamagedLog() {
   const fs::path wal = withSuffix(path_, "-wal");
   if (sizeOf(wal) == 0) return;
   std::ifstream in(wal, std::ios::binary);
   const std::string log{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
   const std::string why = walBreak(log);
   if (why.empty()) return;
+  progressLost_ = true;
   const fs::path aside = unusedAsideName(path_);
   std::error_code ec;
   if (!aside.empty()) fs::copy_file(wal, withSuffix(aside, "-wal"), ec);
@@ -778,6 +1015,38 @@ void SettingsStore::keepDamagedLog() const {
        utf8(withSuffix(aside, "-wal")));
 }
 
+// The file counts its saves, and the saves that lived only in the log were counted beside it: a file
+// that holds fewer lost the rest with its log (cut short by a copy tool or a failing disk). SQLite
+// reads such a log without a word, so this is the only place the loss can be seen.
+void SettingsStore::checkAcknowledgedSaves(std::int32_t fileSaves) {
+  const fs::path counted = folder_ / kSavesName;
+  const std::optional<std::int32_t> acknowledged = readSaveCount(counted);
+  if (!acknowledged || *acknowledged <= fileSaves) return;
+  progressLost_ = true;
+  const fs::path wal = withSuffix(path_, "-wal");
+  std::string where = "there was no log left to copy aside";
+  std::error_code ec;
+  if (sizeOf(wal) > 0) {
+    const fs::path aside = unusedAsideName(path_);
+    if (!aside.empty()) fs::copy_file(wal, withSuffix(aside, "-wal"), ec);
+    where = aside.empty() || ec ? "it could not be copied aside"
+                                : "copied aside to " + utf8(withSuffix(aside, "-wal"));
+  }
+  note("the write-ahead log " + utf8(wal) + " has lost acknowledged saves: " + std::to_string(fileSaves) +
+       " of " + std::to_string(*acknowledged) + " are in the file, the " +
+       std::to_string(*acknowledged - fileSaves) + " most recent are lost; " + where);
+  // Counted again from what the file holds now, so the loss is told once.
+  fs::remove(counted, ec);
+}
+
+// Only while the log holds saves the file lacks: how many the file will have once they reach it.
+void SettingsStore::recordAcknowledgedSaves() {
+  if (!writeSaveCount(folder_ / kSavesName, fileSaves_)) {
+    note("cannot record the number of saves in " + utf8(folder_ / kSavesName) +
+         "; a log cut short later would go unnoticed");
+  }
+}
+
 // Only for files that hold nothing: the database is closed and everything goes.
 void SettingsStore::removeFiles() const {
   for (const char* suffix : kFileSuffixes) {
@@ -786,7 +1055,7 @@ void SettingsStore::removeFiles() const {
   }
 }
 
-SettingsStore::Check SettingsStore::loadRows(Database& db, ValueMap& stored) const {
+SettingsStore::Check SettingsStore::loadRows(Database& db, ValueMap& stored, std::int32_t& saves) const {
   Statement select;
   int rc = db.prepare(kSelectAll, select);
   if (rc != SQLITE_OK) return db.failure(rc, "cannot be read");
@@ -798,6 +1067,11 @@ SettingsStore::Check SettingsStore::loadRows(Database& db, ValueMap& stored) con
     if (!decoded.value) {
       // Left in the file untouched: a later build may know what to do with it.
       note("skipping stored key '" + key + "' in " + utf8(path_) + ": " + decoded.problem);
+      continue;
+    }
+    if (key == kSaveCountKey) {
+      const auto* count = std::get_if<std::int32_t>(&*decoded.value);
+      saves = count ? std::max(*count, 0) : 0;
       continue;
     }
     stored.insert_or_assign(std::move(key), std::move(*decoded.value));
@@ -839,7 +1113,7 @@ SettingsStore::Check SettingsStore::configure(Database& db) const {
 }
 
 // Renames the file and its side files to an unused name. Returns why it failed, or empty.
-std::string SettingsStore::moveAside(const std::string& reason) const {
+std::string SettingsStore::moveAside(const std::string& reason) {
   const fs::path target = unusedAsideName(path_);
   if (target.empty()) return "no free name to move " + utf8(path_) + " aside";
   for (const char* suffix : kFileSuffixes) {
@@ -850,6 +1124,7 @@ std::string SettingsStore::moveAside(const std::string& reason) const {
     if (ec) return "cannot move " + utf8(from) + " aside: " + ec.message();
   }
   note(utf8(path_) + " " + reason + "; moved aside to " + utf8(target) + ", starting from defaults");
+  progressLost_ = true;
   return {};
 }
 
@@ -878,33 +1153,47 @@ std::string SettingsStore::writePending() {
       return why;
     }
   }
-  if (db.exec("COMMIT") != SQLITE_OK) {
+  // The file counts its saves in the same transaction, so it always knows how many it holds.
+  const std::int32_t saves =
+      fileSaves_ < std::numeric_limits<std::int32_t>::max() ? fileSaves_ + 1 : fileSaves_;
+  if (db.writeValue(kSaveCountKey, saves) != SQLITE_DONE || db.exec("COMMIT") != SQLITE_OK) {
     std::string why = db.error();
     db.rollback();
     return why;
   }
-  // Moves the save from the log into the file itself and flushes both, so that damage to the log
-  // can never take an acknowledged save with it. The log is not emptied: the next commit starts
-  // it over, which costs less than cutting it to nothing every time.
-  int logFrames = 0, copiedFrames = 0;
-  const int rc =
-      sqlite3_wal_checkpoint_v2(db.handle, "main", SQLITE_CHECKPOINT_PASSIVE, &logFrames, &copiedFrames);
-  std::string failure;
-  if (rc != SQLITE_OK || copiedFrames != logFrames) {
-    // Not all of it reached the file (another reader holds an older view, or the copy failed):
-    // the save stays in the log, which the commit did not flush, so it is flushed here; the
-    // next save's checkpoint moves it into the file. Committed, it is not written again even
-    // when the flush fails (logged rows would be doubled), but the save is not acknowledged.
-    const std::string why = rc != SQLITE_OK ? db.error() : "the log is in use by another reader";
-    if (flushFile(withSuffix(path_, "-wal"))) {
-      note("the saved changes stay in the write-ahead log of " + utf8(path_) + " for now: " + why);
-    } else {
-      failure = "the write-ahead log cannot be flushed (" + why + ")";
-    }
-  }
+  fileSaves_ = saves;
   pending_.clear();
   for (auto& log : logs_) log->markSaved();
-  return failure;
+  return checkpoint();
+}
+
+// Moves the saves from the log into the file itself and flushes both, so that damage to the log can
+// never take an acknowledged save with it. The log is not emptied: the next commit starts it over,
+// which costs less than cutting it to nothing every time.
+//
+// While another program holds an older view of the file the move cannot finish. The save stays in
+// the log, which the commit did not flush, so it is flushed here; then the number of saves is
+// recorded beside the file (a log later found short of it lost acknowledged saves), and the move is
+// retried at the next save. Committed, a save is not written again when the flush fails (logged
+// rows would be doubled), but it is not acknowledged either: the reason is returned.
+std::string SettingsStore::checkpoint() {
+  int logFrames = 0, copiedFrames = 0;
+  const int rc =
+      sqlite3_wal_checkpoint_v2(db_->handle, "main", SQLITE_CHECKPOINT_PASSIVE, &logFrames, &copiedFrames);
+  if (rc == SQLITE_OK && copiedFrames >= logFrames) {
+    if (checkpointOwed_) note("the saves kept in the write-ahead log have reached " + utf8(path_));
+    checkpointOwed_ = false;
+    return {};
+  }
+  const std::string why = rc != SQLITE_OK ? db_->error() : "the log is in use by another reader";
+  if (!flushFile(withSuffix(path_, "-wal"))) return "the write-ahead log cannot be flushed (" + why + ")";
+  if (!checkpointOwed_) {
+    note("the saved changes stay in the write-ahead log of " + utf8(path_) + " for now: " + why +
+         "; moving them into the file is retried at the next save");
+  }
+  checkpointOwed_ = true;
+  recordAcknowledgedSaves();
+  return {};
 }
 
 void SettingsStore::note(const std::string& line) const {

@@ -25,12 +25,23 @@ namespace platform {
 // simply started afresh. A save that fails keeps every change pending in memory so the next save()
 // retries it. Nothing here throws.
 //
-// When the file exists but cannot be read (locked, unreadable, not a regular file), the store runs
-// in memory. Such changes were made without knowing what the file holds, so when the file can be
-// read later, every key the file holds keeps its stored value and the change made in the dark is
-// dropped; keys the file lacks are written. Every save ends with a checkpoint, so no acknowledged
-// save lives only in the write-ahead log; a log whose checksum chain breaks is copied aside before
-// SQLite recovers it.
+// One folder is used by one process at a time: open() takes an exclusive lock on folder/"settings.lock"
+// for as long as the store stays open (the system drops it when the process dies, however it dies).
+// A store whose folder is held by another process reads what the file holds and never writes,
+// creates, moves or removes anything there.
+//
+// A file that can be read but not written (a read-only folder, file or side file) is read, from a
+// private copy when SQLite cannot read it in place, and shown; only saving fails. When the file
+// exists but cannot be read at all (locked, unreadable, not a regular file), the store runs in
+// memory. Such changes were made without knowing what the file holds, so when the file can be read
+// later, every key the file holds keeps its stored value and the change made in the dark is
+// dropped; keys the file lacks are written.
+//
+// Every save ends with a checkpoint, so that no acknowledged save lives only in the write-ahead log.
+// A checkpoint that cannot finish (another program holds a snapshot) is logged and retried at the
+// next save; meanwhile the number of acknowledged saves is kept in folder/"settings.saves", and the
+// file counts its own saves, so a log later found cut short of them is copied aside and reported.
+// A log whose checksum chain breaks is copied aside before SQLite recovers it.
 //
 // File layout: table settings(key, type, int_value, text_value) with type 1 = int, 2 = float (its
 // 32 IEEE bits in int_value, so it reads back bit for bit), 3 = string; the header's application_id
@@ -56,6 +67,18 @@ class SettingsStore {
   bool reconnect();
   // True while changes cannot reach the disk: no file is attached, or the last save failed.
   bool savesFailing() const;
+  // True when another process holds the folder: this store shows what the file holds, saves nothing.
+  bool heldByAnotherCopy() const;
+  // True when the file was read but cannot be written; save() keeps trying to attach it.
+  bool readOnly() const;
+  // True when what the file holds is known: it was read since open(), writable or not.
+  bool knowsStoredValues() const;
+  // True when a change made now can be kept: the stored values are known and this process may
+  // write the file (a save that fails for a moment keeps it for the next one).
+  bool keepsChanges() const;
+  // True when open() or a later attach found saved progress lost: a damaged or cut-short
+  // write-ahead log, or a damaged file moved aside.
+  bool progressLost() const;
 
   // A key that is missing or holds another type gives def.
   std::int32_t getInt(const std::string& key, std::int32_t def) const;
@@ -75,6 +98,11 @@ class SettingsStore {
 
   // Returns true when everything pending reached the disk; on failure logs one line and keeps it all.
   bool save();
+  // Where the disk itself does not last (a web page's files, kept in the browser's storage):
+  // called after every save that wrote the file, to make it lasting. False means the browser
+  // refuses to keep it: that save, and every later one until this answers true again, counts as
+  // failed (what is in memory stays, and so does the player's warning).
+  std::function<bool()> makeLasting;
   std::size_t pendingCount() const;
   std::vector<std::string> keys() const;      // sorted
   const std::filesystem::path& path() const;  // folder/"settings.db", empty before open()
@@ -89,25 +117,37 @@ class SettingsStore {
   using ValueMap = std::unordered_map<std::string, Value>;
   struct Database;
   enum class Verdict { Healthy, Missing, Empty, Damaged, Unavailable };
+  enum class Lock { Held, OtherCopy, Unavailable };
   struct Check {
     Verdict verdict = Verdict::Healthy;
     std::string reason;  // completes "<file> ...", for the log
+    bool busy = false;   // another connection holds the file locked
   };
 
   void assign(const std::string& key, Value v);
   std::string attach();
-  Check openExisting(Database& db, ValueMap& stored) const;
+  void adoptStored(ValueMap& stored);
+  Lock takeLock(std::string& why);
+  void releaseLock();
+  void readWithoutWriting();
+  Check readInPlace(ValueMap& stored, std::int32_t& saves) const;
+  Check readFromCopy(ValueMap& stored, std::int32_t& saves) const;
+  Check openExisting(Database& db, ValueMap& stored, std::int32_t& saves);
   Check checkHeader() const;
+  Check checkOddFiles() const;
   Check checkSideFiles() const;
   bool heldNothingYet() const;
-  void keepDamagedLog() const;
+  void keepDamagedLog();
+  void checkAcknowledgedSaves(std::int32_t fileSaves);
+  void recordAcknowledgedSaves();
   void removeFiles() const;
-  Check loadRows(Database& db, ValueMap& stored) const;
+  Check loadRows(Database& db, ValueMap& stored, std::int32_t& saves) const;
   std::string createFresh(Database& db) const;
   Check configure(Database& db) const;
-  std::string moveAside(const std::string& reason) const;
+  std::string moveAside(const std::string& reason);
   bool fileWasMoved() const;
   std::string writePending();
+  std::string checkpoint();
   void note(const std::string& line) const;
 
   LogFn log_;
@@ -118,6 +158,13 @@ class SettingsStore {
   std::unique_ptr<Database> db_;             // null while no file is attached
   bool fileRead_ = false;                    // the file's values have been loaded since open()
   bool lastSaveFailed_ = false;
+  bool lastingRefused_ = false;  // the last makeLasting answered false
+  int lockFd_ = -1;              // folder/"settings.lock", held while open
+  bool otherCopy_ = false;       // another process holds the folder
+  bool readOnly_ = false;        // read, but not attached for writing
+  bool progressLost_ = false;    // saved progress was found lost
+  bool checkpointOwed_ = false;  // the last save stayed in the write-ahead log
+  std::int32_t fileSaves_ = 0;   // saves the attached file has acknowledged, ever
   std::vector<std::unique_ptr<RowLog>> logs_;
   // The file failed its check somewhere other than the settings table: the settings were read,
   // and each log checks its own table when it loads.

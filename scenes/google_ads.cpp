@@ -33,6 +33,7 @@ void GoogleAds::RequestBanner() {
     engine().log(
         "settings: ads.banner.testDevice \"" + device +
         "\" is not a test-device identifier (8-4-4-4-12 hexadecimal digits); it is registered as it is");
+  engine().banner().page = s.get("ads.banner.page");
   engine().banner().load(adUnit, kBannerWidth, kBannerHeight, "bottom", {device});
 }
 

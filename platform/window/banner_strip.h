@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/math.h"
+#include "platform/services.h"
 
 namespace platform {
 
@@ -14,7 +15,7 @@ class UiPen;
 
 class BannerStrip {
  public:
-  static constexpr float kReferenceUnitsPerBannerUnit = 2;
+  static constexpr float kReferenceUnitsPerBannerUnit = HouseBanner::kReferenceUnitsPerBannerUnit;
   static Rect area(int viewportW, int viewportH, int bannerW = 320, int bannerH = 50);
   static void draw(UiPen& pen, int viewportW, int viewportH, int bannerW, int bannerH,
                    const std::string& line, const std::string& mark = "AD");

@@ -150,13 +150,17 @@ void WindowFace::attach(Engine& e) {
   const char* driver = SDL_GetCurrentVideoDriver();
   const bool display = driver && std::string(driver) != "offscreen" && std::string(driver) != "dummy";
   e.device().launchUrls = display;
+  e.device().onUrlNotOpened = [this](const std::string& url) {
+    shareNotice_.showUrlNotOpened(url, engine_ && engine_->device().systemLanguage() == "Japanese");
+    if (engine_) noticeScene_ = engine_->scenesActivated();
+  };
   shareNotice_ = {};
   if (auto* share = dynamic_cast<DesktopShare*>(&e.share())) {
     share->setFolder(DesktopShare::defaultFolder());
     share->openSaved = display;
     share->onShared = [this](const ShareOutcome& o) {
-      const char* home = std::getenv("HOME");
-      shareNotice_.show(o, engine_ && engine_->device().systemLanguage() == "Japanese", home ? home : "");
+      shareNotice_.show(o, engine_ && engine_->device().systemLanguage() == "Japanese");
+      if (engine_) noticeScene_ = engine_->scenesActivated();
     };
   }
   if (!soundReport_.empty()) e.log(soundReport_);
@@ -172,6 +176,7 @@ void WindowFace::detach() {
   engine_->device().onVibrate = nullptr;
   engine_->video().presenter = nullptr;
   engine_->device().launchUrls = false;
+  engine_->device().onUrlNotOpened = nullptr;
   if (auto* share = dynamic_cast<DesktopShare*>(&engine_->share())) {
     share->onShared = nullptr;
     share->openSaved = false;
@@ -279,6 +284,8 @@ void WindowFace::render(float dt) {
   frame.drawableH = mapping_.drawableH;
   if (engine_) {
     advert_.advance(dt);
+    // The word on a share belongs to the screen it was made on: another screen clears it.
+    if (engine_->scenesActivated() != noticeScene_) shareNotice_ = {};
     shareNotice_.advance(dt);
     shake_.advance(dt);
     frame.scene = engine_->scene();

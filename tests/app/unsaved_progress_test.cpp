@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -112,16 +114,35 @@ TEST(UnsavedProgress, TheDemoAndTheScreenTellWhenProgressCannotBeSavedAndNoRecor
   expectRecordsIntact(data);
 }
 
+// Saved progress found lost when the store opens (here a file that is not a settings file at all,
+// moved aside) is told on screen, and only in the session that found it.
+TEST(UnsavedProgress, ProgressFoundLostIsToldOnScreen) {
+  enginetest::TempFolder work;
+  const fs::path data = work.path() / "data";
+  fs::create_directories(data);
+  std::ofstream(data / "settings.db") << "not a settings file";
+  const std::string dataArg = "--data-dir '" + data.string() + "'";
+  const std::vector<std::string> lines = {"until GameManeger.GameScript.finalStageNum == 300 max 300",
+                                          "get progressLostPanel.active", "get saveWarningPanel.active"};
+  const ProgramRun found = runProgram("--headless " + dataArg, work.path(), lines);
+  EXPECT_EQ(found.out.substr(found.out.find('\n') + 1), "ok true\nok false\n");
+  const ProgramRun next = runProgram("--headless " + dataArg, work.path(), lines);
+  EXPECT_EQ(next.out.substr(next.out.find('\n') + 1), "ok false\nok false\n");
+}
+
 // Plays whole games on the small fixture scene with chosen timing errors.
 struct Player {
   gametest::GameFixture& f;
-  game::GameScript& play(std::initializer_list<float> errors) {
+  // beforeLast runs just before the last attempt is judged.
+  game::GameScript& play(std::initializer_list<float> errors, const std::function<void()>& beforeLast = {}) {
     game::GameScript& g = f.controller();
     f.engine->input().push({platform::PointerEvent::Kind::Down, {540, 960}});
     f.frames(1);
     f.engine->input().push({platform::PointerEvent::Kind::Up, {540, 960}});
     f.frames(152);
+    std::size_t judged = 0;
     for (float t : errors) {
+      if (++judged == errors.size() && beforeLast) beforeLast();
       g.totalTime = t;
       g.atackEnemy();
       for (int i = 0; i < 2000 && g.rendaBoushi == 1 && !g.gameClearFlag; ++i) f.frames(1);
@@ -154,6 +175,62 @@ TEST(UnsavedProgress, AFileThatComesBackDuringTheSessionKeepsItsRecordsAndLaterG
   EXPECT_FALSE(again.newRecordObjectResulAverage->activeSelf());
   f.engine.reset();
   expectRecordsIntact(f.folder);
+}
+
+// The file is locked at launch and comes free before the game ends: the game judges the result
+// against the records the file holds, keeps a better one (and says so), and neither keeps nor
+// celebrates a worse one.
+TEST(UnsavedProgress, ARecordMadeAfterALockedFileComesFreeIsJudgedAgainstTheStoredOne) {
+  const struct {
+    const char* name;
+    float stored;  // the stored average record
+    float error;   // every attempt's timing error
+    bool better;
+  } cases[] = {
+      {"better than the stored record", 0.1f, 0.008f, true},
+      {"worse than the stored record", 0.1f, 0.2f, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    gametest::GameFixture f("locked-then-free");
+    {
+      SettingsStore store;
+      ASSERT_TRUE(store.open(f.folder));
+      store.setInt("FastPlayFlag", 0);
+      store.setFloat("BestAverageScore1", c.stored);
+      store.setFloat("BestHighScore1", c.stored);
+      ASSERT_TRUE(store.save());
+    }
+    Player p{f};
+    auto held = std::make_unique<FileHeldElsewhere>(f.folder);
+    game::GameScript& g = f.launch();
+    EXPECT_FLOAT_EQ(g.BestAverageScore, 9.99999f);
+    p.play({c.error, c.error, c.error, c.error, c.error}, [&] { held.reset(); });
+    ASSERT_TRUE(g.gameClearFlag);
+    EXPECT_FALSE(f.store().savesFailing());
+    EXPECT_EQ(g.newRecordObjectResulAverage->activeSelf(), c.better);
+    EXPECT_EQ(g.newRecordObjectResultBest->activeSelf(), c.better);
+    f.engine.reset();
+    SettingsStore reopened;
+    ASSERT_TRUE(reopened.open(f.folder));
+    EXPECT_FLOAT_EQ(reopened.getFloat("BestAverageScore1", 0), c.better ? c.error : c.stored);
+    EXPECT_FLOAT_EQ(reopened.getFloat("BestHighScore1", 0), c.better ? c.error : c.stored);
+  }
+}
+
+// Still locked when the game ends: the result cannot be judged against the stored records, so no
+// record is celebrated that may not be kept.
+TEST(UnsavedProgress, NoNewRecordIsShownWhileTheStoredRecordsAreUnknown) {
+  gametest::GameFixture f("still-locked");
+  storeRecords(f.folder);
+  Player p{f};
+  FileHeldElsewhere held(f.folder);
+  game::GameScript& g = f.launch();
+  p.play({0.2f, 0.2f, 0.2f, 0.2f, 0.2f});
+  ASSERT_TRUE(g.gameClearFlag);
+  EXPECT_TRUE(f.store().savesFailing());
+  EXPECT_FALSE(g.newRecordObjectResulAverage->activeSelf());
+  EXPECT_FALSE(g.newRecordObjectResultBest->activeSelf());
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdint>
 #include <filesystem>
 #include <limits>
 #include <map>
@@ -26,6 +27,7 @@
 #include "content/sprites.h"
 #include "game/enemy_script.h"
 #include "game/game_script.h"
+#include "game/scene_references.h"
 #include "platform/animation.h"
 #include "platform/audio.h"
 #include "platform/camera.h"
@@ -305,6 +307,49 @@ TEST(ContentBackgrounds, LayoutsFollowThePlaceNumberAndDifferEverywhere) {
   EXPECT_EQ(content::placeLook(35).family, content::PlaceFamily::Farm);
 }
 
+// Every stage's world, pinned: a digest of each stage's props and buildings (name, shape, place,
+// size, colour, flags). The layout comes from a seeded dice, so a draw whose order the compiler
+// chooses builds another street under another compiler; this catches that, and any change of a
+// stage's layout, wherever the test program is built.
+std::uint64_t digestOf(const content::PlaceLook& look) {
+  std::uint64_t h = 0xcbf29ce484222325ull;
+  auto add = [&](const std::string& text) {
+    for (unsigned char ch : text) h = (h ^ ch) * 0x100000001b3ull;
+  };
+  // Millimetres and thousandths of a colour channel: fine enough to see any moved prop.
+  auto num = [&](float v) { add(std::to_string(std::lround(v * 1000)) + ","); };
+  auto colour = [&](const platform::Color& c) {
+    for (float v : {c.r, c.g, c.b, c.a}) num(v);
+  };
+  add(std::to_string(static_cast<int>(look.family)));
+  colour(look.sky);
+  colour(look.ground);
+  for (const auto& p : look.props) {
+    add(std::string(p.name) + (p.shape == content::Prop::Shape::Box ? "B" : "S"));
+    for (float v : {p.centre.x, p.centre.y, p.centre.z, p.size.x, p.size.y, p.size.z}) num(v);
+    colour(p.color);
+    add(std::string(p.emissive ? "e" : "-") + (p.solid ? "s" : "-"));
+  }
+  return h;
+}
+
+TEST(ContentBackgrounds, EveryStageKeepsItsWorld) {
+  std::uint64_t all = 0xcbf29ce484222325ull;
+  std::size_t props = 0;
+  for (int stage = 1; stage <= stages::kLastStage; ++stage) {
+    const std::string& name = stages::backgroundName(stage);
+    const int place = std::stoi(name.substr(std::string("TestStage").size()));
+    const content::PlaceLook look = content::placeLook(place);
+    all = (all ^ digestOf(look)) * 0x100000001b3ull;
+    props += look.props.size();
+  }
+  // The first stage alone, so that a change there is told apart from one further on.
+  EXPECT_EQ(digestOf(content::placeLook(1)), 15256043203327521675u);
+  EXPECT_EQ(content::placeLook(1).props.size(), 146u);
+  EXPECT_EQ(props, 22578u);
+  EXPECT_EQ(all, 651580764633275433u);
+}
+
 // ---- the game scene ----
 
 TEST(ContentGameScene, TheLoadingSceneIsFirstAndEverySceneOfTheGameAndTheDemoIsRegistered) {
@@ -365,6 +410,18 @@ TEST(ContentGameScene, EveryReferenceOfTheControllerIsWired) {
   std::sort(unset.begin(), unset.end());
   std::sort(expectedBefore.begin(), expectedBefore.end());
   EXPECT_EQ(unset, expectedBefore);
+  // Each points at the object the wiring declaration names, which the game tests' scene builds
+  // from that name.
+  for (const game::SceneReference& r : game::sceneReferences()) {
+    const platform::GameObject* o = r.target(c.controller());
+    ASSERT_NE(o, nullptr) << r.field;
+    EXPECT_EQ(o->name(), r.object) << r.field;
+  }
+  EXPECT_EQ(game::unwiredReferences(c.controller()), std::vector<std::string>{});
+  platform::Fields fields;
+  c.controller().inspect(fields);
+  ASSERT_NE(fields.json().find("seStageRefused"), nullptr);  // readable by name, as every field is
+  EXPECT_EQ(fields.json().find("seStageRefused")->scalarText(), content::sounds::stageRefused()->name);
   // After start-up the enemies, their effects and the rectangles are found in the content.
   c.run(1);
   std::vector<std::string> expectedAfter{"restartHanteiObject[0]", "preview[0]", "bgm[0]", "particle"};
@@ -410,6 +467,37 @@ float ringInnerShare() {
     if (ring->rgba[static_cast<std::size_t>((y * ring->width + x) * 4 + 3)] > 127)
       return static_cast<float>(x - cx) / static_cast<float>(cx);
   return 0;
+}
+
+// Panels of the start screen and its records window that sit close together: none cuts
+// through another, and the records window's values stand in one column.
+TEST(ContentGameScene, StartScreenPanelsLeaveEachOtherClear) {
+  ContentEngine c;
+  c.onStage(150);
+  c.launch(2);
+  auto rect = [&](const char* name) { return c.find(name)->getComponent<platform::UIRect>()->screenRect(); };
+  auto overlap = [](const platform::Rect& a, const platform::Rect& b) {
+    return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+  };
+  auto inside = [](const platform::Rect& in, const platform::Rect& out) {
+    return in.x >= out.x && in.y >= out.y && in.x + in.w <= out.x + out.w && in.y + in.h <= out.y + out.h;
+  };
+  for (const char* tier : {"ui_hard", "ui_crazy"})
+    for (const char* panel : {"stageTitlePanel", "recordPanel"})
+      EXPECT_FALSE(overlap(rect(tier), rect(panel))) << tier << " over " << panel;
+  // The window's panel either holds the caption behind it whole or leaves it whole.
+  const platform::Rect window = rect("bestScoreWindowPanel");
+  for (const char* behind : {"readyTextObject2", "readyTextObject", "bestScoreButton"}) {
+    const platform::Rect r = rect(behind);
+    EXPECT_TRUE(!overlap(r, window) || inside(r, window)) << behind;
+  }
+  const auto centreX = [&](const char* name) {
+    const platform::Rect r = rect(name);
+    return r.x + r.w / 2;
+  };
+  for (const char* value : {"averageNormalText", "averageHardText", "averageCrazyText", "bestScoreText"})
+    EXPECT_FLOAT_EQ(centreX("bestScoreStageText"), centreX(value)) << value;
+  EXPECT_EQ(c.find("bestScoreStageText")->getComponent<platform::Text>()->align, platform::TextAlign::Center);
 }
 
 TEST(ContentGameScene, TheRingClosesJustAroundTheTarget) {
@@ -768,4 +856,22 @@ TEST(ContentEndingScenes, NoWordOfAnEndingClaimsAClearedStage) {
         EXPECT_EQ(lower.find(claim), std::string::npos) << '"' << t << "\" says " << claim;
     }
   }
+}
+
+// The review request runs on the desktop, where RATE opens the game's page in the software
+// centre: the line it shows names that, in both languages, and no phone's store.
+TEST(ContentGameScene, TheReviewRequestNamesTheDesktopsSoftwareCentre) {
+  ContentEngine c;
+  c.engine->loadScene("GameScene");
+  GameObject* english = c.find("AndroidTextObject");
+  GameObject* japanese = c.find("AndroidTextObjectJapanese");
+  ASSERT_NE(english, nullptr);
+  ASSERT_NE(japanese, nullptr);
+  const std::string en = english->getComponent<platform::Text>()->text;
+  const std::string ja = japanese->getComponent<platform::Text>()->text;
+  EXPECT_NE(en.find("software centre"), std::string::npos) << en;
+  EXPECT_NE(ja.find("ソフトウェアセンター"), std::string::npos) << ja;
+  for (const std::string& t : {en, ja})
+    for (const char* phone : {"Google Play", "App Store", "market"})
+      EXPECT_EQ(t.find(phone), std::string::npos) << t;
 }

@@ -1,16 +1,15 @@
 // Keyboard and pad play on the real game scene: a key is a pointer pressed where the screen
 // offers its action and released there, so it plays by the same rules as a tap.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <memory>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "content/content.h"
 #include "game/game_script.h"
+#include "game/timing_calibration.h"
 #include "platform/engine.h"
 #include "platform/event_log.h"
 #include "platform/game_time.h"
@@ -20,6 +19,7 @@
 #include "platform/scene.h"
 #include "platform/settings_store.h"
 #include "platform/ui.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -28,18 +28,16 @@ using platform::KeyEvent;
 using platform::Vec2;
 using K = platform::PointerEvent::Kind;
 
-constexpr int kSpace = 1, kRight = 5, kEscape = 6;
+constexpr int kSpace = 1, kLeft = 4, kRight = 5, kEscape = 6;
 
 // The game on a fresh data folder, past the first run, on a stage with every star it needs.
 struct KeyGame {
-  std::filesystem::path folder;
+  support::TempFolder temp{"keys"};
+  std::filesystem::path folder = temp.path();
   std::unique_ptr<platform::Engine> engine;
 
   // `tipSeen`: the one-time tip window was shown before (else it opens at this star total).
   explicit KeyGame(int stage = 10, bool tipSeen = true) {
-    std::string pattern = (std::filesystem::temp_directory_path() / "brakkon-keys-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot make a temporary folder");
-    folder = pattern;
     platform::EngineConfig cfg;
     cfg.dataFolder = folder;
     cfg.echoLog = false;
@@ -63,11 +61,6 @@ struct KeyGame {
   game::GameScript* controller() {
     platform::GameObject* gm = engine->scene() ? engine->scene()->find("GameManeger") : nullptr;
     return gm ? gm->getComponent<game::GameScript>() : nullptr;
-  }
-  ~KeyGame() {
-    engine.reset();
-    std::error_code ec;
-    std::filesystem::remove_all(folder, ec);
   }
   void frames(int n) {
     for (int i = 0; i < n; ++i) engine->frame(1.0 / 60);
@@ -209,12 +202,17 @@ TEST(KeyPlay, TheKeyboardAlonePlaysAWholeGameAndStartsTheNext) {
   game.frames(1);
   EXPECT_FALSE(game.shown("tutorialWindowObject"));
   EXPECT_FALSE(game.g().gameStartFlag);
-  // The records window: Space and Escape both close it; arrows do nothing while it is open.
+  // The records window: Space and Escape both close it; the arrows turn its page, and step no
+  // stage while it is open.
   game.tapAt(game.centreOf("bestScoreButton"));
   ASSERT_TRUE(game.shown("bestScoreWindowObject"));
   game.press(KeyAction::Right, kRight);
   EXPECT_EQ(game.g().selectedStage, 10);
   EXPECT_TRUE(game.shown("bestScoreWindowObject"));
+  EXPECT_TRUE(game.shown("bestScoreTimingPage"));
+  game.press(KeyAction::Left, kLeft);
+  EXPECT_FALSE(game.shown("bestScoreTimingPage"));
+  EXPECT_EQ(game.g().selectedStage, 10);
   game.press(KeyAction::Close, kEscape);
   EXPECT_FALSE(game.shown("bestScoreWindowObject"));
   game.tapAt(game.centreOf("bestScoreButton"));
@@ -259,6 +257,37 @@ TEST(KeyPlay, TheKeyboardAlonePlaysAWholeGameAndStartsTheNext) {
   for (const platform::Json& e : events.asArray()) EXPECT_NE(e.find("type")->scalarText(), "openUrl");
   game.press(KeyAction::Right, kRight);
   EXPECT_EQ(game.g().selectedStage, 12);
+}
+
+// The calibration by keys: Space taps at the key's own moment, Escape leaves at any point; and no
+// calibration opens once a game has started.
+TEST(KeyPlay, SpaceTapsTheCalibrationAndEscapeLeavesIt) {
+  KeyGame game;
+  auto& cal = *game.find("TimingCalibration")->getComponent<game::TimingCalibration>();
+  game.tapAt(game.centreOf("timingButton"));
+  ASSERT_EQ(cal.state(), game::TimingCalibration::State::Counting);
+  const float rate = cal.speed * static_cast<float>(1.0 / 60);
+  for (int i = 0; i < 600 && cal.value() - rate > 0; ++i) game.frames(1);
+  // Pressed half a frame after the last frame began: judged there, not at the next frame.
+  const float expected = cal.value() - 0.5f * rate;
+  game.key(KeyAction::Tap, kSpace, true, 0.5 / 60);
+  game.frames(1);
+  game.key(KeyAction::Tap, kSpace, false);
+  game.frames(1);
+  ASSERT_EQ(cal.taps().size(), 1u);
+  EXPECT_NEAR(cal.taps()[0], expected, 1e-5f);
+  EXPECT_FALSE(game.g().gameStartFlag);
+  game.press(KeyAction::Close, kEscape);
+  EXPECT_EQ(cal.state(), game::TimingCalibration::State::Closed);
+  EXPECT_FALSE(game.shown("timingCalibrationObject"));
+
+  // The start tap takes the control away; asked for anyway, the calibration stays shut.
+  game.press(KeyAction::Tap, kSpace);
+  ASSERT_TRUE(game.g().gameStartFlag);
+  EXPECT_FALSE(game.shown("timingButton"));
+  cal.open();
+  EXPECT_EQ(cal.state(), game::TimingCalibration::State::Closed);
+  EXPECT_FALSE(game.shown("timingCalibrationObject"));
 }
 
 }  // namespace

@@ -12,12 +12,6 @@ namespace {
 
 using e2e::Console;
 
-std::string joined(const e2e::Run& r) {
-  std::string all;
-  for (auto& a : r.answers) all += a + "\n";
-  return all;
-}
-
 int count(const std::string& text, const std::string& what) {
   int n = 0;
   for (auto at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
@@ -68,7 +62,7 @@ TEST(AdvertE2E, AFreshInstallSeesTheVideoAfterGamesTwoAndFive) {
     restarts.push_back(restart(cmds, clear));
   }
   auto r = c.run(cmds);
-  ASSERT_EQ(r.exitCode, 0) << joined(r);
+  ASSERT_EQ(r.exitCode, 0) << r.all();
   const std::vector<int> videos{0, 1, 0, 0, 1};
   const std::vector<std::string> counters{"2", "0", "1", "2", "0"};
   for (std::size_t g = 0; g < restarts.size(); ++g) {
@@ -106,7 +100,7 @@ TEST(AdvertE2E, StageOneHundredPlaysTheFirstEndingOnceAndThenCounts) {
   const Restart again = restart(cmds, false);
   cmds.push_back("get store.int.isEndroll");
   auto r = c.run(cmds);
-  ASSERT_EQ(r.exitCode, 0) << joined(r);
+  ASSERT_EQ(r.exitCode, 0) << r.all();
   const std::string atEnding = r.value(endingEvents);
   EXPECT_EQ(count(atEnding, R"("scene":"endroll","mode":"async")"), 1) << atEnding;
   EXPECT_EQ(count(atEnding, "\"call\":\"show\""), 0);
@@ -142,12 +136,65 @@ TEST(AdvertE2E, NoVideoReadyLeavesTheResultScreenUpAndTheSecondPressReloads) {
                               e2e::kUntilGameStarted,
                           });
   auto r = c.run(cmds);
-  ASSERT_EQ(r.exitCode, 0) << joined(r);
+  ASSERT_EQ(r.exitCode, 0) << r.all();
   const std::string stayed = r.value(first + 5), reloaded = r.value(first + 9);
   EXPECT_EQ(count(stayed, R"("call":"isReady","placement":"rewardedVideo","answer":false)"), 1) << stayed;
   EXPECT_EQ(count(stayed, "sceneLoad"), 0);
   EXPECT_EQ(count(reloaded, "\"call\":\"show\""), 0);
   EXPECT_EQ(count(reloaded, R"("scene":"LoadScene","mode":"sync")"), 1);
+}
+
+}  // namespace
+
+namespace {
+
+// The banner answers its own taps: a tap on it opens the house page of the settings and starts
+// no game on the start panel beneath; a press that leaves it before the release opens nothing;
+// just above it, the start panel is the panel again.
+TEST(AdvertE2E, TheBannerTakesItsOwnTapsAndPassesNoneOn) {
+  Console console("banner-taps");
+  // At 1080 x 1920 the 320 x 50 banner is 640 x 100 pixels in the middle of the bottom edge.
+  const std::string started = "get GameManeger.GameScript.gameStartFlag";
+  auto r = console.run({"store int FastPlayFlag 0",
+                        "store save",
+                        e2e::kUntilGameStarted,
+                        "frames 3",
+                        "events",
+                        "tap 540 50",
+                        "frames 2",
+                        started,
+                        "events",  // 4-8
+                        "down 300 20",
+                        "frames 1",
+                        "up 300 400",
+                        "frames 2",
+                        started,   // 9-13
+                        "events",  // 14
+                        "down 850 95",
+                        "frames 1",
+                        "move 600 60",
+                        "frames 1",
+                        started,  // 15-19
+                        "up 600 60",
+                        "frames 1",
+                        "events",  // 20-22
+                        "tap 540 130",
+                        "frames 2",
+                        started},  // 23-25
+                       "--screen 1080x1920");
+  ASSERT_EQ(r.exitCode, 0) << r.all();
+  const std::string tapped = r.value(8);
+  EXPECT_EQ(r.value(7), "false");
+  EXPECT_NE(tapped.find("\"call\":\"bannerClick\""), std::string::npos) << tapped;
+  EXPECT_NE(tapped.find("\"url\":\"https://brakkon.example/\""), std::string::npos) << tapped;
+  EXPECT_EQ(tapped.find("seStageSelect"), std::string::npos) << tapped;
+  // Pressed on the banner, released off it: nothing, beneath or on it.
+  EXPECT_EQ(r.value(13), "false");
+  EXPECT_EQ(r.value(14).find("openUrl"), std::string::npos) << r.value(14);
+  // Pressed and released on it after moving about on it: a tap of the banner's.
+  EXPECT_EQ(r.value(19), "false");
+  EXPECT_NE(r.value(22).find("\"url\":\"https://brakkon.example/\""), std::string::npos) << r.value(22);
+  EXPECT_EQ(r.value(25), "true");
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "e2e/running_program.h"
 #include "platform/settings_store.h"
 #include "support/temp_folder.h"
 
@@ -27,52 +28,7 @@ using platform::SettingsStore;
 
 constexpr int kSavesPerRun = 300;
 
-// The program running a script, its answers readable line by line.
-class Program {
- public:
-  Program(const fs::path& data, const fs::path& script) {
-    int pipeFds[2];
-    EXPECT_EQ(::pipe(pipeFds), 0);
-    pid_ = ::fork();
-    if (pid_ == 0) {
-      ::dup2(pipeFds[1], 1);
-      const int devNull = ::open("/dev/null", O_WRONLY);
-      ::dup2(devNull, 2);
-      ::close(pipeFds[0]);
-      ::execl(BRAKKON_EXE, BRAKKON_EXE, "--headless", "--data-dir", data.c_str(), "--script", script.c_str(),
-              static_cast<char*>(nullptr));
-      ::_exit(127);
-    }
-    ::close(pipeFds[1]);
-    out_ = ::fdopen(pipeFds[0], "r");
-  }
-  ~Program() {
-    kill();
-    if (out_) std::fclose(out_);
-  }
-  Program(const Program&) = delete;
-  Program& operator=(const Program&) = delete;
-
-  // The next answer, or empty at the end of the output.
-  std::string answer() {
-    char line[256];
-    if (!out_ || !std::fgets(line, sizeof line, out_)) return {};
-    std::string s = line;
-    if (!s.empty() && s.back() == '\n') s.pop_back();
-    return s;
-  }
-  void kill() {
-    if (pid_ <= 0) return;
-    ::kill(pid_, SIGKILL);
-    int status = 0;
-    ::waitpid(pid_, &status, 0);
-    pid_ = -1;
-  }
-
- private:
-  pid_t pid_ = -1;
-  FILE* out_ = nullptr;
-};
+using Program = e2e::RunningProgram;
 
 // Each save writes one number under three keys of three types, so a mixed save point shows.
 fs::path writeSaveScript(const fs::path& folder) {

@@ -3,18 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 
 #include "e2e/console_runner.h"
 
 namespace {
 
 using e2e::Console;
-
-std::string joined(const e2e::Run& r) {
-  std::string all;
-  for (auto& a : r.answers) all += a + "\n";
-  return all;
-}
 
 // Store commands giving a returning player `stars` stars in all, three a record from stage 1 on.
 std::vector<std::string> progressWith(int stars, int tutorialFlag, int reviewFlag, const char* bestAverage) {
@@ -32,6 +29,18 @@ std::vector<std::string> progressWith(int stars, int tutorialFlag, int reviewFla
   }
   cmds.push_back("store save");
   return cmds;
+}
+
+// The <id> of the AppStream metadata that is installed with the game.
+std::string componentId() {
+  std::ifstream in(std::filesystem::path(BRAKKON_SOURCE_DIR) / "dist" /
+                   "com.brakkon.Brakkon.metainfo.xml.in");
+  std::stringstream text;
+  text << in.rdbuf();
+  const std::string s = text.str();
+  const auto open = s.find("<id>"), close = s.find("</id>");
+  return open == std::string::npos || close == std::string::npos ? "<no id>"
+                                                                 : s.substr(open + 4, close - open - 4);
 }
 
 std::size_t count(const std::string& text, const std::string& part) {
@@ -75,7 +84,7 @@ TEST(StartWindowsE2E, TheStartUpOpensAtMostOneWindowByStarsFlagsAndBestAverage) 
                                 "events",                                   // n+7
                             });
     auto r = console.run(cmds);
-    ASSERT_EQ(r.exitCode, 0) << joined(r);
+    ASSERT_EQ(r.exitCode, 0) << r.all();
     EXPECT_EQ(r.value(n + 1), std::to_string(c.stars));
     EXPECT_EQ(r.value(n + 2), c.opens == Tutorial ? "true" : "false");
     EXPECT_EQ(r.value(n + 3), c.opens == Review ? "true" : "false");
@@ -96,7 +105,7 @@ TEST(StartWindowsE2E, TheVeryFirstLaunchOpensNoWindow) {
               {e2e::kUntilGameStarted, "get tutorialWindowObject.active", "get reviewWindowObject.active",
                "get store.int.FastTutorialFlag", "get store.int.FastReviewFlag"});
   auto r = console.run(cmds);
-  ASSERT_EQ(r.exitCode, 0) << joined(r);
+  ASSERT_EQ(r.exitCode, 0) << r.all();
   EXPECT_EQ(r.value(n + 1), "false");
   EXPECT_EQ(r.value(n + 2), "false");
   EXPECT_EQ(r.value(n + 3), "0");
@@ -147,7 +156,7 @@ TEST(StartWindowsE2E, EachAnswerClosesItsWindowAndOnlyYesInTheReviewOpensTheStor
                                 "events",  // n+18: the second start-up
                             });
     auto r = console.run(cmds);
-    ASSERT_EQ(r.exitCode, 0) << joined(r);
+    ASSERT_EQ(r.exitCode, 0) << r.all();
     const std::string opening = r.value(n + 3), answer = r.value(n + 14), again = r.value(n + 18);
     // The review window names the store once per platform: its iOS line goes when it first
     // opens, the Android line stays; the tip leaves both alone.
@@ -157,9 +166,9 @@ TEST(StartWindowsE2E, EachAnswerClosesItsWindowAndOnlyYesInTheReviewOpensTheStor
     EXPECT_EQ(count(opening, "\"source\":\"seWindowOpen\""), 1u) << opening;
     EXPECT_EQ(count(opening, "seWindowClose"), 0u) << opening;
     EXPECT_EQ(count(answer, "\"source\":\"seWindowClose\""), 1u) << answer;
-    EXPECT_EQ(count(answer, "\"url\":\"market://details?id=com.brakkon.game.desktop\""),
-              c.opensStore ? 1u : 0u)
-        << answer;
+    // The game's page in the desktop's software centre, by the component id the installed
+    // metadata gives the catalogue.
+    EXPECT_EQ(count(answer, "\"url\":\"appstream:" + componentId() + "\""), c.opensStore ? 1u : 0u) << answer;
     EXPECT_EQ(count(answer, "openUrl"), c.opensStore ? 1u : 0u) << answer;
     // The review window's flag was stored before it opened; after the tip, the review request
     // (which qualifies here) is the next start-up's window.
@@ -168,9 +177,9 @@ TEST(StartWindowsE2E, EachAnswerClosesItsWindowAndOnlyYesInTheReviewOpensTheStor
   }
 }
 
-// The tip's picture word is an image made twice: one copy drawn per language, its Japanese copy
-// a child of the English one that stays shown when the English picture is not drawn.
-TEST(StartWindowsE2E, TheTipsPictureWordIsDrawnInTheSystemLanguage) {
+// The tip's word under its picture is written twice: one copy drawn per language, its Japanese
+// copy a child of the English one that stays shown when the English word is not drawn.
+TEST(StartWindowsE2E, TheTipsWordIsDrawnInTheSystemLanguage) {
   for (const char* lang : {"ja", "en", "fr"}) {
     SCOPED_TRACE(lang);
     const bool japanese = std::string(lang) == "ja";
@@ -179,10 +188,10 @@ TEST(StartWindowsE2E, TheTipsPictureWordIsDrawnInTheSystemLanguage) {
     const std::size_t n = cmds.size();
     cmds.insert(
         cmds.end(),
-        {e2e::kUntilGameStarted, "get tutorialHold.image.enabled", "get tutorialHoldJapanese.image.enabled",
+        {e2e::kUntilGameStarted, "get tutorialHold.text.enabled", "get tutorialHoldJapanese.text.enabled",
          "get tutorialHoldJapanese.activeInHierarchy", "get tutorialPicture.image.enabled"});
     auto r = console.run(cmds, std::string("--lang ") + lang);
-    ASSERT_EQ(r.exitCode, 0) << joined(r);
+    ASSERT_EQ(r.exitCode, 0) << r.all();
     EXPECT_EQ(r.value(n + 1), japanese ? "false" : "true");
     EXPECT_EQ(r.value(n + 2), japanese ? "true" : "false");
     EXPECT_EQ(r.value(n + 3), "true");
@@ -230,5 +239,5 @@ TEST(StartWindowsE2E, TheStartTapClearsTheStartScreenSoNothingOpensOverTheGame) 
                         "expect scene.name == GameScene",
                         "expect targetClickHanteiObject.active == true"},
                        "--screen 1080x1920");
-  EXPECT_EQ(r.exitCode, 0) << joined(r);
+  EXPECT_EQ(r.exitCode, 0) << r.all();
 }

@@ -73,8 +73,10 @@ std::vector<std::string> settingsRows(const fs::path& data) {
     static_cast<std::vector<std::string>*>(out)->push_back(row);
     return 0;
   };
-  sqlite3_exec(db, "SELECT * FROM settings WHERE key != 'TimingOffset' ORDER BY key", collect, &rows,
-               nullptr);
+  // The count of saves the file keeps rises with every save, changed settings or not.
+  sqlite3_exec(
+      db, "SELECT * FROM settings WHERE key != 'TimingOffset' AND key != char(31) || 'saves' ORDER BY key",
+      collect, &rows, nullptr);
   sqlite3_close(db);
   return rows;
 }

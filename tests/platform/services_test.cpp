@@ -4,14 +4,21 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cmath>
+#include <csignal>
+#include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <set>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -180,11 +187,12 @@ TEST_F(DeviceTest, FilesCanBeTestedAndDeleted) {
 // A stand-in for the desktop's URL handler that writes its arguments to a file.
 class FakeOpener {
  public:
-  explicit FakeOpener(const fs::path& dir) : dir_(dir), log_(dir / "opened.txt") {
+  // `exitCode` is what it answers: 0 when a handler took the URL, 3 or 4 when none did.
+  explicit FakeOpener(const fs::path& dir, int exitCode = 0) : dir_(dir), log_(dir / "opened.txt") {
     const fs::path script = dir / "xdg-open";
     std::ofstream(script) << "#!/bin/sh\nprintf '%s|' \"$#\" \"$@\" > \"" << (dir / "opened.tmp").string()
                           << "\"\nmv \"" << (dir / "opened.tmp").string() << "\" \"" << log_.string()
-                          << "\"\n";
+                          << "\"\nexit " << exitCode << "\n";
     fs::permissions(script, fs::perms::owner_all);
     const char* old = getenv("PATH");
     oldPath_ = old ? old : "";
@@ -220,6 +228,71 @@ TEST_F(DeviceTest, AnOpenedUrlIsOneArgumentAndNothingInItRuns) {
   engine.device().openUrl(url);
   EXPECT_EQ(opener.opened(), "1|" + url + "|");
   EXPECT_FALSE(fs::exists(fs::current_path() / "pwned"));
+}
+
+// Children of this process that have ended and were never reaped.
+int zombieChildren() {
+  int n = 0;
+  for (const auto& entry : fs::directory_iterator("/proc")) {
+    std::ifstream in(entry.path() / "stat");
+    std::string stat;
+    if (!std::getline(in, stat)) continue;
+    // pid (name) state ppid ...: the name may hold spaces, so read after its closing bracket.
+    auto close = stat.rfind(')');
+    if (close == std::string::npos) continue;
+    std::istringstream rest(stat.substr(close + 1));
+    char state = 0;
+    long ppid = 0;
+    rest >> state >> ppid;
+    if (ppid == getpid() && state == 'Z') ++n;
+  }
+  return n;
+}
+
+// However the opener ends, it is reaped within the frames that follow, not left a zombie until
+// the next URL; when no handler took the URL, the failure is told (the window says it).
+TEST_F(DeviceTest, AnOpenerIsReapedAndAUrlNoProgramTookIsTold) {
+  struct Case {
+    const char* name;
+    int exitCode;
+    bool installed, told;
+  };
+  const Case cases[] = {
+      {"a handler took it", 0, true, false},
+      {"no handler for the address", 3, true, true},
+      {"the handler failed", 4, true, true},
+      {"no opener on the desktop", 0, false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempFolder dir;
+    FakeOpener opener(dir.path(), c.exitCode);
+    if (!c.installed) {
+      fs::remove(dir.path() / "xdg-open");
+      setenv("PATH", dir.path().c_str(), 1);
+    }
+    std::vector<std::string> told;
+    engine.device().launchUrls = true;
+    engine.device().onUrlNotOpened = [&told](const std::string& url) { told.push_back(url); };
+    engine.events().drain();
+    engine.device().openUrl("appstream:com.brakkon.Brakkon");
+    if (c.installed) {
+      EXPECT_NE(opener.opened(), "");
+    }
+    for (int i = 0; i < 200 && engine.device().children().running() > 0; ++i) {
+      frames(1);
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    EXPECT_EQ(engine.device().children().running(), 0u);
+    EXPECT_EQ(zombieChildren(), 0);
+    EXPECT_EQ(told.size(), c.told ? 1u : 0u);
+    auto failed = eventsOf("openUrlFailed");
+    ASSERT_EQ(failed.size(), c.told ? 1u : 0u);
+    if (c.told) {
+      EXPECT_EQ(told[0], "appstream:com.brakkon.Brakkon");
+      EXPECT_EQ(field(failed[0], "url"), "appstream:com.brakkon.Brakkon");
+    }
+  }
 }
 
 TEST_F(DeviceTest, ACaptureIsWrittenAsPngAtTheEndOfTheFrameItWasAskedIn) {
@@ -473,6 +546,101 @@ TEST(DesktopShare, AMissingPictureIsLoggedAndTheTextIsStillSaved) {
   EXPECT_EQ(field(log.pending()[0], "ok"), "false");
   ASSERT_EQ(echoed.size(), 1u);
   EXPECT_NE(echoed[0].find("could not save"), std::string::npos);
+}
+
+// Every file in a folder with its bytes, by name.
+std::map<std::string, std::string> filesIn(const fs::path& folder) {
+  std::map<std::string, std::string> found;
+  for (const auto& entry : fs::directory_iterator(folder))
+    found[entry.path().filename().string()] = enginetest::readFile(entry.path());
+  return found;
+}
+
+std::string noise(std::size_t size, unsigned seed) {
+  std::string bytes(size, '\0');
+  for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>((i * 2654435761u + seed) >> 13);
+  return bytes;
+}
+
+// Fifty presses with files limited to `limit` bytes, in a process of its own: 0 when every press was
+// told and nothing but whole texts (when they fit) was left.
+int sharesOnAFillingDisk(const fs::path& picture, const fs::path& out, rlim_t limit, bool textFits) {
+  std::signal(SIGXFSZ, SIG_IGN);
+  const rlimit size{limit, limit};
+  if (::setrlimit(RLIMIT_FSIZE, &size) != 0) return 3;
+  platform::EventLog log;
+  platform::DesktopShare share(log, out);
+  int told = 0;
+  share.onShared = [&](const platform::ShareOutcome& o) { told += !o.ok; };
+  for (int press = 0; press < 50; ++press) share.share("#Brakkon", "", picture);
+  int broken = 0, texts = 0;
+  for (const auto& [name, bytes] : filesIn(out)) {
+    if (name.ends_with(".txt") && bytes == "#Brakkon\n") {
+      ++texts;
+    } else {
+      ++broken;
+      std::fprintf(stderr, "left behind: %s (%zu bytes)\n", name.c_str(), bytes.size());
+    }
+  }
+  return told == 50 && broken == 0 && texts == (textFits ? 50 : 0) ? 0 : 1;
+}
+
+// A disk that fills up while a share is written (files may grow only so far): every press is
+// told, and no empty or cut-short file is left, however many presses there are; a text small
+// enough to fit is kept whole.
+TEST(DesktopShare, ADiskThatFillsLeavesNoBrokenFile) {
+  const struct {
+    const char* name;
+    rlim_t limit;   // the size a file may grow to
+    bool textFits;  // the picture never does
+  } cases[] = {{"nothing fits", 4, false}, {"only the text fits", 4000, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempFolder f;
+    const fs::path picture = f.path() / "result.png";
+    std::ofstream(picture, std::ios::binary) << noise(20000, 1);
+    const fs::path out = f.path() / "Pictures";
+    fs::create_directories(out);
+    EXPECT_EXIT(_exit(sharesOnAFillingDisk(picture, out, c.limit, c.textFits)), ::testing::ExitedWithCode(0),
+                "");
+  }
+}
+
+// Names that are taken (an earlier share in the same second of a clock set back, another copy of
+// the game sharing in the same second) are never replaced: the next number is taken.
+TEST(DesktopShare, AShareNeverReplacesAFile) {
+  TempFolder f;
+  const fs::path out = f.path() / "Pictures";
+  fs::create_directories(out);
+  const std::time_t now = std::time(nullptr);
+  for (std::time_t t = now - 1; t <= now + 2; ++t) {
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", std::localtime(&t));
+    for (const char* extension : {".png", ".txt"})
+      std::ofstream(out / (std::string("brakkon-") + stamp + "-1" + extension)) << "an earlier share";
+  }
+  const auto earlier = filesIn(out);
+  platform::EventLog log;
+  platform::DesktopShare first(log, out), second(log, out);
+  std::vector<platform::ShareOutcome> told;
+  for (auto* share : {&first, &second})
+    share->onShared = [&](const platform::ShareOutcome& o) { told.push_back(o); };
+  const fs::path pictures[] = {f.path() / "a.png", f.path() / "b.png"};
+  std::ofstream(pictures[0], std::ios::binary) << noise(3000, 1);
+  std::ofstream(pictures[1], std::ios::binary) << noise(3000, 2);
+  first.share("first", "", pictures[0]);
+  second.share("second", "", pictures[1]);
+  ASSERT_EQ(told.size(), 2u);
+  const auto after = filesIn(out);
+  for (const auto& [name, bytes] : earlier) EXPECT_EQ(after.at(name), bytes) << name;
+  EXPECT_EQ(after.size(), earlier.size() + 4);
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_TRUE(told[i].ok) << told[i].error;
+    EXPECT_EQ(after.at(told[i].savedAs.filename().string()), enginetest::readFile(pictures[i]));
+    fs::path note = told[i].savedAs;
+    EXPECT_EQ(after.at(note.replace_extension(".txt").filename().string()), i == 0 ? "first\n" : "second\n");
+  }
+  EXPECT_NE(told[0].savedAs, told[1].savedAs);
 }
 
 // ---- Settings files ----

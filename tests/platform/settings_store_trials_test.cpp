@@ -125,28 +125,15 @@ class ImmutableFolder {
   fs::path folder_;
 };
 
-template <class Fault>
-class UnreadableAtLaunch : public StoreTrial {};
-
-struct FaultNames {
-  template <class Fault>
-  static std::string GetName(int) {
-    return std::is_same_v<Fault, ExclusiveLock> ? "LockedByAnotherProgram" : "ImmutableFolder";
-  }
-};
-using LaunchFaults = ::testing::Types<ExclusiveLock, ImmutableFolder>;
-TYPED_TEST_SUITE(UnreadableAtLaunch, LaunchFaults, FaultNames);
-
-TYPED_TEST(UnreadableAtLaunch, ChangesMadeInTheDarkNeverOverwriteStoredValues) {
-  if (std::is_same_v<TypeParam, ImmutableFolder> && !ImmutableFolder::supported(this->temp_.path())) {
-    GTEST_SKIP() << "this file system has no immutable flag";
-  }
+TEST_F(StoreTrial, ChangesMadeWhileTheFileIsLockedNeverOverwriteStoredValues) {
   this->writeRecords();
   SettingsStore store(this->logger());
   {
-    TypeParam fault(this->folder_);
+    ExclusiveLock fault(this->folder_);
     EXPECT_FALSE(store.open(this->folder_));
     EXPECT_TRUE(store.savesFailing());
+    EXPECT_FALSE(store.knowsStoredValues());
+    EXPECT_FALSE(store.keepsChanges());
     // A game cleared on defaults: worse than the stored records, and a key the file lacks.
     store.setFloat("BestAverageScore1", 0.2333f);
     store.setFloat("BestHighScore1", 0.2333f);
@@ -398,11 +385,86 @@ TEST_F(StoreTrial, AWholeLogAndACutOffTailRaiseNoAlarm) {
   }
 }
 
+// A program holding a snapshot keeps the checkpoint after each save from finishing: the store says
+// so once, keeps count of the saves that live only in the log, and finishes the move at the next
+// save after the snapshot ends. A copy of the folder whose log was cut short of those saves (as a
+// failing disk or a copy tool leaves it) is found out, its log copied aside, the loss told once.
+TEST_F(StoreTrial, ASaveLeftInTheLogIsRetriedAndALogCutShortOfAcknowledgedSavesIsReported) {
+  writeRecords();
+  const fs::path whole = temp_.path() / "whole", cut = temp_.path() / "cut";
+  SettingsStore store(logger());
+  ASSERT_TRUE(store.open(folder_));
+  {
+    OtherConnection reader(db());
+    reader.run("BEGIN; SELECT count(*) FROM settings;");
+    for (int i = 1; i <= 10; ++i) {
+      store.setInt("Save" + std::to_string(i), i);
+      ASSERT_TRUE(store.save());
+    }
+    EXPECT_EQ(
+        std::count_if(log_.begin(), log_.end(),
+                      [](const std::string& l) { return l.find("retried at the next save") != l.npos; }),
+        1)
+        << ::testing::PrintToString(log_);
+    const std::string log = readBytes(withSuffix(db(), "-wal"));
+    const std::size_t frame = kFrameHeader + 4096;
+    const std::size_t frames = (log.size() - kLogHeader) / frame;
+    ASSERT_GE(frames, 10u);
+    for (const fs::path& copy : {whole, cut}) {
+      fs::create_directories(copy);
+      fs::copy_file(db(), copy / "settings.db");
+      fs::copy_file(folder_ / "settings.saves", copy / "settings.saves");
+      writeBytes(copy / "settings.db-wal",
+                 copy == cut ? log.substr(0, kLogHeader + frames / 2 * frame) : log);
+    }
+    reader.run("COMMIT");
+  }
+  log_.clear();
+  store.setInt("after", 1);
+  ASSERT_TRUE(store.save());
+  EXPECT_TRUE(logHas("have reached")) << ::testing::PrintToString(log_);
+  store.close();
+  // The file alone, without its log, holds every save now.
+  const fs::path alone = temp_.path() / "alone";
+  fs::create_directories(alone);
+  fs::copy_file(db(), alone / "settings.db");
+  {
+    SettingsStore fromFile;
+    ASSERT_TRUE(fromFile.open(alone));
+    EXPECT_EQ(fromFile.getInt("Save10", 0), 10);
+    EXPECT_EQ(fromFile.getInt("after", 0), 1);
+  }
+
+  log_.clear();
+  {
+    SettingsStore fromWhole(logger());
+    ASSERT_TRUE(fromWhole.open(whole));
+    EXPECT_EQ(fromWhole.getInt("Save10", 0), 10);
+    EXPECT_FALSE(fromWhole.progressLost());
+    EXPECT_TRUE(log_.empty()) << ::testing::PrintToString(log_);
+  }
+  const std::string cutLog = readBytes(cut / "settings.db-wal");
+  for (int open = 1; open <= 2; ++open) {
+    SCOPED_TRACE("open " + std::to_string(open) + " of the cut copy");
+    log_.clear();
+    SettingsStore fromCut(logger());
+    ASSERT_TRUE(fromCut.open(cut));
+    EXPECT_EQ(fromCut.getInt("Save10", 0), 0);
+    EXPECT_EQ(fromCut.progressLost(), open == 1);
+    EXPECT_EQ(filebytes::anyLineHas(log_, "lost acknowledged saves", "copied aside"), open == 1)
+        << ::testing::PrintToString(log_);
+    const auto kept = filebytes::movedAside(cut, "-wal");
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(readBytes(kept[0]), cutLog);
+  }
+}
+
 // --- side files and odd paths ---------------------------------------------------------------------
 
-// Runs body as an ordinary user, since root may write whatever the permissions say.
+// Runs body as an ordinary user, since root may write whatever the permissions say. The file
+// rootsFile, when given, stays root's and becomes read-only: another user's file.
 template <class Body>
-void asOrdinaryUser(const fs::path& folder, Body body) {
+void asOrdinaryUser(const fs::path& folder, Body body, const fs::path& rootsFile = {}) {
   if (::geteuid() != 0) {
     body();
     return;
@@ -414,6 +476,10 @@ void asOrdinaryUser(const fs::path& folder, Body body) {
   for (const auto& entry : fs::recursive_directory_iterator(folder))
     ASSERT_EQ(::chown(entry.path().c_str(), 65534, 65534), 0);
   ASSERT_EQ(::chown(folder.c_str(), 65534, 65534), 0);
+  if (!rootsFile.empty()) {
+    ASSERT_EQ(::chown(rootsFile.c_str(), 0, 0), 0);
+    ASSERT_EQ(::chmod(rootsFile.c_str(), 0444), 0);
+  }
   EXPECT_EXIT(
       {
         if (::setgid(65534) != 0 || ::setuid(65534) != 0) _exit(3);
@@ -439,20 +505,83 @@ TEST_F(StoreTrial, ALeftoverReadOnlyIndexFileDoesNotBlockSaves) {
   });
 }
 
-TEST_F(StoreTrial, AReadOnlyFileIsReportedAsSuchAndChangesWaitInMemory) {
-  writeRecords();
-  asOrdinaryUser(folder_, [&] {
-    ASSERT_EQ(::chmod(db().c_str(), 0444), 0);
-    SettingsStore store(logger());
-    EXPECT_FALSE(store.open(folder_));
-    EXPECT_TRUE(logHas("read-only")) << ::testing::PrintToString(log_);
-    EXPECT_TRUE(store.savesFailing());
-    store.setFloat("BestAverageScore1", 0.5f);
-    EXPECT_FALSE(store.save());
-    ASSERT_EQ(::chmod(db().c_str(), 0644), 0);
-    EXPECT_TRUE(store.save());
-    EXPECT_EQ(store.getFloat("BestAverageScore1", 0), 0.01f);
-  });
+// Every file in the folder with its bytes, to show that nothing was written, moved or removed. The
+// log's index and an empty log, which a reading connection may make, hold no progress.
+std::vector<std::string> folderContents(const fs::path& folder) {
+  std::vector<std::string> found;
+  for (const auto& entry : fs::directory_iterator(folder)) {
+    const std::string name = entry.path().filename().string();
+    const std::string bytes = readBytes(entry.path());
+    if (name.ends_with("-shm") || (name.ends_with("-wal") && bytes.empty())) continue;
+    found.push_back(name + "=" + bytes);
+  }
+  std::sort(found.begin(), found.end());
+  return found;
+}
+
+// A store that can only be read shows what it holds (also a save still in the log) and refuses
+// only to save, without touching the folder. A change made after the read is a real one, and
+// reaches the file once it can be written.
+TEST_F(StoreTrial, AStoreThatCanOnlyBeReadShowsWhatItHoldsAndRefusesOnlySaving) {
+  const bool immutable = ImmutableFolder::supported(temp_.path());
+  const struct {
+    const char* name;
+    bool logged;     // a save still in the log, with its index file
+    bool indexGone;  // ... and without the index file, which cannot be made in the folder
+    bool asUser;     // else root in a folder nothing can change
+    const char* readOnlyFile;
+  } cases[] = {
+      {"read-only folder", false, false, false, nullptr},
+      {"read-only folder with a log but no index", true, true, false, nullptr},
+      {"read-only file of another user's", false, false, true, ""},
+      {"read-only log of another user's", true, false, true, "-wal"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (!c.asUser && !immutable) continue;
+    fs::remove_all(folder_);
+    fs::create_directories(folder_);
+    writeRecords();
+    if (c.logged) logWithSaves(db(), 1);
+    if (c.indexGone) fs::remove(withSuffix(db(), "-shm"));
+    auto trial = [&] {
+      const auto before = folderContents(folder_);
+      log_.clear();
+      SettingsStore store(logger());
+      EXPECT_FALSE(store.open(folder_));
+      EXPECT_TRUE(store.knowsStoredValues()) << ::testing::PrintToString(log_);
+      EXPECT_TRUE(store.readOnly());
+      EXPECT_FALSE(store.keepsChanges());
+      EXPECT_TRUE(store.savesFailing());
+      EXPECT_EQ(store.getFloat("BestAverageScore1", 0), 0.01f);
+      EXPECT_EQ(store.getInt("StageBestStar1", 0), 3);
+      EXPECT_EQ(store.getInt("Save1", 0), c.logged ? 1 : 0);
+      store.setFloat("BestAverageScore1", 0.005f);
+      EXPECT_FALSE(store.save());
+      EXPECT_TRUE(store.reconnect() == false);
+      EXPECT_EQ(folderContents(folder_), before);
+      EXPECT_TRUE(logHas("cannot be written")) << ::testing::PrintToString(log_);
+      // A failure seen in a child process shows only through what it writes to standard error.
+      if (::testing::Test::HasFailure()) std::fprintf(stderr, "%s\n", ::testing::PrintToString(log_).c_str());
+    };
+    if (c.asUser) {
+      asOrdinaryUser(folder_, trial, withSuffix(db(), c.readOnlyFile));
+    } else {
+      SettingsStore store(logger());
+      {
+        ImmutableFolder fault(folder_);
+        trial();
+        EXPECT_FALSE(store.open(folder_));
+        store.setFloat("BestAverageScore1", 0.005f);
+        EXPECT_FALSE(store.save());
+      }
+      EXPECT_TRUE(store.save());
+      SettingsStore reopened;
+      ASSERT_TRUE(reopened.open(folder_));
+      EXPECT_EQ(reopened.getFloat("BestAverageScore1", 0), 0.005f);
+      EXPECT_EQ(reopened.getFloat("BestHighScore1", 0), 0.001f);
+    }
+  }
 }
 
 TEST_F(StoreTrial, NonRegularFilesAreRefusedWithoutWaitingOnThem) {

@@ -1,7 +1,6 @@
 // Sharing from the window: the program drawn off-screen plays a game, the share button is
 // pressed, and the drawn result screen lands in the desktop's pictures folder with its text.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -9,6 +8,12 @@
 #include <iterator>
 #include <string>
 #include <vector>
+
+#include "platform/engine.h"
+#include "platform/scene.h"
+#include "platform/window/window_face.h"
+#include "support/temp_folder.h"
+#include "support/window_fixture.h"
 
 namespace {
 
@@ -20,9 +25,8 @@ std::string readAll(const fs::path& p) {
 }
 
 TEST(ShareWindow, TheDrawnResultScreenIsSavedInThePicturesFolderUnderADatedName) {
-  const fs::path root = fs::temp_directory_path() / ("brakkon-share-window-" + std::to_string(::getpid()));
-  fs::remove_all(root);
-  fs::create_directories(root);
+  const support::TempFolder temp("share-window");
+  const fs::path& root = temp.path();
   std::vector<std::string> cmds = {"store int FastPlayFlag 0",
                                    "store int FastTutorialFlag 1",
                                    "store int FastReviewFlag 1",
@@ -59,7 +63,30 @@ TEST(ShareWindow, TheDrawnResultScreenIsSavedInThePicturesFolderUnderADatedName)
   const std::string capture = readAll(root / "data" / "image.png");
   EXPECT_EQ(readAll(pictures[0]), capture);
   EXPECT_GT(capture.size(), 5000u);
-  fs::remove_all(root);
+}
+
+// The word on a share stays with the screen it was given on: it outlasts frames of that screen
+// but not a change of scene (the next screen may hold a window it would cover).
+class ShareNoticeWindow : public windowtest::WindowTest {};
+
+TEST_F(ShareNoticeWindow, ASceneChangeClearsTheNotice) {
+  open(270, 480);
+  show([](platform::Scene&) {});
+  frames(1);
+  auto* share = dynamic_cast<platform::DesktopShare*>(&engine().share());
+  ASSERT_NE(share, nullptr);
+  share->setFolder(dataFolder() / "Pictures" / "Brakkon");
+  share->openSaved = false;
+  const fs::path image = dataFolder() / "image.png";
+  std::ofstream(image) << "picture";
+  share->share("#Brakkon", "", image);
+  frames(3);
+  ASSERT_TRUE(face().shareNotice().active());
+  EXPECT_EQ(face().shareNotice().detail().find('/'), std::string::npos) << face().shareNotice().detail();
+  engine().scenes().add("Next", [](platform::Scene&) {});
+  ASSERT_TRUE(engine().loadScene("Next"));
+  frames(1);
+  EXPECT_FALSE(face().shareNotice().active());
 }
 
 }  // namespace

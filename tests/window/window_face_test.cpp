@@ -273,6 +273,30 @@ TEST_F(WideWindow, TheClickThatFocusesTheWindowIsPassedOn) {
   EXPECT_STREQ(hint, "1");
 }
 
+// A page no program on the desktop took is told at the top of the window, in the player's
+// language; the review's software-centre page by what is missing.
+TEST_F(WideWindow, APageNoProgramTookIsToldOnTheScreen) {
+  ASSERT_TRUE(engine().device().onUrlNotOpened);
+  struct Case {
+    const char* language;
+    const char* url;
+    const char* headline;
+  };
+  const Case cases[] = {
+      {"English", "appstream:com.brakkon.Brakkon", "No software centre to open"},
+      {"Japanese", "appstream:com.brakkon.Brakkon", "ソフトウェアセンターがありません"},
+      {"English", "https://brakkon.example/", "The page could not be opened"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.url);
+    engine().device().setSystemLanguage(c.language);
+    engine().device().onUrlNotOpened(c.url);
+    EXPECT_TRUE(WindowTest::face().shareNotice().active());
+    EXPECT_EQ(WindowTest::face().shareNotice().headline(), c.headline);
+  }
+  engine().device().setSystemLanguage("English");
+}
+
 // Keys and pad buttons reach the game through the pump as presses where the game says their
 // action lands; the desktop's key repeat and keys that do not play add nothing.
 TEST_F(WideWindow, KeysAndPadButtonsPressWhereTheGameSaysAndRepeatsAddNothing) {

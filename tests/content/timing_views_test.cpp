@@ -1,7 +1,6 @@
-// The result screen's strip of a game's taps, on the real game scene: marks in the bands of
-// their grades, numbers apart, words in both languages, and the restart controls left free.
-#include "game/timing_strip.h"
-
+// The pictures of the player's timing on the real game scene. The result screen's strip: marks in
+// the bands of their grades, numbers apart, words in both languages, the restart controls left
+// free. The records window's second page: the selected stage's taps, or words for none.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -11,11 +10,15 @@
 
 #include "content/content.h"
 #include "game/game_script.h"
+#include "game/records_timing_page.h"
+#include "game/timing_strip.h"
 #include "platform/engine.h"
 #include "platform/game_object.h"
+#include "platform/input.h"
 #include "platform/scene.h"
 #include "platform/settings_store.h"
 #include "platform/ui.h"
+#include "progress/timing_history.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -39,6 +42,21 @@ struct GameScene {
     engine->frame(1.0 / 60);
   }
   GameObject* find(const std::string& name) { return engine->scene()->findAny(name); }
+  void click(const std::string& name) {
+    const platform::Vec3 p = find(name)->transform().position();
+    engine->input().push({platform::PointerEvent::Kind::Down, {p.x, p.y}});
+    engine->frame(1.0 / 60);
+    engine->input().push({platform::PointerEvent::Kind::Up, {p.x, p.y}});
+    engine->frame(1.0 / 60);
+  }
+  // The text of an object by name, or of "name/child".
+  std::string text(const std::string& name) {
+    const auto slash = name.find('/');
+    GameObject* go = slash == std::string::npos
+                         ? find(name)
+                         : find(name.substr(0, slash))->findChild(name.substr(slash + 1));
+    return go ? go->getComponent<platform::Text>()->text : "<no object " + name + ">";
+  }
   game::TimingStrip& strip() { return *find("TimingStrip")->getComponent<game::TimingStrip>(); }
   float halfWidthOf(const std::string& band) {
     return find(band)->getComponent<platform::UIRect>()->size.x / 2;
@@ -157,6 +175,75 @@ TEST(TimingStrip, NumbersStayApartAndTheStripLeavesTheControlsFree) {
         EXPECT_TRUE(d.x + d.w <= c.x || c.x + c.w <= d.x || d.y + d.h <= c.y || c.y + c.h <= d.y) << control;
     }
   }
+}
+
+TEST(RecordsTimingPage, AStageNeverPlayedSaysSoInsteadOfDrawingEmptyAxes) {
+  GameScene s(1080, 1920);
+  s.click("bestScoreButton");
+  s.click("bestScorePageButton");
+  EXPECT_TRUE(s.find("bestScoreTimingPage")->activeInHierarchy());
+  EXPECT_FALSE(s.find("averageNormalText")->activeInHierarchy());
+  EXPECT_TRUE(s.find("timingPageEmpty")->activeSelf());
+  EXPECT_FALSE(s.find("timingPageChart")->activeSelf());
+  EXPECT_NE(s.text("timingPageEmpty/English").find("stage 1 yet"), std::string::npos);
+  EXPECT_EQ(s.text("bestScorePageButtonLabel"), "RECORDS");
+}
+
+TEST(RecordsTimingPage, ShowsTheSelectedStagesTapsAndTurnsBackToTheRecordsAsTheyWere) {
+  GameScene s(1080, 1920);
+  platform::RowLog& history = progress::timingHistory(s.engine->store());
+  const std::vector<int> grades(5, 0);
+  const std::vector<float> scales(5, 1);
+  // Stage 1: two whole games and a lost one; stage 2's taps are not shown.
+  for (const std::vector<float>& game :
+       {std::vector<float>{0.005f, -0.02f, -0.03f, -0.07f, -0.3f},
+        std::vector<float>{-0.005f, -0.006f, 0.02f, 0.6f, -0.02f}, std::vector<float>{-0.02f}}) {
+    std::vector<int> g;
+    for (float e : game) g.push_back(static_cast<int>(game::gradeOf(e)));
+    progress::appendGame(history, 1, game, g, std::vector<float>(game.size(), 1), 0);
+  }
+  progress::appendGame(history, 2, std::vector<float>(5, 0.4f), grades, scales, 0);
+  s.click("bestScoreButton");
+  EXPECT_FALSE(s.find("bestScoreHard")->activeSelf());
+  s.click("bestScorePageButton");
+  EXPECT_FALSE(s.find("timingPageEmpty")->activeSelf());
+  EXPECT_EQ(s.text("timingPageHeading/English"), "STAGE 1: LAST 11 TAPS");
+  EXPECT_EQ(s.text("timingShare4"), "27%");  // fantastic: 3 of 11
+  EXPECT_EQ(s.text("timingShare3"), "45%");  // amazing: 5 of 11
+  EXPECT_EQ(s.text("timingShare5"), "9%");   // too early: 1 of 11
+  EXPECT_EQ(s.text("timingShare0"), "0%");
+  // The tallest bin is as tall as the histogram, the others in proportion, empty ones hidden.
+  const progress::StageTiming t = progress::stageTiming(history, 1);
+  int tallest = 0;
+  for (int c : t.histogram) tallest = std::max(tallest, c);
+  for (int b = 0; b < progress::kHistogramBins; ++b) {
+    GameObject* bar = s.find("timingBar" + std::to_string(b));
+    const int count = t.histogram[static_cast<std::size_t>(b)];
+    EXPECT_EQ(bar->activeSelf(), count > 0) << b;
+    if (count > 0) {
+      EXPECT_FLOAT_EQ(bar->getComponent<platform::UIRect>()->size.y, 220.f * count / tallest) << b;
+    }
+  }
+  // The two whole games' averages, the lost one left out: two points joined by one line.
+  EXPECT_TRUE(s.find("timingTrendPoint1")->activeSelf());
+  EXPECT_FALSE(s.find("timingTrendPoint2")->activeSelf());
+  EXPECT_TRUE(s.find("timingTrendDot0")->activeSelf());
+  EXPECT_FALSE(s.find("timingTrendDot" + std::to_string(game::RecordsTimingPage::kTrendDots))->activeSelf());
+  // The second game's too early tap made its average the worse: its point stands higher.
+  EXPECT_GT(s.find("timingTrendPoint1")->transform().localPosition().y,
+            s.find("timingTrendPoint0")->transform().localPosition().y);
+  // Back: the records as the window left them (the tier label stays hidden), and the window opens
+  // on the records again after it was closed on the timing page.
+  s.click("bestScorePageButton");
+  EXPECT_TRUE(s.find("averageNormalText")->activeInHierarchy());
+  EXPECT_FALSE(s.find("bestScoreHard")->activeSelf());
+  EXPECT_FALSE(s.find("bestScoreTimingPage")->activeSelf());
+  s.click("bestScorePageButton");
+  s.click("bestScoreCloseButton");
+  s.click("bestScoreButton");
+  EXPECT_TRUE(s.find("averageNormalText")->activeInHierarchy());
+  EXPECT_FALSE(s.find("bestScoreTimingPage")->activeSelf());
+  EXPECT_EQ(s.text("bestScorePageButtonLabel"), "TIMING");
 }
 
 }  // namespace
