@@ -57,7 +57,10 @@ NumberWord readNumber(const std::string& s, double& out) {
   auto r = std::from_chars(b, e, out);
   if (r.ptr != e) return NumberWord::NotANumber;
   if (r.ec != std::errc()) return NumberWord::Unusable;
-  const bool fits = std::isfinite(out) && std::abs(out) <= std::numeric_limits<float>::max();
+  // What rounds to a finite float fits, just as the nine digits printed for the largest one
+  // (3.40282347e+38, a little above it) read back as that float: up to half a step above it.
+  const double limit = std::ldexp(1.0, 128) - std::ldexp(1.0, 103);
+  const bool fits = std::isfinite(out) && std::abs(out) < limit;
   return fits ? NumberWord::Usable : NumberWord::Unusable;
 }
 
@@ -67,6 +70,15 @@ bool parseNumber(const std::string& s, double& out) { return readNumber(s, out) 
 bool unusableNumber(const std::string& s) {
   double v;
   return readNumber(s, v) == NumberWord::Unusable;
+}
+
+// A comparison's value. Text may hold spaces, but a number is one word: what follows it would turn
+// the comparison into one of text ("50" > "5 junk") without a word. Returns the error, or empty.
+std::string valueProblem(const std::string& value) {
+  const auto [first, after] = splitWord(value);
+  double v = 0;
+  if (after.empty() || readNumber(first, v) == NumberWord::NotANumber) return {};
+  return "error: nothing may follow the number " + first + " but max N, not \"" + after + "\"";
 }
 
 bool parseInt(const std::string& s, long long& out) {
@@ -383,6 +395,7 @@ std::string Console::run(const std::string& cmd, const std::string& rest) {
     auto [path, r2] = splitWord(rest);
     auto [op, expected] = splitWord(r2);
     if (unusableNumber(expected)) return "error: not a usable number: " + expected;
+    if (std::string problem = valueProblem(expected); !problem.empty()) return problem;
     std::string err;
     auto v = readPath(a, path, err);
     if (!v) return "error: " + err;
@@ -427,7 +440,12 @@ std::string Console::cmdUntil(const std::string& rest) {
   }
   if (!isOp(op)) return "error: unknown comparison " + op;
   if (value.empty()) return "error: until takes PATH OP VALUE";
+  if (value == "max" || value.rfind("max ", 0) == 0 || value.find(" max ") != std::string::npos ||
+      (value.size() > 4 && value.compare(value.size() - 4, 4, " max") == 0)) {
+    return "error: max is given once, at the end";
+  }
   if (unusableNumber(value)) return "error: not a usable number: " + value;
+  if (std::string problem = valueProblem(value); !problem.empty()) return problem;
   Application& a = *app_;
   std::string last = "?";
   for (long long i = 0; i < maxFrames; ++i) {

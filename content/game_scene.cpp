@@ -23,6 +23,7 @@
 #include "game/records_timing_page.h"
 #include "game/save_warning.h"
 #include "game/scene_loading.h"
+#include "game/scene_references.h"
 #include "game/timing_strip.h"
 #include "platform/animation.h"
 #include "platform/audio.h"
@@ -817,6 +818,8 @@ void planGameScene(Scene&, platform::SceneBuildPlan& plan) {
               for (int k = 0; k < 5; ++k) view->impacts[static_cast<std::size_t>(k)] = sounds::impact(k);
               view->lost = sounds::gameLost();
               buildKeyPlay(s, *p->g);
+              for (const std::string& field : game::unwiredReferences(*p->g))
+                s.engine().log("game scene: the controller's " + field + " points at nothing");
             },
             1, {pictures});
   plan.step(

@@ -163,10 +163,6 @@ class GameScript : public platform::Behaviour {
   // The knock-out force of a grade: its impact value times the coefficient.
   int forceOf(Grade g) const;
 
-  // Played on the selection sound's source instead of its own clip after an arrow step that
-  // could not be taken (a locked stage, either end), so the refusal sounds different.
-  platform::ClipRef seStageRefused;
-
   // The result screen's strip of the game's taps (none: not drawn).
   TimingStrip* timingStrip = nullptr;
   // The player's offset in force for this game, taken off every judged tap.
@@ -187,8 +183,6 @@ class GameScript : public platform::Behaviour {
   GAMESCRIPT_PRIVATE_REFERENCES(GAMESCRIPT_DECLARE)
 #undef GAMESCRIPT_DECLARE
 
-  // The scene is on its way out: a reload, an ending or a video has been asked for.
-  bool leavingScene = false;
   void HandleShowResult(platform::ShowResult result);
   void initVideoService();
   std::string videoPlacement() const;

@@ -123,10 +123,12 @@ using IntList = std::vector<int>;
   F(float, zanteiHighScore, 9999999) \
   F(int, getStarNum, 0)
 
-#define GAMESCRIPT_PRIVATE_STATE(F) \
-  F(float, elapsedTime, 0)          \
-  F(bool, isSlowDown, false)        \
-  F(game::ParticleRef, particle, nullptr)
+// leavingScene: the scene is on its way out (a reload, an ending or a video has been asked for).
+#define GAMESCRIPT_PRIVATE_STATE(F)       \
+  F(float, elapsedTime, 0)                \
+  F(bool, isSlowDown, false)              \
+  F(game::ParticleRef, particle, nullptr) \
+  F(bool, leavingScene, false)
 
 // Stage and saved progress.
 #define GAMESCRIPT_PUBLIC_PROGRESS(F)     \
@@ -153,7 +155,10 @@ using IntList = std::vector<int>;
   F(game::StageFloats, RandomSpeedMax_Stage, {}) \
   F(game::StageFloats, RandomSpeedMin_Stage, {})
 
-// References wired by the scene builder.
+// References wired by the scene builder; game/scene_references.h names the object each object
+// reference points at. seStageRefused is played on the selection sound's source instead of its
+// own clip after an arrow step that could not be taken (a locked stage, either end), so the
+// refusal sounds different.
 #define GAMESCRIPT_SCENE_REFERENCES(F)                     \
   F(game::ImageRef, UIobj, nullptr)                        \
   F(game::ImageRef, UIobjClockwise, nullptr)               \
@@ -229,7 +234,8 @@ using IntList = std::vector<int>;
   F(game::Clip, se_gong, nullptr)                          \
   F(game::Clip, se_gameclear, nullptr)                     \
   F(game::Clip, se_highscore1, nullptr)                    \
-  F(game::Clip, se_highscore2, nullptr)
+  F(game::Clip, se_highscore2, nullptr)                    \
+  F(game::Clip, seStageRefused, nullptr)
 
 #define GAMESCRIPT_PRIVATE_REFERENCES(F)  \
   F(game::RectRef, ringRect, nullptr)     \

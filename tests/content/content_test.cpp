@@ -27,6 +27,7 @@
 #include "game/enemy_script.h"
 #include "game/game_script.h"
 #include "game/scene_loading.h"
+#include "game/scene_references.h"
 #include "platform/animation.h"
 #include "platform/audio.h"
 #include "platform/camera.h"
@@ -366,6 +367,18 @@ TEST(ContentGameScene, EveryReferenceOfTheControllerIsWired) {
   std::sort(unset.begin(), unset.end());
   std::sort(expectedBefore.begin(), expectedBefore.end());
   EXPECT_EQ(unset, expectedBefore);
+  // Each points at the object the wiring declaration names, which the game tests' scene builds
+  // from that name.
+  for (const game::SceneReference& r : game::sceneReferences()) {
+    const platform::GameObject* o = r.target(c.controller());
+    ASSERT_NE(o, nullptr) << r.field;
+    EXPECT_EQ(o->name(), r.object) << r.field;
+  }
+  EXPECT_EQ(game::unwiredReferences(c.controller()), std::vector<std::string>{});
+  platform::Fields fields;
+  c.controller().inspect(fields);
+  ASSERT_NE(fields.json().find("seStageRefused"), nullptr);  // readable by name, as every field is
+  EXPECT_EQ(fields.json().find("seStageRefused")->scalarText(), content::sounds::stageRefused()->name);
   // After start-up the enemies, their effects and the rectangles are found in the content.
   c.run(1);
   std::vector<std::string> expectedAfter{"restartHanteiObject[0]", "preview[0]", "bgm[0]", "particle"};

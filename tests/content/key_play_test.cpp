@@ -1,11 +1,9 @@
 // Keyboard and pad play on the real game scene: a key is a pointer pressed where the screen
 // offers its action and released there, so it plays by the same rules as a tap.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <memory>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -20,6 +18,7 @@
 #include "platform/scene.h"
 #include "platform/settings_store.h"
 #include "platform/ui.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -32,14 +31,12 @@ constexpr int kSpace = 1, kLeft = 4, kRight = 5, kEscape = 6;
 
 // The game on a fresh data folder, past the first run, on a stage with every star it needs.
 struct KeyGame {
-  std::filesystem::path folder;
+  support::TempFolder temp{"keys"};
+  std::filesystem::path folder = temp.path();
   std::unique_ptr<platform::Engine> engine;
 
   // `tipSeen`: the one-time tip window was shown before (else it opens at this star total).
   explicit KeyGame(int stage = 10, bool tipSeen = true) {
-    std::string pattern = (std::filesystem::temp_directory_path() / "brakkon-keys-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot make a temporary folder");
-    folder = pattern;
     platform::EngineConfig cfg;
     cfg.dataFolder = folder;
     cfg.echoLog = false;
@@ -63,11 +60,6 @@ struct KeyGame {
   game::GameScript* controller() {
     platform::GameObject* gm = engine->scene() ? engine->scene()->find("GameManeger") : nullptr;
     return gm ? gm->getComponent<game::GameScript>() : nullptr;
-  }
-  ~KeyGame() {
-    engine.reset();
-    std::error_code ec;
-    std::filesystem::remove_all(folder, ec);
   }
   void frames(int n) {
     for (int i = 0; i < n; ++i) engine->frame(1.0 / 60);

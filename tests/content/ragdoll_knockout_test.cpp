@@ -3,14 +3,12 @@
 // far beyond its length at rest, from the first frame on) and must take the body out of the
 // way: down on the ground or out of the picture within three seconds.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -27,6 +25,7 @@
 #include "platform/scene.h"
 #include "platform/settings_store.h"
 #include "platform/ui.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -35,13 +34,11 @@ using platform::Vec2;
 using platform::Vec3;
 
 struct GameEngine {
-  std::filesystem::path folder;
+  support::TempFolder temp{"ragdoll"};
+  std::filesystem::path folder = temp.path();
   std::unique_ptr<platform::Engine> engine;
 
   explicit GameEngine(int stage) {
-    std::string pattern = (std::filesystem::temp_directory_path() / "brakkon-ragdoll-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot make a temporary folder");
-    folder = pattern;
     platform::EngineConfig cfg;
     cfg.dataFolder = folder;
     cfg.screenWidth = 1080;
@@ -56,11 +53,6 @@ struct GameEngine {
     // Through the loading scene, then two frames of the game scene.
     for (int i = 0; i < 300 && engine->activeSceneName() != "GameScene"; ++i) run(1);
     run(2);
-  }
-  ~GameEngine() {
-    engine.reset();
-    std::error_code ec;
-    std::filesystem::remove_all(folder, ec);
   }
   void run(int frames) {
     for (int i = 0; i < frames; ++i) engine->frame(1.0 / 60);

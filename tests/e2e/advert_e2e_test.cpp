@@ -12,12 +12,6 @@ namespace {
 
 using e2e::Console;
 
-std::string joined(const e2e::Run& r) {
-  std::string all;
-  for (auto& a : r.answers) all += a + "\n";
-  return all;
-}
-
 int count(const std::string& text, const std::string& what) {
   int n = 0;
   for (auto at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
@@ -68,7 +62,7 @@ TEST(AdvertE2E, AFreshInstallSeesTheVideoAfterGamesTwoAndFive) {
     restarts.push_back(restart(cmds, clear));
   }
   auto r = c.run(cmds);
-  ASSERT_EQ(r.exitCode, 0) << joined(r);
+  ASSERT_EQ(r.exitCode, 0) << r.all();
   const std::vector<int> videos{0, 1, 0, 0, 1};
   const std::vector<std::string> counters{"2", "0", "1", "2", "0"};
   for (std::size_t g = 0; g < restarts.size(); ++g) {
@@ -106,7 +100,7 @@ TEST(AdvertE2E, StageOneHundredPlaysTheFirstEndingOnceAndThenCounts) {
   const Restart again = restart(cmds, false);
   cmds.push_back("get store.int.isEndroll");
   auto r = c.run(cmds);
-  ASSERT_EQ(r.exitCode, 0) << joined(r);
+  ASSERT_EQ(r.exitCode, 0) << r.all();
   const std::string atEnding = r.value(endingEvents);
   EXPECT_EQ(count(atEnding, R"("scene":"endroll","mode":"async")"), 1) << atEnding;
   EXPECT_EQ(count(atEnding, "\"call\":\"show\""), 0);
@@ -142,7 +136,7 @@ TEST(AdvertE2E, NoVideoReadyLeavesTheResultScreenUpAndTheSecondPressReloads) {
                               e2e::kUntilGameStarted,
                           });
   auto r = c.run(cmds);
-  ASSERT_EQ(r.exitCode, 0) << joined(r);
+  ASSERT_EQ(r.exitCode, 0) << r.all();
   const std::string stayed = r.value(first + 5), reloaded = r.value(first + 9);
   EXPECT_EQ(count(stayed, R"("call":"isReady","placement":"rewardedVideo","answer":false)"), 1) << stayed;
   EXPECT_EQ(count(stayed, "sceneLoad"), 0);
@@ -188,7 +182,7 @@ TEST(AdvertE2E, TheBannerTakesItsOwnTapsAndPassesNoneOn) {
                         "frames 2",
                         started},  // 23-25
                        "--screen 1080x1920");
-  ASSERT_EQ(r.exitCode, 0) << joined(r);
+  ASSERT_EQ(r.exitCode, 0) << r.all();
   const std::string tapped = r.value(8);
   EXPECT_EQ(r.value(7), "false");
   EXPECT_NE(tapped.find("\"call\":\"bannerClick\""), std::string::npos) << tapped;

@@ -11,12 +11,6 @@ namespace {
 
 using e2e::Console;
 
-std::string joined(const e2e::Run& r) {
-  std::string all;
-  for (auto& a : r.answers) all += a + "\n";
-  return all;
-}
-
 TEST(PropsE2E, AKnockedOutEnemyKnocksThePropOfItsStageLoose) {
   struct Case {
     int stage;
@@ -51,7 +45,7 @@ TEST(PropsE2E, AKnockedOutEnemyKnocksThePropOfItsStageLoose) {
         "frames 60",
         "get " + std::string(c.prop) + ".position",
     });
-    ASSERT_EQ(r.exitCode, 0) << joined(r);
+    ASSERT_EQ(r.exitCode, 0) << r.all();
     // Free, it is moved by the hit and by physics.
     EXPECT_NE(r.value(11), r.value(17));
   }
@@ -95,7 +89,7 @@ TEST(PropsE2E, TheFirstEndingsFigureFallsToAClickAndItsCamerasKeepBesideTheWalke
       "get Zombie.position",   // 35
       "get camera3.position",  // 36
   });
-  ASSERT_EQ(r.exitCode, 0) << joined(r);
+  ASSERT_EQ(r.exitCode, 0) << r.all();
   EXPECT_NE(r.value(14), r.value(21));  // knocked along the click's ray
   for (std::size_t walker : {24u, 27u, 32u, 35u}) {
     SCOPED_TRACE(walker);

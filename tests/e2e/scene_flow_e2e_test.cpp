@@ -12,12 +12,6 @@ namespace {
 
 using e2e::Console;
 
-std::string joined(const e2e::Run& r) {
-  std::string all;
-  for (auto& a : r.answers) all += a + "\n";
-  return all;
-}
-
 const std::vector<std::string> kReturning = {"store int FastPlayFlag 0", "store int FastTutorialFlag 1",
                                              "store int FastReviewFlag 1"};
 
@@ -36,7 +30,7 @@ TEST(SceneFlowE2E, ALaunchShowsTheLoadingBarFromZeroThenTheStartScreen) {
                "frames 1", "expect startUIObjectAll.active == true", "expect LoadingPanel.active == false",
                "expect GameManeger.GameScript.finalStageNum == 300", "events"});  // 15
   auto r = c.run(cmds);
-  ASSERT_EQ(r.exitCode, 0) << joined(r);
+  ASSERT_EQ(r.exitCode, 0) << r.all();
   EXPECT_EQ(r.value(5), "LoadScene");
   EXPECT_EQ(r.value(6), "0");
   const float second = std::stof(r.value(8));
@@ -79,7 +73,7 @@ TEST(SceneFlowE2E, AReplayedEndingLoadsBehindThePanelAndTheSkipButtonLeadsBackTo
                   "events",                                   // 36
               });
   auto r = c.run(cmds);
-  ASSERT_EQ(r.exitCode, 0) << joined(r);
+  ASSERT_EQ(r.exitCode, 0) << r.all();
   EXPECT_EQ(r.value(12), "0");
   EXPECT_EQ(r.value(13), "GameScene");
   EXPECT_EQ(r.value(16), "0.0166666675");
@@ -109,7 +103,7 @@ TEST(SceneFlowE2E, TheControlOfALostGameReloadsThroughTheLoadingSceneToTheStartS
                               "expect GameManeger.GameScript.gameStartFlag == false",
                           });
   auto r = c.run(cmds);
-  ASSERT_EQ(r.exitCode, 0) << joined(r);
+  ASSERT_EQ(r.exitCode, 0) << r.all();
   EXPECT_EQ(r.value(9), "LoadScene");
 }
 

@@ -14,12 +14,6 @@ namespace {
 
 using e2e::Console;
 
-std::string joined(const e2e::Run& r) {
-  std::string all;
-  for (auto& a : r.answers) all += a + "\n";
-  return all;
-}
-
 // A returning player (windows seen) plays one whole game to the result screen.
 std::vector<std::string> clearedGame() {
   std::vector<std::string> cmds = {"store int FastPlayFlag 0",
@@ -73,7 +67,7 @@ TEST(ShareE2E, ThePressDeletesCapturesAndSharesTheNewPictureWithTheText) {
   std::filesystem::create_directories(console.folder() / "data");
   std::ofstream(console.folder() / "data" / "image.png") << "an old capture";
   auto r = console.run(cmds);
-  ASSERT_EQ(r.exitCode, 0) << joined(r);
+  ASSERT_EQ(r.exitCode, 0) << r.all();
   const std::string image = data + "/image.png";
   const std::string press = r.value(n + 3), next = r.value(n + 5), twice = r.value(n + 9);
   // The press: the old file deleted, then the capture asked for and written at the end of the
@@ -108,7 +102,7 @@ TEST(ShareE2E, TheShareButtonDoesNothingBeforeAGameIsCleared) {
       console.run({"store int FastPlayFlag 0", "store int FastTutorialFlag 1", "store int FastReviewFlag 1",
                    "store save", e2e::kUntilGameStarted, "expect shareButtonObject.image.enabled == false",
                    "events", "tap shareButtonObject", "frames 3", "events"});
-  ASSERT_EQ(r.exitCode, 0) << joined(r);
+  ASSERT_EQ(r.exitCode, 0) << r.all();
   EXPECT_TRUE(eventsOfType(r.value(9), "captureRequest").empty()) << r.value(9);
   EXPECT_TRUE(eventsOfType(r.value(9), "share").empty()) << r.value(9);
 }

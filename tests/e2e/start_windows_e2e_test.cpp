@@ -13,12 +13,6 @@ namespace {
 
 using e2e::Console;
 
-std::string joined(const e2e::Run& r) {
-  std::string all;
-  for (auto& a : r.answers) all += a + "\n";
-  return all;
-}
-
 // Store commands giving a returning player `stars` stars in all, three a record from stage 1 on.
 std::vector<std::string> progressWith(int stars, int tutorialFlag, int reviewFlag, const char* bestAverage) {
   std::vector<std::string> cmds = {"store int FastPlayFlag 0",
@@ -90,7 +84,7 @@ TEST(StartWindowsE2E, TheStartUpOpensAtMostOneWindowByStarsFlagsAndBestAverage) 
                                 "events",                                   // n+7
                             });
     auto r = console.run(cmds);
-    ASSERT_EQ(r.exitCode, 0) << joined(r);
+    ASSERT_EQ(r.exitCode, 0) << r.all();
     EXPECT_EQ(r.value(n + 1), std::to_string(c.stars));
     EXPECT_EQ(r.value(n + 2), c.opens == Tutorial ? "true" : "false");
     EXPECT_EQ(r.value(n + 3), c.opens == Review ? "true" : "false");
@@ -111,7 +105,7 @@ TEST(StartWindowsE2E, TheVeryFirstLaunchOpensNoWindow) {
               {e2e::kUntilGameStarted, "get tutorialWindowObject.active", "get reviewWindowObject.active",
                "get store.int.FastTutorialFlag", "get store.int.FastReviewFlag"});
   auto r = console.run(cmds);
-  ASSERT_EQ(r.exitCode, 0) << joined(r);
+  ASSERT_EQ(r.exitCode, 0) << r.all();
   EXPECT_EQ(r.value(n + 1), "false");
   EXPECT_EQ(r.value(n + 2), "false");
   EXPECT_EQ(r.value(n + 3), "0");
@@ -162,7 +156,7 @@ TEST(StartWindowsE2E, EachAnswerClosesItsWindowAndOnlyYesInTheReviewOpensTheStor
                                 "events",  // n+18: the second start-up
                             });
     auto r = console.run(cmds);
-    ASSERT_EQ(r.exitCode, 0) << joined(r);
+    ASSERT_EQ(r.exitCode, 0) << r.all();
     const std::string opening = r.value(n + 3), answer = r.value(n + 14), again = r.value(n + 18);
     // The review window names the store once per platform: its iOS line goes when it first
     // opens, the Android line stays; the tip leaves both alone.
@@ -197,7 +191,7 @@ TEST(StartWindowsE2E, TheTipsPictureWordIsDrawnInTheSystemLanguage) {
         {e2e::kUntilGameStarted, "get tutorialHold.image.enabled", "get tutorialHoldJapanese.image.enabled",
          "get tutorialHoldJapanese.activeInHierarchy", "get tutorialPicture.image.enabled"});
     auto r = console.run(cmds, std::string("--lang ") + lang);
-    ASSERT_EQ(r.exitCode, 0) << joined(r);
+    ASSERT_EQ(r.exitCode, 0) << r.all();
     EXPECT_EQ(r.value(n + 1), japanese ? "false" : "true");
     EXPECT_EQ(r.value(n + 2), japanese ? "true" : "false");
     EXPECT_EQ(r.value(n + 3), "true");
@@ -245,5 +239,5 @@ TEST(StartWindowsE2E, TheStartTapClearsTheStartScreenSoNothingOpensOverTheGame) 
                         "expect scene.name == GameScene",
                         "expect targetClickHanteiObject.active == true"},
                        "--screen 1080x1920");
-  EXPECT_EQ(r.exitCode, 0) << joined(r);
+  EXPECT_EQ(r.exitCode, 0) << r.all();
 }

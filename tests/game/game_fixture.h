@@ -13,6 +13,7 @@
 #include "game/enemy_script.h"
 #include "game/event_ctr.h"
 #include "game/game_script.h"
+#include "game/scene_references.h"
 #include "platform/animation.h"
 #include "platform/audio.h"
 #include "platform/camera.h"
@@ -127,63 +128,27 @@ struct GameFixture {
       i->raycastTarget = false;
       return i;
     };
-    g->UIobj = img("UIobj");
-    g->UIobjClockwise = img("UIobjClockwise");
-    for (int k = 0; k < 4; ++k)
-      g->UIobjCount[static_cast<std::size_t>(k)] = img("UIobjCount" + std::to_string(k));
-    g->UIobjCountMiss = img("UIobjCountMiss");
-    g->UIobjCountRing = img("UIobjCountRing");
-    g->targetObject = obj("targetObject");
+    // The objects that need more than a bare object: pointer hooks, a parent, a clip, a start
+    // hidden. Every other reference gets a bare one from the declaration below.
     g->targetClickHanteiObject = obj("targetClickHanteiObject");
     g->targetClickHanteiObject->addComponent<platform::Image>();
     g->targetClickHanteiObject->getComponent<platform::UIRect>()->size = {1080, 1920};
     g->targetClickHanteiObject->addComponent<platform::PointerHooks>()->add(platform::PointerEventType::Down,
                                                                             [g] { g->atackEnemy(); });
-    g->scoreTextObject = obj("scoreTextObject");
-    g->ui_tooArly = obj("ui_tooArly");
-    g->ui_tooLate = obj("ui_tooLate");
-    g->ui_good = obj("ui_good");
-    g->ui_great = obj("ui_great");
-    g->ui_amageing = obj("ui_amageing");
-    g->ui_fantastic = obj("ui_fantastic");
     g->punchEffectObjectAll = s.createObject("punchEffectObjectAll");
     for (int k = 0; k < 5; ++k)
       g->punchEffectObject[static_cast<std::size_t>(k)] =
           s.createObject("punchEffectObject" + std::to_string(k), g->punchEffectObjectAll);
-    g->newRecordObjectIngame = obj("newRecordObjectIngame");
-    g->readyTextObject = obj("readyTextObject");
-    g->readyTextObject2 = obj("readyTextObject2");
-    g->startTextObject = obj("startTextObject");
-    g->startUIObjectAll = obj("startUIObjectAll");
     for (auto* panel : {&g->gameStartHanteiPanel, &g->gameStartHanteiPanelsyokai}) {
       *panel = obj(panel == &g->gameStartHanteiPanel ? "gameStartHanteiPanel" : "gameStartHanteiPanelsyokai");
       (*panel)->addComponent<platform::Image>();
       (*panel)->addComponent<platform::PointerHooks>()->add(platform::PointerEventType::Down,
                                                             [g] { g->gameStartEffects(); });
     }
-    g->defeatTextObject = obj("defeatTextObject");
     g->phoneCollider = s.createObject("phoneCollider");
-    g->bestScoreButton = obj("bestScoreButton");
-    g->endrollButton = obj("endrollButton");
-    g->endrollButton2 = obj("endrollButton2");
-    g->endrollButton3 = obj("endrollButton3");
     g->LoadingPanel = obj("LoadingPanel");
     g->LoadingPanel->setActive(false);
     g->slider = s.createObject("slider", g->LoadingPanel)->addComponent<platform::Slider>();
-    g->shareButtonObject = img("shareButtonObject");
-    for (int k = 0; k < 5; ++k)
-      g->kirokuScoreObject[static_cast<std::size_t>(k)] = obj("kirokuScoreObject" + std::to_string(k));
-    g->averageKirokuScoreObject = obj("averageKirokuScoreObject");
-    g->averageTitleObject = obj("averageTitleObject");
-    g->averageTitleBordObject = obj("averageTitleBordObject");
-    g->bestKirokuScoreObject = obj("bestKirokuScoreObject");
-    g->bestTitleObject = obj("bestTitleObject");
-    g->ConfettiLeftObject = obj("ConfettiLeftObject");
-    g->ConfettiRightObject = obj("ConfettiRightObject");
-    g->averageStarObjectAll = obj("averageStarObjectAll");
-    g->bestStarObjectAll = obj("bestStarObjectAll");
-    g->totalStarNumObject = obj("totalStarNumObject");
-    g->totalStarNumObjectScoreBord = obj("totalStarNumObjectScoreBord");
     for (int k = 1; k <= 3; ++k) {
       g->restartHanteiObject[static_cast<std::size_t>(k)] = obj("restartHanteiObject" + std::to_string(k));
       g->restartHanteiObject[static_cast<std::size_t>(k)]->setActive(false);
@@ -192,15 +157,6 @@ struct GameFixture {
     g->newRecordObjectResultBest = obj("newRecordObjectResultBest");
     g->newRecordObjectResulAverage->setActive(false);
     g->newRecordObjectResultBest->setActive(false);
-    for (int k = 0; k < 3; ++k) {
-      auto i = static_cast<std::size_t>(k);
-      g->averageStarObject[i] = img("averageStarObject" + std::to_string(k));
-      g->bestStarObject[i] = img("bestStarObject" + std::to_string(k));
-      g->averageStarObject_title[i] = img("averageStarObject" + std::to_string(k) + "_title");
-      g->bestStarObject_title[i] = img("bestStarObject" + std::to_string(k) + "_title");
-    }
-    g->bestAverageScoreObject = obj("bestAverageScoreObject");
-    g->bestHighScoreObject = obj("bestHighScoreObject");
     static const platform::ClipRef track = [] {
       auto c = std::make_shared<platform::AudioClip>();
       c->name = "track";
@@ -215,11 +171,6 @@ struct GameFixture {
       src->loop = true;
       g->bgm[static_cast<std::size_t>(k)] = src;
     }
-    g->stageNumObject = obj("stageNumObject");
-    g->unlockStageNumObjectAll = obj("unlockStageNumObjectAll");
-    g->unlockStarNumObject = obj("unlockStarNumObject");
-    g->ui_hard = obj("ui_hard");
-    g->ui_crazy = obj("ui_crazy");
     g->seStageSelect = s.createObject("seStageSelect")->addComponent<platform::AudioSource>();
     g->seStageSelect->clip = track;
     g->gpreviewAll = obj("gpreviewAll");
@@ -267,6 +218,21 @@ struct GameFixture {
     }
     g->se_gong =
         std::make_shared<platform::AudioClip>(platform::AudioClip{"se_gong", "gong", 44100, 1, {0, 0}});
+    for (const game::SceneReference& r : game::sceneReferences()) {
+      if (r.wired(*g)) continue;
+      using Kind = game::ReferenceKind;
+      platform::GameObject* o = nullptr;
+      if (r.kind == Kind::Source) {
+        o = s.createObject(r.object);
+        o->addComponent<platform::AudioSource>();
+      } else if (r.kind == Kind::Image) {
+        o = &img(r.object)->gameObject();
+      } else {
+        o = obj(r.object);
+        if (r.kind == Kind::Slider) o->addComponent<platform::Slider>();
+      }
+      r.wire(*g, o);
+    }
     if (sceneValues) sceneValues(*g);
   }
 };

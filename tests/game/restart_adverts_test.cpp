@@ -12,6 +12,7 @@
 #include "game/game_fixture.h"
 #include "platform/app_settings.h"
 #include "platform/event_log.h"
+#include "platform/fields.h"
 #include "platform/json.h"
 #include "platform/settings_store.h"
 
@@ -77,6 +78,13 @@ struct Finished {
   Outcome press() {
     g->onClickgameRestart();
     return outcomeOf(f.engine->events().pending());
+  }
+  // A field of the controller as the console shows it.
+  std::string field(const std::string& name) const {
+    platform::Fields fields;
+    g->inspect(fields);
+    const platform::Json* v = fields.json().find(name);
+    return v ? v->scalarText() : "(no field " + name + ")";
   }
   std::optional<int> storedInt(const char* key) {
     if (!f.store().hasKey(key)) return std::nullopt;
@@ -191,7 +199,9 @@ TEST(RestartAdverts, PressesAfterTheSceneIsOnItsWayOutCountNothing) {
   for (int counter : {0, 2}) {
     SCOPED_TRACE(counter);
     Finished fin("restart-twice", stored(counter), 0, 1, true);
+    EXPECT_EQ(fin.field("leavingScene"), "false");
     fin.press();
+    EXPECT_EQ(fin.field("leavingScene"), "true");  // as the console reads it
     Outcome o = fin.press();
     EXPECT_EQ(fin.storedInt("VidraAdsCount"), counter == 0 ? 1 : 0);
     EXPECT_EQ(o.syncLoads.size() + static_cast<std::size_t>(o.videosShown), 1u);

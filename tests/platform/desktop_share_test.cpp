@@ -133,6 +133,12 @@ TEST(DesktopShareFolder, ThePicturesFolderOfTheDesktop) {
   env.set("XDG_PICTURES_DIR", std::nullopt);
   env.set("XDG_CONFIG_HOME", (f.path() / "nowhere").string());
   EXPECT_EQ(DesktopShare::defaultFolder(), f.path() / "Pictures" / "Brakkon");
+  // Relative folders are ignored, as if unset: they would follow the current folder about.
+  env.set("XDG_PICTURES_DIR", "shots");
+  env.set("XDG_CONFIG_HOME", "config");
+  EXPECT_EQ(DesktopShare::defaultFolder(), f.path() / "Pictures" / "Brakkon");
+  env.set("HOME", "home");
+  EXPECT_EQ(DesktopShare::defaultFolder(), fs::temp_directory_path() / "Brakkon");
 }
 
 TEST(ShareNotice, SaysWhereThePictureWentOrThatItDidNotInTheSystemLanguage) {

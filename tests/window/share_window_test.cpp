@@ -1,7 +1,6 @@
 // Sharing from the window: the program drawn off-screen plays a game, the share button is
 // pressed, and the drawn result screen lands in the desktop's pictures folder with its text.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -9,6 +8,8 @@
 #include <iterator>
 #include <string>
 #include <vector>
+
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -20,9 +21,8 @@ std::string readAll(const fs::path& p) {
 }
 
 TEST(ShareWindow, TheDrawnResultScreenIsSavedInThePicturesFolderUnderADatedName) {
-  const fs::path root = fs::temp_directory_path() / ("brakkon-share-window-" + std::to_string(::getpid()));
-  fs::remove_all(root);
-  fs::create_directories(root);
+  const support::TempFolder temp("share-window");
+  const fs::path& root = temp.path();
   std::vector<std::string> cmds = {"store int FastPlayFlag 0",
                                    "store int FastTutorialFlag 1",
                                    "store int FastReviewFlag 1",
@@ -59,7 +59,6 @@ TEST(ShareWindow, TheDrawnResultScreenIsSavedInThePicturesFolderUnderADatedName)
   const std::string capture = readAll(root / "data" / "image.png");
   EXPECT_EQ(readAll(pictures[0]), capture);
   EXPECT_GT(capture.size(), 5000u);
-  fs::remove_all(root);
 }
 
 }  // namespace
