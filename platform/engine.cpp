@@ -182,6 +182,7 @@ void Engine::switchTo(std::unique_ptr<Scene> next) {
   pressed_.clear();
   keyTarget = nullptr;
   switchedThisFrame_ = true;
+  ++scenesActivated_;
   scene_.reset();  // the old scene's objects, routines and bodies end here
   // Service answers asked for by the old scene would reach objects that are gone.
   video_.sceneChanged();

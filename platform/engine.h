@@ -106,6 +106,8 @@ class Engine {
     config_.loadStepBudget = stepBudgetSeconds;
   }
   const std::string& activeSceneName() const;
+  // How many scenes have become active so far: a change says the screen is another one.
+  std::uint64_t scenesActivated() const { return scenesActivated_; }
 
   Camera* mainCamera() const;
   std::optional<RaycastHit> raycast(const Ray& ray, float maxDistance, std::uint32_t layerMask);
@@ -166,6 +168,7 @@ class Engine {
   bool switchedThisFrame_ = false;
   bool holdPicture_ = false;
   bool lastFrameDrawn_ = false;
+  std::uint64_t scenesActivated_ = 0;
   double frameDelta_ = 0;
   int refusedPresses_ = 0;
 

@@ -426,6 +426,37 @@ float ringInnerShare() {
   return 0;
 }
 
+// Panels of the start screen and its records window that sit close together: none cuts
+// through another, and the records window's values stand in one column.
+TEST(ContentGameScene, StartScreenPanelsLeaveEachOtherClear) {
+  ContentEngine c;
+  c.onStage(150);
+  c.launch(2);
+  auto rect = [&](const char* name) { return c.find(name)->getComponent<platform::UIRect>()->screenRect(); };
+  auto overlap = [](const platform::Rect& a, const platform::Rect& b) {
+    return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+  };
+  auto inside = [](const platform::Rect& in, const platform::Rect& out) {
+    return in.x >= out.x && in.y >= out.y && in.x + in.w <= out.x + out.w && in.y + in.h <= out.y + out.h;
+  };
+  for (const char* tier : {"ui_hard", "ui_crazy"})
+    for (const char* panel : {"stageTitlePanel", "recordPanel"})
+      EXPECT_FALSE(overlap(rect(tier), rect(panel))) << tier << " over " << panel;
+  // The window's panel either holds the caption behind it whole or leaves it whole.
+  const platform::Rect window = rect("bestScoreWindowPanel");
+  for (const char* behind : {"readyTextObject2", "readyTextObject", "bestScoreButton"}) {
+    const platform::Rect r = rect(behind);
+    EXPECT_TRUE(!overlap(r, window) || inside(r, window)) << behind;
+  }
+  const auto centreX = [&](const char* name) {
+    const platform::Rect r = rect(name);
+    return r.x + r.w / 2;
+  };
+  for (const char* value : {"averageNormalText", "averageHardText", "averageCrazyText", "bestScoreText"})
+    EXPECT_FLOAT_EQ(centreX("bestScoreStageText"), centreX(value)) << value;
+  EXPECT_EQ(c.find("bestScoreStageText")->getComponent<platform::Text>()->align, platform::TextAlign::Center);
+}
+
 TEST(ContentGameScene, TheRingClosesJustAroundTheTarget) {
   ContentEngine c;
   c.launch();
