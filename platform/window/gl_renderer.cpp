@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstddef>
-#include <cstring>
 
 #include "platform/camera.h"
 #include "platform/game_object.h"
@@ -26,7 +25,7 @@ void attribute(GlApi& gl, GLuint index, GLint size, GLenum type, bool normalized
 
 }  // namespace
 
-GlRenderer::GlRenderer(bool es) : es_(es), layer_(gl_), lastFrame_(gl_) {}
+GlRenderer::GlRenderer(bool es) : es_(es), layer_(gl_) {}
 
 GlRenderer::~GlRenderer() {
   // The GPU objects go before the context does (the window owns the context and outlives this).
@@ -152,21 +151,6 @@ void GlRenderer::draw(const FrameScene& frame) {
     settle_.clear();
     layer_.invalidate();
   }
-  // The interface is built first: a frame whose every input is as in the last one is that
-  // frame again, and is shown from the copy kept of it.
-  buildInterface(frame);
-  const std::uint64_t key = frameKey(frame, bg, world);
-  const bool asBefore =
-      !straightforward_ && key == lastFrameKey_ && particles_.liveCount() == 0 && interfaceAsBefore();
-  lastFrameKey_ = key;
-  lastUi_ = ui_.vertices();
-  lastRuns_ = ui_.runs();
-  if (asBefore && lastFrame_.holds(key)) {
-    lastFrame_.copyColourTo(vp);
-    ++drawCalls_;
-    ++framesReused_;
-    return;
-  }
   usedLayer_ = world && !straightforward_ && drawThroughLayer(frame, bg);
   if (!usedLayer_) {
     // Everything of the game stays inside its viewport.
@@ -189,12 +173,6 @@ void GlRenderer::draw(const FrameScene& frame) {
   gl_.Enable(GL_SCISSOR_TEST);
   drawInterface(frame);
   gl_.Disable(GL_SCISSOR_TEST);
-  // Kept from the second frame alike on, so that a screen that changes every frame pays nothing.
-  if (asBefore && lastFrame_.takeColourFrom(vp)) {
-    lastFrame_.finishDrawing(key);
-  } else {
-    lastFrame_.invalidate();
-  }
 }
 
 bool GlRenderer::drawThroughLayer(const FrameScene& frame, const Color& bg) {
@@ -323,39 +301,11 @@ void GlRenderer::drawGeometry(GeometryBuffers& b, const MeshBatch& batch) {
   gl_.BindVertexArray(0);
 }
 
-void GlRenderer::buildInterface(const FrameScene& frame) {
+void GlRenderer::drawInterface(const FrameScene& frame) {
   ui_.clear();
   UiPen pen(ui_, *atlas_, *sprites_, *text_);
   if (frame.scene) paintCanvases(*frame.scene, pen);
   if (frame.overlays) frame.overlays(pen);
-}
-
-std::uint64_t GlRenderer::frameKey(const FrameScene& frame, const Color& bg, bool world) const {
-  const Rgba8 b = toRgba8(bg);
-  std::uint64_t key = combineKeys(world ? view_.key() : 0, (std::uint64_t{b.r} << 16) | (b.g << 8) | b.b);
-  key = combineKeys(key,
-                    (std::uint64_t(std::uint32_t(frame.drawableW)) << 32) | std::uint32_t(frame.drawableH));
-  const PixelRect& vp = frame.viewport;
-  key = combineKeys(key, (std::uint64_t(std::uint32_t(vp.x)) << 32) | std::uint32_t(vp.y));
-  key = combineKeys(key, (std::uint64_t(std::uint32_t(vp.w)) << 32) | std::uint32_t(vp.h));
-  key = combineKeys(key, atlas_->generation());
-  if (world)
-    for (const WorldItem& item : items_) key = combineKeys(combineKeys(key, item.key), item.settled ? 1 : 0);
-  return key;
-}
-
-bool GlRenderer::interfaceAsBefore() const {
-  const auto& v = ui_.vertices();
-  const auto& r = ui_.runs();
-  if (v.size() != lastUi_.size() || r.size() != lastRuns_.size()) return false;
-  for (std::size_t i = 0; i < r.size(); ++i)
-    if (r[i].texture != lastRuns_[i].texture || r[i].first != lastRuns_[i].first ||
-        r[i].count != lastRuns_[i].count)
-      return false;
-  return v.empty() || std::memcmp(v.data(), lastUi_.data(), v.size() * sizeof(UiVertex)) == 0;
-}
-
-void GlRenderer::drawInterface(const FrameScene& frame) {
   if (ui_.vertices().empty()) return;
   Mat4 proj = pixelProjection(static_cast<float>(frame.viewport.w), static_cast<float>(frame.viewport.h));
   gl_.UseProgram(uiProgram_->id());

@@ -92,8 +92,6 @@ class GlRenderer {
   std::size_t worldTriangles() const { return worldTriangles_; }
   // Whether the last frame copied the scenery layer in, and how often the layer was drawn.
   bool usedSceneryLayer() const { return usedLayer_; }
-  // How many frames were the last one shown again, nothing in them having changed.
-  std::int64_t framesReused() const { return framesReused_; }
   std::int64_t sceneryDraws() const { return sceneryDraws_; }
   std::size_t liveParticles() const { return particles_.liveCount(); }
   // Texture pages the interface's pictures and glyphs are packed into.
@@ -127,13 +125,6 @@ class GlRenderer {
   ParticleSim particles_;
   UiBatch ui_;
   SceneryLayer layer_;
-  // The last whole frame, kept once two frames in a row came out the same, and shown again for
-  // as long as nothing that decides its pixels changes.
-  SceneryLayer lastFrame_;
-  std::uint64_t lastFrameKey_ = 0;
-  std::vector<UiVertex> lastUi_;
-  std::vector<UiBatch::Run> lastRuns_;
-  std::int64_t framesReused_ = 0;
   std::unique_ptr<SceneryLayer> copyFloor_;  // made by the first copyFullScreen
   SettleTracker settle_;
   WorldView view_;
@@ -150,11 +141,6 @@ class GlRenderer {
   std::int64_t sceneryDraws_ = 0;
 
   enum class Pick { All, Settled, Moving };
-  // A key of everything that decides the frame's pixels but the interface's vertices (compared
-  // apart); whether the interface is as in the last frame.
-  std::uint64_t frameKey(const FrameScene& frame, const Color& bg, bool world) const;
-  bool interfaceAsBefore() const;
-  void buildInterface(const FrameScene& frame);
   // Fills the two batches with the picked items: opaque ones front to back (in scene order and
   // at full detail when straightforward), see-through ones in scene order.
   void batchItems(Pick pick, bool straightforward);

@@ -100,16 +100,6 @@ void SceneryLayer::copyColourTo(const PixelRect& vp) {
   gl_.BindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
-bool SceneryLayer::takeColourFrom(const PixelRect& vp) {
-  if (!beginDrawing(vp.w, vp.h)) return false;
-  gl_.Disable(GL_SCISSOR_TEST);
-  gl_.BindFramebuffer(GL_READ_FRAMEBUFFER, 0);
-  gl_.BindFramebuffer(GL_DRAW_FRAMEBUFFER, fbo_);
-  gl_.BlitFramebuffer(vp.x, vp.y, vp.x + vp.w, vp.y + vp.h, 0, 0, w_, h_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-  gl_.BindFramebuffer(GL_FRAMEBUFFER, 0);
-  return true;
-}
-
 void SceneryLayer::restoreDepth(const PixelRect& vp, const PixelRect& box) {
   gl_.BindFramebuffer(GL_FRAMEBUFFER, 0);
   gl_.Viewport(vp.x, vp.y, vp.w, vp.h);

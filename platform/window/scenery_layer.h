@@ -38,9 +38,6 @@ class SceneryLayer {
 
   // Copies the layer's colour into the window's back buffer at the viewport (scissor off).
   void copyColourTo(const PixelRect& viewport);
-  // Takes the colour of the window's back buffer at the viewport into the layer, made or resized
-  // to the viewport's size; false when the driver cannot make such a target.
-  bool takeColourFrom(const PixelRect& viewport);
   // Writes the layer's depth into the window's depth buffer inside `box` (viewport pixels).
   // Leaves scissor on at the box and the depth test on, writing.
   void restoreDepth(const PixelRect& viewport, const PixelRect& box);

@@ -237,68 +237,6 @@ TEST_F(StreetFrames, TheLayerIsRemadeWhenWhatItShowsChanges) {
   }
 }
 
-// A frame whose every input is as in the last one is shown again from the copy kept of it, and
-// whatever changes in the world or the interface is drawn at once, as the straightforward way
-// draws it.
-TEST_F(FrameCost, AStillFrameIsShownAgainAndAnyChangeIsDrawnAtOnce) {
-  open(540, 960);
-  GameObject *ball = nullptr, *camera = nullptr;
-  Image* badge = nullptr;
-  Camera* lens = nullptr;
-  engine().scenes().add("Still", [&](Scene& s) {
-    camera = windowtest::addCamera(s, {0, 0, 0}, {0.3f, 0.4f, 0.6f, 1});
-    lens = camera->getComponent<Camera>();
-    using P = MeshRenderer::Primitive;
-    addShape(s, "Wall", {0, 0, 20}, P::Box, {0.6f, 0.4f, 0.3f, 1}, {10, 10, 1});  // the sky around it
-    ball = &addShape(s, "Ball", {0, 0, 8}, P::Sphere, {0.9f, 0.2f, 0.2f, 1}, {2, 2, 2})->gameObject();
-    GameObject* canvas = windowtest::addCanvas(s);
-    badge = windowtest::addImage(s, canvas, "Badge", {0, -600}, {300, 200}, {0.2f, 0.8f, 0.3f, 1});
-  });
-  struct Case {
-    const char* name;
-    std::function<void()> change;
-  };
-  const Case cases[] = {
-      {"ball_moves",
-       [&] {
-         static float x = 0;
-         x += 0.5f;  // on every call: a shape that moves from frame to frame never settles
-         ball->transform().setLocalPosition({x, 0.5f, 8});
-       }},
-      {"camera_turns", [&] { camera->transform().setLocalRotation(Quat::euler(0, 3, 0)); }},
-      {"background_changes",
-       [&] {
-         lens->background = {0.7f, 0.3f, 0.3f, 1};
-       }},
-      {"badge_recoloured",
-       [&] {
-         badge->color = {0.9f, 0.9f, 0.1f, 1};
-       }},
-      {"badge_hidden", [&] { badge->setEnabled(false); }},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    ASSERT_TRUE(engine().loadScene("Still"));
-    frames(SettleTracker::kSettleFrames + 4);
-    const std::int64_t reusedBefore = renderer().framesReused();
-    Picture still = frames(3);  // and the picture read: drawn once more
-    EXPECT_EQ(renderer().framesReused(), reusedBefore + 4) << "a still frame was drawn again";
-    expectAlike(testName() + "." + c.name + ".still", 0);
-    c.change();
-    const std::int64_t reusedAtChange = renderer().framesReused();
-    frames(1);
-    EXPECT_EQ(renderer().framesReused(), reusedAtChange) << "the changed frame was not drawn";
-    expectAlike(testName() + "." + c.name, 0);
-    Picture changed;
-    changed.rgba = face().lastFrame(changed.width, changed.height);
-    EXPECT_GT(compare(still, changed).beyond, 100) << "the change does not show";
-    // The same change again: drawn again where it changes the picture, shown again where not.
-    c.change();
-    frames(1);
-    expectAlike(testName() + "." + c.name + ".again", 0);
-  }
-}
-
 TEST(ShapeDetail, RoundShapesGetAsManySlicesAsTheirSizeOnScreenNeeds) {
   EXPECT_EQ(slicesForScreenRadius(0), kMinSlices);
   EXPECT_EQ(slicesForScreenRadius(-3), kMinSlices);
