@@ -24,7 +24,7 @@ void loadAppSettings(platform::Engine& engine) {
     engine.log("settings: no brakkon.conf beside " + dir.string() + " or in " +
                (dir.parent_path() / "share" / "brakkon").string() +
                "; advert and store identifiers are empty");
-  s.load(defaultConfigDir() / "brakkon.conf");
+  if (const std::filesystem::path mine = defaultConfigDir(); !mine.empty()) s.load(mine / "brakkon.conf");
 }
 }  // namespace
 

@@ -64,6 +64,11 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (options->demo) return app::runDemo(*options, std::cout);
+  // Saved progress is never written into whatever folder the program was started from.
+  if (options->dataDir.empty()) {
+    std::cerr << "brakkon: " << app::noDataDirReason() << "\n";
+    return 2;
+  }
   if (options->headless) return runConsole(*options);
   // Where no window opens (no display), the headless demo shows the game instead.
   if (auto code = app::runWindow(*options)) return *code;

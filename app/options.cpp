@@ -14,6 +14,7 @@
 #include <string_view>
 
 #include "app/version.h"
+#include "platform/compat.h"
 
 namespace app {
 
@@ -55,7 +56,7 @@ bool parseWhole(std::string_view s, T& out) {
 
 bool parseReal(std::string_view s, double& out) {
   if (s.empty()) return false;
-  auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+  auto [end, ec] = compat::from_chars(s.data(), s.data() + s.size(), out);
   return ec == std::errc() && end == s.data() + s.size() && std::isfinite(out);
 }
 
@@ -135,16 +136,32 @@ std::string usage() {
 
 std::string versionLine() { return std::string("brakkon ") + kVersion; }
 
+namespace {
+
+// An XDG base folder: the variable when it holds an absolute path, else the folder under HOME. A
+// relative path is ignored, as the base-directory rules say (it would follow the current folder
+// about); so is a HOME that is not absolute. Empty when neither gives a place.
+std::filesystem::path xdgBase(const char* variable, const char* underHome) {
+  if (const char* x = std::getenv(variable); x && *x == '/') return x;
+  if (const char* h = std::getenv("HOME"); h && *h == '/') return std::filesystem::path(h) / underHome;
+  return {};
+}
+
+}  // namespace
+
 std::filesystem::path defaultDataDir() {
-  if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x) return std::filesystem::path(x) / "brakkon";
-  if (const char* h = std::getenv("HOME"); h && *h) return std::filesystem::path(h) / ".local/share/brakkon";
-  return std::filesystem::current_path() / "brakkon-data";
+  const std::filesystem::path base = xdgBase("XDG_DATA_HOME", ".local/share");
+  return base.empty() ? base : base / "brakkon";
 }
 
 std::filesystem::path defaultConfigDir() {
-  if (const char* x = std::getenv("XDG_CONFIG_HOME"); x && *x) return std::filesystem::path(x) / "brakkon";
-  if (const char* h = std::getenv("HOME"); h && *h) return std::filesystem::path(h) / ".config/brakkon";
-  return std::filesystem::current_path() / "brakkon-config";
+  const std::filesystem::path base = xdgBase("XDG_CONFIG_HOME", ".config");
+  return base.empty() ? base : base / "brakkon";
+}
+
+std::string noDataDirReason() {
+  return "no folder for saved progress: XDG_DATA_HOME is not an absolute path and HOME is not set"
+         " (or not absolute); name one with --data-dir DIR";
 }
 
 bool checkDataDir(const std::filesystem::path& dir, std::string& error) {

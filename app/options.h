@@ -52,9 +52,13 @@ bool checkDataDir(const std::filesystem::path& dir, std::string& error);
 std::string usage();
 // "brakkon 1.2.3".
 std::string versionLine();
-// $XDG_DATA_HOME/brakkon, else ~/.local/share/brakkon.
+// $XDG_DATA_HOME/brakkon, else ~/.local/share/brakkon; a relative XDG_DATA_HOME counts as unset.
+// Empty when there is no such place (no absolute HOME either).
 std::filesystem::path defaultDataDir();
 // $XDG_CONFIG_HOME/brakkon, else ~/.config/brakkon: settings a person keeps, not saved progress.
+// The same rules; empty when there is no such place.
 std::filesystem::path defaultConfigDir();
+// The one line that says why there is no default data folder.
+std::string noDataDirReason();
 
 }  // namespace app

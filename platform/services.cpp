@@ -1,10 +1,17 @@
 #include "platform/services.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <sstream>
 
@@ -167,15 +174,18 @@ std::filesystem::path DesktopShare::picturesFromUserDirs(const std::string& text
   return {};
 }
 
+// Relative paths in the XDG variables and HOME are ignored, as the base-directory rules say: they
+// would follow the current folder about.
 std::filesystem::path DesktopShare::defaultFolder() {
-  if (const char* p = std::getenv("XDG_PICTURES_DIR"); p && *p) return std::filesystem::path(p) / "Brakkon";
-  const char* h = std::getenv("HOME");
-  const std::string home = h ? h : "";
-  std::filesystem::path config;
-  if (const char* x = std::getenv("XDG_CONFIG_HOME"); x && *x)
-    config = x;
-  else if (!home.empty())
-    config = std::filesystem::path(home) / ".config";
+  auto absolute = [](const char* name) -> std::string {
+    const char* v = std::getenv(name);
+    return v && *v == '/' ? v : "";
+  };
+  if (const std::string p = absolute("XDG_PICTURES_DIR"); !p.empty())
+    return std::filesystem::path(p) / "Brakkon";
+  const std::string home = absolute("HOME");
+  std::filesystem::path config = absolute("XDG_CONFIG_HOME");
+  if (config.empty() && !home.empty()) config = std::filesystem::path(home) / ".config";
   if (!config.empty()) {
     std::ifstream in(config / "user-dirs.dirs");
     std::stringstream text;
@@ -186,35 +196,142 @@ std::filesystem::path DesktopShare::defaultFolder() {
   return std::filesystem::temp_directory_path() / "Brakkon";
 }
 
+namespace {
+
+// Writes bytes to a new file of a name of its own in folder, flushed to the disk; returns its path,
+// or empty with why (nothing is left behind then).
+std::filesystem::path writeTemporary(const std::filesystem::path& folder, const std::string& bytes,
+                                     std::string& why) {
+  std::string name = (folder / ".brakkon-share-XXXXXX").string();
+  const int fd = ::mkstemp(name.data());
+  if (fd < 0) {
+    why = std::strerror(errno);
+    return {};
+  }
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    done += static_cast<std::size_t>(n);
+  }
+  bool ok = done == bytes.size();
+  if (!ok) why = errno ? std::strerror(errno) : "the disk is full";
+  if (ok && ::fsync(fd) != 0) {
+    why = std::strerror(errno);
+    ok = false;
+  }
+  if (::close(fd) != 0 && ok) {
+    why = std::strerror(errno);
+    ok = false;
+  }
+  if (ok) return name;
+  ::unlink(name.c_str());
+  return {};
+}
+
+// Gives the complete file `from` (holding `bytes`) the name `to` as well, never replacing a file
+// already there: 0, EEXIST when the name is taken, or another errno. Where the file system has no
+// hard links, the bytes are written to a file made exclusively under that name, removed again when
+// the writing fails.
+int linkWithoutReplacing(const std::filesystem::path& from, const std::string& bytes,
+                         const std::filesystem::path& to) {
+  if (::link(from.c_str(), to.c_str()) == 0) return 0;
+  if (errno != EPERM && errno != ENOTSUP && errno != EOPNOTSUPP && errno != EMLINK) return errno;
+  const int fd = ::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+  if (fd < 0) return errno;
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    done += static_cast<std::size_t>(n);
+  }
+  const int error = done == bytes.size() ? 0 : (errno ? errno : ENOSPC);
+  const bool ok = error == 0 && ::fsync(fd) == 0 && ::close(fd) == 0;
+  if (error != 0) ::close(fd);
+  if (ok) return 0;
+  ::unlink(to.c_str());
+  return error ? error : EIO;
+}
+
+std::string readWhole(const std::filesystem::path& p, bool& ok) {
+  std::ifstream in(p, std::ios::binary);
+  std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  ok = in.is_open() && !in.bad();
+  return bytes;
+}
+
+}  // namespace
+
+// The picture and its text are each written whole under a name of their own and then given their
+// dated names, never replacing a file: when the clock repeats a second (set back, the autumn change
+// of daylight saving time, two copies of the game), the next number is taken. A file that cannot
+// be written whole is removed again; the text is kept even when the picture cannot be, since it is
+// what was to be said.
 void DesktopShare::share(const std::string& text, const std::string& link,
                          const std::filesystem::path& image) {
   std::time_t now = std::time(nullptr);
   char stamp[32];
   std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", std::localtime(&now));
-  std::string base = std::string("brakkon-") + stamp + "-" + std::to_string(++count_);
+  const std::string prefix = std::string("brakkon-") + stamp + "-";
+  auto named = [&](int n, const char* extension) {
+    return folder_ / (prefix + std::to_string(n) + extension);
+  };
   ShareOutcome out;
-  out.savedAs = folder_ / (base + ".png");
-  const auto note = folder_ / (base + ".txt");
-  const std::string failed = "could not save " + out.savedAs.string() + ": ";
+  out.savedAs = named(count_ + 1, ".png");
+  auto failed = [&](const std::string& why) {
+    if (out.error.empty()) out.error = "could not save " + out.savedAs.string() + ": " + why;
+  };
   std::error_code ec;
   std::filesystem::create_directories(folder_, ec);
-  if (ec) {
-    out.error = failed + "the folder cannot be made (" + ec.message() + ")";
+  std::filesystem::path pictureTemp, textTemp;
+  const std::string words = text + "\n" + (link.empty() ? "" : link + "\n");
+  std::string picture;
+  if (!std::filesystem::is_directory(folder_, ec)) {
+    failed("the folder cannot be made (" + (ec ? ec.message() : std::string("a file stands in its way")) +
+           ")");
   } else {
-    // The text is kept even when the picture cannot be: it is what was to be said.
-    std::ofstream f(note);
-    f << text << "\n";
-    if (!link.empty()) f << link << "\n";
-    f.close();
-    if (!std::filesystem::is_regular_file(image, ec))
-      out.error = failed + "there is no picture at " + image.string();
-    else if (std::filesystem::copy_file(image, out.savedAs, std::filesystem::copy_options::overwrite_existing,
-                                        ec);
-             ec)
-      out.error = failed + ec.message();
-    else if (!f)
-      out.error = "could not save " + note.string();
+    std::string why;
+    bool read = false;
+    if (std::filesystem::is_regular_file(image, ec)) picture = readWhole(image, read);
+    if (!read) {
+      failed("there is no picture at " + image.string());
+    } else if ((pictureTemp = writeTemporary(folder_, picture, why)).empty()) {
+      failed(why);
+    }
+    textTemp = writeTemporary(folder_, words, why);
+    if (textTemp.empty()) failed("its text cannot be written (" + why + ")");
   }
+  // A name taken (by an earlier share, another copy, a clock set back) moves on to the next number.
+  const bool toPlace = !(pictureTemp.empty() && textTemp.empty());
+  const int before = count_;
+  for (int n = count_ + 1; n <= count_ + 10000 && !(pictureTemp.empty() && textTemp.empty()); ++n) {
+    const std::filesystem::path png = named(n, ".png"), txt = named(n, ".txt");
+    if (!pictureTemp.empty()) {
+      out.savedAs = png;
+      if (const int rc = linkWithoutReplacing(pictureTemp, picture, png); rc == EEXIST) {
+        continue;
+      } else if (rc != 0) {
+        failed(std::strerror(rc));
+        std::filesystem::remove(std::exchange(pictureTemp, {}), ec);
+      }
+    }
+    if (!textTemp.empty()) {
+      if (const int rc = linkWithoutReplacing(textTemp, words, txt); rc == EEXIST) {
+        // The pair belongs under one number: the picture's name is given up, the next one tried.
+        if (!pictureTemp.empty()) ::unlink(png.c_str());
+        continue;
+      } else if (rc != 0) {
+        failed("its text could not be saved (" + std::string(std::strerror(rc)) + ")");
+      }
+    }
+    count_ = n;
+    break;
+  }
+  if (toPlace && count_ == before) failed("every name for this second is taken");
+  for (const auto& temp : {pictureTemp, textTemp})
+    if (!temp.empty()) std::filesystem::remove(temp, ec);
   out.ok = out.error.empty();
   Json f = Json::object();
   f.set("text", text);

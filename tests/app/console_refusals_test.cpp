@@ -1,9 +1,12 @@
 // The console refuses nonsense: numbers that are not finite or do not fit, an `until` without
-// its count or with a value that can never compare, and words after a command that takes none.
+// its count, with two, or with a value that can never compare, a number followed by other words,
+// and words after a command that takes none. Every float it prints it takes back.
 // Each refusal is an error line and changes nothing: no frame runs, no pointer event is queued,
 // nothing is stored, nothing ends.
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cstdint>
 #include <string>
 
 #include "app/console.h"
@@ -50,7 +53,13 @@ TEST(ConsoleRefusals, NonsenseIsAnErrorAndChangesNothing) {
       "until frame == nan",
       "until frame == inf max 3",
       "until frame ==",
+      "until frame > 5 junk",
+      "until frame > 5 max 3 max 4",
+      "until frame > 5 max 3 junk",
+      "until frame > max 3",
       "expect frame == nan",
+      "expect frame == 2 junk",
+      "store float K 3.4028236e38",  // half a step above the largest float: rounds to infinity
       "quit now",
       "relaunch please",
       "events all",
@@ -69,8 +78,19 @@ TEST(ConsoleRefusals, NonsenseIsAnErrorAndChangesNothing) {
     EXPECT_EQ(e.store().pendingCount(), 0u);
     EXPECT_FALSE(console.quitRequested());
   }
-  // The neighbours that are fine still work.
-  EXPECT_EQ(console.execute("store float K 3.4e38").value_or(""), "ok");
+  // The neighbours that are fine still work: text after text, and every float as printed.
+  EXPECT_EQ(console.execute("expect scene.name != Demo Scene").value_or(""), "ok DemoScene");
+  const char* const floats[] = {"3.4e38",         "3.40282347e+38", "-3.40282347e38",
+                                "1.17549435e-38", "1e-45",          "-0"};
+  for (const char* value : floats) {
+    SCOPED_TRACE(value);
+    ASSERT_EQ(console.execute(std::string("store float K ") + value).value_or(""), "ok");
+    const std::string printed = console.execute("get store.float.K").value_or("");
+    ASSERT_EQ(printed.rfind("ok ", 0), 0u) << printed;
+    const float once = e.store().getFloat("K", 0);
+    ASSERT_EQ(console.execute("store float K " + printed.substr(3)).value_or(""), "ok") << printed;
+    EXPECT_EQ(std::bit_cast<std::uint32_t>(e.store().getFloat("K", 0)), std::bit_cast<std::uint32_t>(once));
+  }
   EXPECT_EQ(console.execute("until frame == 4 max 5").value_or(""), "ok frame=4");
   EXPECT_EQ(console.execute("tap -5 +7.5").value_or("").rfind("ok at=-5,7.5", 0), 0u);
   EXPECT_EQ(console.execute("quit").value_or(""), "ok");

@@ -157,6 +157,59 @@ TEST(Options, DataFolderMustBeAFolderThatCanBeUsed) {
   EXPECT_TRUE(app::checkDataDir(fresh, error)) << error;
 }
 
+// Sets environment variables while it lives and puts the old values back.
+class Environment {
+ public:
+  void set(const char* name, const char* value) {
+    const char* old = std::getenv(name);
+    saved_.emplace_back(name, old ? std::optional<std::string>(old) : std::nullopt);
+    if (value)
+      setenv(name, value, 1);
+    else
+      unsetenv(name);
+  }
+  ~Environment() {
+    for (auto it = saved_.rbegin(); it != saved_.rend(); ++it) {
+      if (it->second)
+        setenv(it->first, it->second->c_str(), 1);
+      else
+        unsetenv(it->first);
+    }
+  }
+
+ private:
+  std::vector<std::pair<const char*, std::optional<std::string>>> saved_;
+};
+
+// A relative XDG folder counts as unset, and so does a relative HOME; without either there is no
+// default folder at all, never one under the current folder.
+TEST(Options, RelativeXdgFoldersAreIgnored) {
+  const struct {
+    const char* xdg;
+    const char* home;
+    const char* data;
+    const char* config;
+  } cases[] = {
+      {"/x", "/home/p", "/x/brakkon", "/x/brakkon"},
+      {"x", "/home/p", "/home/p/.local/share/brakkon", "/home/p/.config/brakkon"},
+      {"./x", "/home/p", "/home/p/.local/share/brakkon", "/home/p/.config/brakkon"},
+      {nullptr, "/home/p", "/home/p/.local/share/brakkon", "/home/p/.config/brakkon"},
+      {"", "/home/p", "/home/p/.local/share/brakkon", "/home/p/.config/brakkon"},
+      {"x", nullptr, "", ""},
+      {nullptr, "home", "", ""},
+      {"/x", nullptr, "/x/brakkon", "/x/brakkon"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.xdg ? c.xdg : "(unset)") + " " + (c.home ? c.home : "(unset)"));
+    Environment env;
+    env.set("XDG_DATA_HOME", c.xdg);
+    env.set("XDG_CONFIG_HOME", c.xdg);
+    env.set("HOME", c.home);
+    EXPECT_EQ(app::defaultDataDir(), std::filesystem::path(c.data));
+    EXPECT_EQ(app::defaultConfigDir(), std::filesystem::path(c.config));
+  }
+}
+
 TEST(Options, HelpListsEveryOptionOnOneLineAndEachListedOptionIsKnown) {
   const auto lines = linesOf(app::usage());
   const auto& table = app::optionTable();
@@ -282,6 +335,31 @@ TEST(OptionsProgram, VersionAndHelpPrintAndExitZero) {
     EXPECT_EQ(r.exitCode, 0);
     EXPECT_EQ(r.out, app::usage());
   }
+}
+
+// Started from a folder of its own with relative XDG folders: the progress goes under HOME, and
+// without HOME the program refuses with one line and exit code 2; nothing lands in the current
+// folder either way.
+TEST(OptionsProgram, RelativeXdgFoldersNeverPutFilesInTheCurrentFolder) {
+  TempFolder work;
+  const auto here = work.path() / "here", home = work.path() / "home";
+  std::filesystem::create_directories(here);
+  const auto script = work.path() / "save.txt";
+  std::ofstream(script) << "store int A 1\nstore save\n";
+  const std::string relative = "cd '" + here.string() + "' && XDG_DATA_HOME=rel XDG_CONFIG_HOME=rel ";
+  const std::vector<std::string> args = {"--headless", "--script", script.string()};
+
+  ProgramRun withHome = runBrakkon(args, work.path(), relative + "HOME='" + home.string() + "'");
+  EXPECT_EQ(withHome.exitCode, 0) << withHome.err;
+  EXPECT_EQ(withHome.out, "ok\nok\n");
+  EXPECT_TRUE(std::filesystem::exists(home / ".local/share/brakkon/settings.db"));
+
+  ProgramRun homeless = runBrakkon(args, work.path(), relative + "env -u HOME");
+  EXPECT_EQ(homeless.exitCode, 2);
+  EXPECT_EQ(homeless.out, "");
+  ASSERT_EQ(linesOf(homeless.err).size(), 1u) << homeless.err;
+  EXPECT_NE(homeless.err.find("--data-dir"), std::string::npos) << homeless.err;
+  EXPECT_TRUE(std::filesystem::is_empty(here));
 }
 
 }  // namespace

@@ -4,12 +4,16 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cmath>
+#include <csignal>
+#include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -542,6 +546,101 @@ TEST(DesktopShare, AMissingPictureIsLoggedAndTheTextIsStillSaved) {
   EXPECT_EQ(field(log.pending()[0], "ok"), "false");
   ASSERT_EQ(echoed.size(), 1u);
   EXPECT_NE(echoed[0].find("could not save"), std::string::npos);
+}
+
+// Every file in a folder with its bytes, by name.
+std::map<std::string, std::string> filesIn(const fs::path& folder) {
+  std::map<std::string, std::string> found;
+  for (const auto& entry : fs::directory_iterator(folder))
+    found[entry.path().filename().string()] = enginetest::readFile(entry.path());
+  return found;
+}
+
+std::string noise(std::size_t size, unsigned seed) {
+  std::string bytes(size, '\0');
+  for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>((i * 2654435761u + seed) >> 13);
+  return bytes;
+}
+
+// Fifty presses with files limited to `limit` bytes, in a process of its own: 0 when every press was
+// told and nothing but whole texts (when they fit) was left.
+int sharesOnAFillingDisk(const fs::path& picture, const fs::path& out, rlim_t limit, bool textFits) {
+  std::signal(SIGXFSZ, SIG_IGN);
+  const rlimit size{limit, limit};
+  if (::setrlimit(RLIMIT_FSIZE, &size) != 0) return 3;
+  platform::EventLog log;
+  platform::DesktopShare share(log, out);
+  int told = 0;
+  share.onShared = [&](const platform::ShareOutcome& o) { told += !o.ok; };
+  for (int press = 0; press < 50; ++press) share.share("#Brakkon", "", picture);
+  int broken = 0, texts = 0;
+  for (const auto& [name, bytes] : filesIn(out)) {
+    if (name.ends_with(".txt") && bytes == "#Brakkon\n") {
+      ++texts;
+    } else {
+      ++broken;
+      std::fprintf(stderr, "left behind: %s (%zu bytes)\n", name.c_str(), bytes.size());
+    }
+  }
+  return told == 50 && broken == 0 && texts == (textFits ? 50 : 0) ? 0 : 1;
+}
+
+// A disk that fills up while a share is written (files may grow only so far): every press is
+// told, and no empty or cut-short file is left, however many presses there are; a text small
+// enough to fit is kept whole.
+TEST(DesktopShare, ADiskThatFillsLeavesNoBrokenFile) {
+  const struct {
+    const char* name;
+    rlim_t limit;   // the size a file may grow to
+    bool textFits;  // the picture never does
+  } cases[] = {{"nothing fits", 4, false}, {"only the text fits", 4000, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempFolder f;
+    const fs::path picture = f.path() / "result.png";
+    std::ofstream(picture, std::ios::binary) << noise(20000, 1);
+    const fs::path out = f.path() / "Pictures";
+    fs::create_directories(out);
+    EXPECT_EXIT(_exit(sharesOnAFillingDisk(picture, out, c.limit, c.textFits)), ::testing::ExitedWithCode(0),
+                "");
+  }
+}
+
+// Names that are taken (an earlier share in the same second of a clock set back, another copy of
+// the game sharing in the same second) are never replaced: the next number is taken.
+TEST(DesktopShare, AShareNeverReplacesAFile) {
+  TempFolder f;
+  const fs::path out = f.path() / "Pictures";
+  fs::create_directories(out);
+  const std::time_t now = std::time(nullptr);
+  for (std::time_t t = now - 1; t <= now + 2; ++t) {
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", std::localtime(&t));
+    for (const char* extension : {".png", ".txt"})
+      std::ofstream(out / (std::string("brakkon-") + stamp + "-1" + extension)) << "an earlier share";
+  }
+  const auto earlier = filesIn(out);
+  platform::EventLog log;
+  platform::DesktopShare first(log, out), second(log, out);
+  std::vector<platform::ShareOutcome> told;
+  for (auto* share : {&first, &second})
+    share->onShared = [&](const platform::ShareOutcome& o) { told.push_back(o); };
+  const fs::path pictures[] = {f.path() / "a.png", f.path() / "b.png"};
+  std::ofstream(pictures[0], std::ios::binary) << noise(3000, 1);
+  std::ofstream(pictures[1], std::ios::binary) << noise(3000, 2);
+  first.share("first", "", pictures[0]);
+  second.share("second", "", pictures[1]);
+  ASSERT_EQ(told.size(), 2u);
+  const auto after = filesIn(out);
+  for (const auto& [name, bytes] : earlier) EXPECT_EQ(after.at(name), bytes) << name;
+  EXPECT_EQ(after.size(), earlier.size() + 4);
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_TRUE(told[i].ok) << told[i].error;
+    EXPECT_EQ(after.at(told[i].savedAs.filename().string()), enginetest::readFile(pictures[i]));
+    fs::path note = told[i].savedAs;
+    EXPECT_EQ(after.at(note.replace_extension(".txt").filename().string()), i == 0 ? "first\n" : "second\n");
+  }
+  EXPECT_NE(told[0].savedAs, told[1].savedAs);
 }
 
 // ---- Settings files ----
