@@ -421,6 +421,8 @@ void buildStageSelect(const Ui& ui, GameObject* canvas, game::GameScript& g) {
   arrow(ui, all, "yajirushiRight", 430, g.yajirushiRightWhite);
   g.bestScoreButton = ui.button(all, "bestScoreButton", {-335, -780}, {290, 120}, "RECORDS", "きろく",
                                 {0.98f, 0.78f, 0.25f, 1});
+  // The calibration of the player's own delay, beside the stage title.
+  ui.button(all, "timingButton", {455, 800}, {170, 120}, "TIMING", "タイミング", {0.55f, 0.8f, 1, 1});
   const Color ending{0.7f, 0.6f, 1, 1};
   g.endrollButton = ui.button(all, "endrollButton", {-40, -780}, {200, 120}, "END 1", "エンド1", ending);
   g.endrollButton2 = ui.button(all, "endrollButton2", {190, -780}, {200, 120}, "END 2", "エンド2", ending);
@@ -676,6 +678,11 @@ void buildKeyPlay(Scene& s, game::GameScript& g) {
   auto* keys = s.createObject("KeyPlay")->addComponent<game::KeyPlay>();
   keys->game = &g;
   keys->windows = {
+      {s.findAny("timingOfferObject"), s.findAny("timingKeepButton"), s.findAny("timingDiscardButton")},
+      {s.findAny("timingRefusalObject"), s.findAny("timingRefusalCloseButton"),
+       s.findAny("timingRefusalCloseButton")},
+      {s.findAny("timingCalibrationObject"), s.findAny("timingCalibrationObject"),
+       s.findAny("timingLeaveButton")},
       {g.tutorialWindowObject, s.findAny("tutorialYesButton"), s.findAny("tutorialNoButton")},
       {g.reviewWindowObject, s.findAny("reviewNoButton"), s.findAny("reviewNoButton")},
       {s.findAny("bestScoreWindowObject"), s.findAny("bestScoreCloseButton"),
@@ -809,6 +816,7 @@ void planGameScene(Scene&, platform::SceneBuildPlan& plan) {
               const Ui ui{s};
               buildWindows(ui, p->canvas, *p->g);
               buildLoading(ui, p->canvas, *p->g);
+              buildTimingCalibration(s, p->canvas, *p->g, s.findAny("timingButton"));
               buildSaveWarning(ui, p->canvas);
               auto* view = s.createObject("JudgedTapView")->addComponent<JudgedTapView>();
               view->game = p->g;

@@ -150,8 +150,9 @@ std::shared_ptr<AsyncLoad> Engine::loadSceneAsync(const std::string& name) {
   s->beginBuild();
   SceneBuildPlan plan;
   (*scenes_.find(name))(*s, plan);
-  loader_ = std::make_unique<SceneLoader>(std::move(s), std::move(plan), op,
-                                          [this](const std::string& line) { log(line); });
+  loader_ = std::make_unique<SceneLoader>(
+      std::move(s), std::move(plan), op, [this](const std::string& line) { log(line); },
+      config_.inlineLoadJobs ? SceneLoader::Jobs::Inline : SceneLoader::Jobs::Threads);
   return op;
 }
 

@@ -53,6 +53,9 @@ struct EngineConfig {
   // when one may run), never waiting for a job, so that no frame stalls.
   bool realTimeLoads = false;
   double loadStepBudget = 0.004;
+  // Where there are no threads (a web page built without them), a load's jobs run on the main
+  // thread within the same budget instead of on threads of their own.
+  bool inlineLoadJobs = false;
 };
 
 // An asynchronous scene load: progress rises to 0.9 while the scene and its assets are built, a
@@ -105,6 +108,7 @@ class Engine {
     config_.realTimeLoads = on;
     config_.loadStepBudget = stepBudgetSeconds;
   }
+  void setInlineLoadJobs(bool on) { config_.inlineLoadJobs = on; }
   const std::string& activeSceneName() const;
   // How many scenes have become active so far: a change says the screen is another one.
   std::uint64_t scenesActivated() const { return scenesActivated_; }

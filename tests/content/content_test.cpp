@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdint>
 #include <filesystem>
 #include <limits>
 #include <map>
@@ -305,6 +306,49 @@ TEST(ContentBackgrounds, LayoutsFollowThePlaceNumberAndDifferEverywhere) {
   EXPECT_LT(brightness(15), brightness(5) * 0.5f);
   EXPECT_EQ(content::placeLook(100).family, content::PlaceFamily::Alien);
   EXPECT_EQ(content::placeLook(35).family, content::PlaceFamily::Farm);
+}
+
+// Every stage's world, pinned: a digest of each stage's props and buildings (name, shape, place,
+// size, colour, flags). The layout comes from a seeded dice, so a draw whose order the compiler
+// chooses builds another street under another compiler; this catches that, and any change of a
+// stage's layout, wherever the test program is built.
+std::uint64_t digestOf(const content::PlaceLook& look) {
+  std::uint64_t h = 0xcbf29ce484222325ull;
+  auto add = [&](const std::string& text) {
+    for (unsigned char ch : text) h = (h ^ ch) * 0x100000001b3ull;
+  };
+  // Millimetres and thousandths of a colour channel: fine enough to see any moved prop.
+  auto num = [&](float v) { add(std::to_string(std::lround(v * 1000)) + ","); };
+  auto colour = [&](const platform::Color& c) {
+    for (float v : {c.r, c.g, c.b, c.a}) num(v);
+  };
+  add(std::to_string(static_cast<int>(look.family)));
+  colour(look.sky);
+  colour(look.ground);
+  for (const auto& p : look.props) {
+    add(std::string(p.name) + (p.shape == content::Prop::Shape::Box ? "B" : "S"));
+    for (float v : {p.centre.x, p.centre.y, p.centre.z, p.size.x, p.size.y, p.size.z}) num(v);
+    colour(p.color);
+    add(std::string(p.emissive ? "e" : "-") + (p.solid ? "s" : "-"));
+  }
+  return h;
+}
+
+TEST(ContentBackgrounds, EveryStageKeepsItsWorld) {
+  std::uint64_t all = 0xcbf29ce484222325ull;
+  std::size_t props = 0;
+  for (int stage = 1; stage <= stages::kLastStage; ++stage) {
+    const std::string& name = stages::backgroundName(stage);
+    const int place = std::stoi(name.substr(std::string("TestStage").size()));
+    const content::PlaceLook look = content::placeLook(place);
+    all = (all ^ digestOf(look)) * 0x100000001b3ull;
+    props += look.props.size();
+  }
+  // The first stage alone, so that a change there is told apart from one further on.
+  EXPECT_EQ(digestOf(content::placeLook(1)), 15256043203327521675u);
+  EXPECT_EQ(content::placeLook(1).props.size(), 146u);
+  EXPECT_EQ(props, 22578u);
+  EXPECT_EQ(all, 651580764633275433u);
 }
 
 // ---- the game scene ----
