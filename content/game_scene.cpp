@@ -22,6 +22,7 @@
 #include "game/key_play.h"
 #include "game/records_timing_page.h"
 #include "game/save_warning.h"
+#include "game/scene_loading.h"
 #include "game/scene_references.h"
 #include "game/timing_strip.h"
 #include "platform/animation.h"
@@ -646,6 +647,8 @@ void buildLoading(const Ui& ui, GameObject* canvas, game::GameScript& g) {
   GameObject* bar = ui.node(panel, "slider", {0, -40}, {720, 44});
   g.slider = bar->addComponent<platform::Slider>();
   g.slider->fillColor = {0.3f, 0.8f, 1, 1};
+  // Shown at once over the game (it takes the taps), seen only if the load is slow.
+  panel->addComponent<game::LoadingReveal>();
   panel->setActive(false);
   g.LoadingPanel = panel;
 }

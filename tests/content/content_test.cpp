@@ -27,6 +27,7 @@
 #include "content/sprites.h"
 #include "game/enemy_script.h"
 #include "game/game_script.h"
+#include "game/scene_loading.h"
 #include "game/scene_references.h"
 #include "platform/animation.h"
 #include "platform/audio.h"
@@ -961,4 +962,76 @@ TEST(ContentEndingScenes, CreditsFadeInAboveTheBannerAndOutUnderTheSkipButton) {
   }
   EXPECT_GT(seenInside, 20);
   EXPECT_GT(seenOutside, 20);
+}
+
+// ---- loading displays ----
+
+TEST(LoadingDisplay, ItStaysClearForHalfASecondThenFadesIn) {
+  EXPECT_EQ(game::loadingDisplayAlpha(0), 0);
+  EXPECT_EQ(game::loadingDisplayAlpha(game::kLoadingShownAfter), 0);
+  const float mid = game::loadingDisplayAlpha(game::kLoadingShownAfter + game::kLoadingFadeIn / 2);
+  EXPECT_NEAR(mid, 0.5f, 1e-4f);
+  EXPECT_FLOAT_EQ(game::loadingDisplayAlpha(game::kLoadingShownAfter + game::kLoadingFadeIn), 1);
+  EXPECT_EQ(game::loadingDisplayAlpha(60), 1);
+}
+
+// A load through the loading scene at a frame time of `dt`: the scene of every drawn frame, and
+// the loading bar's colour alpha when each loading-scene frame was drawn.
+struct DrawnLoad {
+  std::vector<std::string> drawn;
+  std::vector<float> barAlpha;
+};
+DrawnLoad drawLoad(ContentEngine& c, double dt) {
+  DrawnLoad out;
+  c.engine->render = [&] {
+    const std::string name = c.engine->activeSceneName();
+    out.drawn.push_back(name);
+    if (name == "LoadScene")
+      out.barAlpha.push_back(c.find("slider")->getComponent<platform::Slider>()->fillColor.a);
+  };
+  // A launch, and RETRY and TRY AGAIN after a game, all load the first scene.
+  c.engine->loadScene(0);
+  for (int i = 0; i < 600 && c.engine->activeSceneName() != "GameScene"; ++i) c.engine->frame(dt);
+  for (int i = 0; i < 3; ++i) c.engine->frame(dt);
+  c.engine->render = nullptr;
+  return out;
+}
+
+// A quick load draws no frame of the loading scene: the picture before it stays until the game
+// scene is drawn. A slow one shows the loading scene only after half a second, fading in.
+TEST(LoadingDisplay, AQuickLoadShowsNoLoadingSceneAndASlowOneShowsItLate) {
+  ContentEngine c;
+  c.onStage(1);
+  const DrawnLoad launch = drawLoad(c, 1.0 / 60);
+  EXPECT_EQ(std::count(launch.drawn.begin(), launch.drawn.end(), "LoadScene"), 0) << "a flash at launch";
+  EXPECT_EQ(launch.drawn.back(), "GameScene");
+  const DrawnLoad restart = drawLoad(c, 1.0 / 60);
+  EXPECT_EQ(std::count(restart.drawn.begin(), restart.drawn.end(), "LoadScene"), 0) << "a flash on restart";
+  // Ten frames a second: the same steps take more than the half second.
+  const DrawnLoad slow = drawLoad(c, 0.1);
+  ASSERT_FALSE(slow.barAlpha.empty()) << "a slow load shows its bar";
+  EXPECT_LT(slow.barAlpha.front(), 1.f) << "it fades in";
+  EXPECT_GT(slow.barAlpha.front(), 0.f) << "only drawn once worth seeing";
+  EXPECT_EQ(slow.drawn.back(), "GameScene");
+}
+
+// The ending's loading panel goes up at once and takes the taps, but is seen only for a slow
+// load: clear through its first half second, so the game scene stays in view beneath it.
+TEST(LoadingDisplay, TheEndingsLoadingPanelIsClearAtFirstAndStillTakesTheTaps) {
+  ContentEngine c;
+  c.onStage(1);
+  c.engine->store().setInt("isEndroll", 1);
+  c.engine->store().save();
+  game::GameScript& g = c.launch(3);
+  ASSERT_TRUE(g.endrollButton->activeInHierarchy());
+  g.LoadEnding();
+  c.run(1);
+  ASSERT_TRUE(g.LoadingPanel->activeInHierarchy());
+  auto* sheet = g.LoadingPanel->getComponent<platform::Image>();
+  ASSERT_NE(sheet, nullptr);
+  EXPECT_EQ(sheet->color.a, 0);
+  EXPECT_EQ(g.slider->fillColor.a, 0);
+  // A tap on the start panel's place reaches the panel, not the start panel under it.
+  c.tap(c.screenOf({0, 0}));
+  EXPECT_FALSE(g.gameStartFlag);
 }
