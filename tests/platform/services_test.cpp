@@ -307,8 +307,10 @@ TEST(ChildProcesses, AChildStartsWithNoSignalBlockedAndItsEndIsToldOnce) {
   pthread_sigmask(SIG_BLOCK, &term, &before);
   platform::ChildProcesses children;
   std::vector<int> ended;
-  ASSERT_TRUE(children.start({"sh", "-c", "grep SigBlk /proc/self/status > '" + out.string() + "'; exit 7"},
+  // cp reads its own status (a shell would clear its mask as it starts, and hide the fault).
+  ASSERT_TRUE(children.start({"cp", "/proc/self/status", out.string()},
                              [&ended](int code) { ended.push_back(code); }));
+  ASSERT_TRUE(children.start({"sh", "-c", "exit 7"}, [&ended](int code) { ended.push_back(code); }));
   EXPECT_FALSE(children.start({"brakkon-no-such-program"}, [&ended](int code) { ended.push_back(code); }));
   for (int i = 0; i < 400 && children.running() > 0; ++i) {
     children.reap();
@@ -316,9 +318,10 @@ TEST(ChildProcesses, AChildStartsWithNoSignalBlockedAndItsEndIsToldOnce) {
   }
   pthread_sigmask(SIG_SETMASK, &before, nullptr);
   children.reap();
-  EXPECT_EQ(ended, std::vector<int>{7});
-  EXPECT_NE(enginetest::readFile(out).find("0000000000000000"), std::string::npos)
-      << enginetest::readFile(out);
+  std::sort(ended.begin(), ended.end());
+  EXPECT_EQ(ended, (std::vector<int>{0, 7}));
+  const std::string status = enginetest::readFile(out);
+  EXPECT_NE(status.find("SigBlk:\t0000000000000000"), std::string::npos) << status;
 }
 
 TEST_F(DeviceTest, ACaptureIsWrittenAsPngAtTheEndOfTheFrameItWasAskedIn) {
