@@ -695,6 +695,30 @@ TEST(EventLogDrain, DrainingAnswersEverythingOnceInOrder) {
   EXPECT_TRUE(log.pending().empty());
 }
 
+// A log nobody drains (a long storm, a script that never asks) keeps only its newest events, a
+// few megabytes at most; one that is not keeping (a person's play) keeps none but still echoes.
+TEST(EventLogDrain, ALogNobodyDrainsStaysSmall) {
+  platform::EventLog log;
+  constexpr int kRecorded = 150000;
+  for (int i = 0; i < kRecorded; ++i) {
+    Json f = Json::object();
+    f.set("n", i);
+    log.record("sound", std::move(f));
+  }
+  ASSERT_FALSE(log.pending().empty());
+  EXPECT_LE(log.pending().size(), 4096u);
+  EXPECT_EQ(log.pending().back().dump(), R"({"type":"sound","n":149999})");
+
+  platform::EventLog quiet;
+  quiet.keeping = false;
+  std::vector<std::string> echoed;
+  quiet.echo = [&](const std::string& line) { echoed.push_back(line); };
+  quiet.record("vibrate");
+  quiet.log("still said");
+  EXPECT_TRUE(quiet.pending().empty());
+  EXPECT_EQ(echoed, (std::vector<std::string>{"still said"}));
+}
+
 TEST_F(DeviceTest, AQuietEngineEchoesNothing) {
   EXPECT_FALSE(engine.events().echo);
   engine.log("hello");
