@@ -10,6 +10,7 @@
 
 #include "app/history_export.h"
 #include "platform/camera.h"
+#include "platform/compat.h"
 #include "platform/event_log.h"
 #include "platform/fields.h"
 #include "platform/game_object.h"
@@ -54,7 +55,7 @@ NumberWord readNumber(const std::string& s, double& out) {
   const char* b = t.data();
   const char* e = b + t.size();
   if (*b == '+') ++b;
-  auto r = std::from_chars(b, e, out);
+  auto r = compat::from_chars(b, e, out);
   if (r.ptr != e) return NumberWord::NotANumber;
   if (r.ec != std::errc()) return NumberWord::Unusable;
   // What rounds to a finite float fits, just as the nine digits printed for the largest one
@@ -368,7 +369,38 @@ std::optional<std::string> Console::execute(const std::string& line) {
   } catch (const std::exception& ex) {
     answer = std::string("error: ") + ex.what();
   }
+  if (waiting_) return std::nullopt;
   if (answer.rfind("error:", 0) == 0) failed_ = true;
+  return answer;
+}
+
+std::optional<std::string> Console::afterFrame() {
+  if (!waiting_) return std::nullopt;
+  Waiting& w = *waiting_;
+  Application& a = *app_;
+  std::optional<std::string> answer;
+  switch (w.kind) {
+    case Waiting::Kind::Frames:
+      if (--w.left <= 0) answer = "ok frame=" + std::to_string(a.engine().frameCount());
+      break;
+    case Waiting::Kind::Until:
+      if (untilHolds(w.until))
+        answer = "ok frame=" + std::to_string(a.engine().frameCount());
+      else if (--w.left <= 0)
+        answer = untilFailed(w.until);
+      break;
+    case Waiting::Kind::TapRelease:
+      a.engine().input().push({platform::PointerEvent::Kind::Up, w.at, w.pointer});
+      w.kind = Waiting::Kind::TapAnswer;
+      break;
+    case Waiting::Kind::TapAnswer:
+      answer = "ok at=" + w.where + " frame=" + std::to_string(a.engine().frameCount());
+      break;
+  }
+  if (answer) {
+    waiting_.reset();
+    if (answer->rfind("error:", 0) == 0) failed_ = true;
+  }
   return answer;
 }
 
@@ -381,6 +413,10 @@ std::string Console::run(const std::string& cmd, const std::string& rest) {
   if (cmd == "frames") {
     long long n;
     if (!parseInt(rest, n) || n < 0 || n > 10000000) return "error: frames takes a count";
+    if (hostRunsFrames_ && n > 0) {
+      waiting_.emplace(Waiting::Kind::Frames, n);
+      return {};
+    }
     a.runFrames(static_cast<int>(n));
     return "ok frame=" + std::to_string(a.engine().frameCount());
   }
@@ -447,21 +483,33 @@ std::string Console::cmdUntil(const std::string& rest) {
   if (unusableNumber(value)) return "error: not a usable number: " + value;
   if (std::string problem = valueProblem(value); !problem.empty()) return problem;
   Application& a = *app_;
-  std::string last = "?";
+  UntilCondition c{path, op, value, maxFrames, "?"};
+  if (hostRunsFrames_ && maxFrames > 0) {
+    waiting_.emplace(Waiting::Kind::Until, maxFrames).until = c;
+    return {};
+  }
   for (long long i = 0; i < maxFrames; ++i) {
     a.runFrames(1);
-    std::string err;
-    auto v = readPath(a, path, err);
-    if (!v) {
-      last = "(" + err + ")";
-      continue;
-    }
-    last = v->scalarText();
-    bool bad;
-    if (compareValues(last, op, value, bad)) return "ok frame=" + std::to_string(a.engine().frameCount());
+    if (untilHolds(c)) return "ok frame=" + std::to_string(a.engine().frameCount());
   }
-  return "error: " + path + " " + op + " " + value + " did not hold within " + std::to_string(maxFrames) +
-         " frames (last " + last + ")";
+  return untilFailed(c);
+}
+
+bool Console::untilHolds(UntilCondition& c) {
+  std::string err;
+  auto v = readPath(*app_, c.path, err);
+  if (!v) {
+    c.last = "(" + err + ")";
+    return false;
+  }
+  c.last = v->scalarText();
+  bool bad;
+  return compareValues(c.last, c.op, c.value, bad);
+}
+
+std::string Console::untilFailed(const UntilCondition& c) {
+  return "error: " + c.path + " " + c.op + " " + c.value + " did not hold within " +
+         std::to_string(c.maxFrames) + " frames (last " + c.last + ")";
 }
 
 namespace {
@@ -552,6 +600,13 @@ std::string Console::cmdPointer(const std::string& cmd, const std::string& rest)
     in.push({K::Up, at, pointer});
   else {
     in.push({K::Down, at, pointer, when});
+    if (hostRunsFrames_) {
+      Waiting& w = waiting_.emplace(Waiting::Kind::TapRelease, 0);
+      w.at = at;
+      w.pointer = pointer;
+      w.where = where;
+      return {};
+    }
     a.runFrames(1);
     in.push({K::Up, at, pointer});
     a.runFrames(1);

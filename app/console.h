@@ -7,6 +7,7 @@
 //   ads result finished|skipped|failed | capture FILE | quit
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -14,6 +15,7 @@
 #include "app/application.h"
 #include "app/options.h"
 #include "platform/json.h"
+#include "platform/math.h"
 
 namespace app {
 
@@ -31,11 +33,40 @@ class Console {
   // Hooks for the window face: `capture FILE` writes the last drawn frame.
   std::function<bool(const std::string&)> capture;
 
+  // For a host that runs the frames itself (the web page, whose frames the browser paces): a
+  // command that runs frames (`frames`, `until`, `tap`) answers nothing at first and waits; the
+  // host calls `afterFrame` after each frame it runs, which gives the answer once it is done.
+  // The answers are the same as when the console runs the frames.
+  void setHostRunsFrames(bool on) { hostRunsFrames_ = on; }
+  bool waiting() const { return waiting_.has_value(); }
+  std::optional<std::string> afterFrame();
+
  private:
   Options options_;
   std::unique_ptr<Application> app_;
   bool failed_ = false;
   bool quit_ = false;
+  bool hostRunsFrames_ = false;
+
+  struct UntilCondition {
+    std::string path, op, value;
+    long long maxFrames = 0;
+    std::string last;  // what the path read after the last frame
+  };
+  // A command that waits for frames the host runs.
+  struct Waiting {
+    enum class Kind { Frames, Until, TapRelease, TapAnswer };
+    Waiting(Kind k, long long frames) : kind(k), left(frames) {}
+    Kind kind;
+    long long left;  // frames still to run, or still allowed
+    UntilCondition until;
+    platform::Vec2 at;
+    int pointer = 0;
+    std::string where;
+  };
+  std::optional<Waiting> waiting_;
+  bool untilHolds(UntilCondition& c);
+  std::string untilFailed(const UntilCondition& c);
 
   std::string run(const std::string& cmd, const std::string& rest);
   std::string cmdUntil(const std::string& rest);

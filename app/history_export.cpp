@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "game/game_script.h"
+#include "platform/compat.h"
 #include "platform/settings_store.h"
 #include "progress/timing_history.h"
 
@@ -15,7 +16,7 @@ namespace {
 
 std::string shortest(float v) {
   char text[32];
-  const auto r = std::to_chars(text, text + sizeof text, v);
+  const auto r = compat::to_chars(text, text + sizeof text, v);
   return std::string(text, r.ptr);
 }
 

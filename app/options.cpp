@@ -14,6 +14,7 @@
 #include <string_view>
 
 #include "app/version.h"
+#include "platform/compat.h"
 
 namespace app {
 
@@ -55,7 +56,7 @@ bool parseWhole(std::string_view s, T& out) {
 
 bool parseReal(std::string_view s, double& out) {
   if (s.empty()) return false;
-  auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+  auto [end, ec] = compat::from_chars(s.data(), s.data() + s.size(), out);
   return ec == std::errc() && end == s.data() + s.size() && std::isfinite(out);
 }
 

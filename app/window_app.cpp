@@ -78,7 +78,10 @@ int runInteractive(const Options& o, platform::WindowFace& face, QuitSignals& qu
       framesBefore = face.framesDrawn();
       schedule.start(now);
     }
-    if (!ownPace) {
+    // A frame that drew nothing (a loading display not shown yet) swapped nothing: it says
+    // nothing of the swaps and waits for its deadline like a frame of our own pace.
+    const bool drew = game.engine().lastFrameDrawn();
+    if (!ownPace && drew) {
       watch.frame(std::chrono::duration<double>(now - last).count());
       if (!watch.swapsWait()) {
         ownPace = true;
@@ -87,7 +90,7 @@ int runInteractive(const Options& o, platform::WindowFace& face, QuitSignals& qu
                           std::to_string(static_cast<int>(refresh + 0.5)) + " a second instead");
       }
     }
-    if (ownPace && !waitUntil(schedule.next(now), open)) break;
+    if ((ownPace || !drew) && !waitUntil(schedule.next(now), open)) break;
     now = FrameClock::now();
     dt = std::chrono::duration<double>(now - last).count();
     last = now;

@@ -104,6 +104,11 @@ struct Layout {
   }
   // Side props stay out of the corridor between the camera and the enemies.
   float side() { return dice.chance(0.5f) ? 1.f : -1.f; }
+  // A distance from the middle to one side or the other: the side is drawn first.
+  float toSide(float nearest, float farthest) {
+    const float s = side();
+    return s * dice.range(nearest, farthest);
+  }
 };
 
 // Streets: a road into the distance, sidewalks, buildings on both sides and behind.
@@ -126,8 +131,9 @@ void street(Layout& l, const StreetPalette& p) {
     while (z < 26) {
       float depth = l.dice.range(3.5f, 6), width = l.dice.range(4, 6.5f), height = l.dice.range(5, 15);
       Vec3 base{s * (5.2f + width / 2 + l.dice.range(0, 1.5f)), 0, z + depth / 2};
-      l.building(base, {width, height, depth}, l.dice.pick(p.walls), p.window, p.night || l.dice.chance(0.3f),
-                 p.litShare);
+      const bool lit = p.night || l.dice.chance(0.3f);
+      const Color wall = l.dice.pick(p.walls);
+      l.building(base, {width, height, depth}, wall, p.window, lit, p.litShare);
       z += depth + l.dice.range(0.3f, 2);
     }
     for (float lz = l.dice.range(2, 4); lz < 20; lz += l.dice.range(5, 8))
@@ -137,13 +143,16 @@ void street(Layout& l, const StreetPalette& p) {
   for (int i = 0; i < back; ++i) {
     float width = l.dice.range(5, 9), height = l.dice.range(8, 22);
     float x = -14 + 28 * (static_cast<float>(i) + l.dice.range(0.2f, 0.8f)) / static_cast<float>(back);
-    l.building({x, 0, l.dice.range(25, 28)}, {width, height, 3}, scaled(l.dice.pick(p.walls), 0.85f),
-               p.window, p.night, p.litShare);
+    const Color wall = scaled(l.dice.pick(p.walls), 0.85f);
+    const float z = l.dice.range(25, 28);
+    l.building({x, 0, z}, {width, height, 3}, wall, p.window, p.night, p.litShare);
   }
   if (l.dice.chance(0.6f)) {
     Color paints[] = {
         {0.8f, 0.1f, 0.1f, 1}, {0.1f, 0.3f, 0.8f, 1}, {0.9f, 0.9f, 0.9f, 1}, {0.95f, 0.75f, 0.1f, 1}};
-    l.car({l.side() * 2.6f, 0, l.dice.range(9, 15)}, l.dice.pick(paints));
+    const Color paint = l.dice.pick(paints);
+    const float x = l.side() * 2.6f;
+    l.car({x, 0, l.dice.range(9, 15)}, paint);
   }
 }
 
@@ -158,9 +167,11 @@ void city(Layout& l) {
        {{0.85f, 0.78f, 0.65f, 1}, {0.62f, 0.7f, 0.78f, 1}, {0.9f, 0.88f, 0.85f, 1}, {0.7f, 0.45f, 0.38f, 1}},
        false,
        0.9f});
-  for (int i = 0; i < 2; ++i)
-    l.tree({l.side() * 4.6f, 0, l.dice.range(3, 12)}, l.dice.range(3, 4.5f), {0.4f, 0.28f, 0.18f, 1},
-           {0.3f, 0.6f, 0.25f, 1});
+  for (int i = 0; i < 2; ++i) {
+    const float height = l.dice.range(3, 4.5f);
+    const float x = l.side() * 4.6f;
+    l.tree({x, 0, l.dice.range(3, 12)}, height, {0.4f, 0.28f, 0.18f, 1}, {0.3f, 0.6f, 0.25f, 1});
+  }
 }
 
 void heist(Layout& l) {
@@ -205,9 +216,11 @@ void farm(Layout& l) {
   l.look.ground = {0.36f, 0.6f, 0.27f, 1};
   l.haze({0.85f, 0.92f, 0.97f, 1});
   l.box("Path", {0, 0.01f, 14}, {3, 0.02f, 34}, {0.62f, 0.5f, 0.32f, 1});
-  for (int h = 0; h < 3; ++h)
-    l.ball("Hill", {-24 + 24 * static_cast<float>(h) + l.dice.range(-5, 5), 0, 27},
-           {l.dice.range(18, 30), l.dice.range(6, 12), 6}, {0.3f, 0.52f, 0.25f, 1});
+  for (int h = 0; h < 3; ++h) {
+    const Vec3 size{l.dice.range(18, 30), l.dice.range(6, 12), 6};
+    l.ball("Hill", {-24 + 24 * static_cast<float>(h) + l.dice.range(-5, 5), 0, 27}, size,
+           {0.3f, 0.52f, 0.25f, 1});
+  }
   float s = l.side();
   Vec3 barn{s * l.dice.range(7, 9), 0, l.dice.range(13, 18)};
   l.box("Barn", {barn.x, 2.5f, barn.z}, {6, 5, 6}, {0.72f, 0.15f, 0.12f, 1}, true);
@@ -221,13 +234,15 @@ void farm(Layout& l) {
       l.box("FenceRail", {side * 2.6f, 0.75f, z + 1.25f}, {0.06f, 0.1f, 2.5f}, {0.6f, 0.45f, 0.28f, 1});
     }
   int trees = 3 + l.dice.below(4);
-  for (int i = 0; i < trees; ++i)
-    l.tree({-s * l.dice.range(4, 12), 0, l.dice.range(8, 24)}, l.dice.range(4, 7), {0.42f, 0.3f, 0.2f, 1},
-           mix({0.22f, 0.5f, 0.2f, 1}, {0.45f, 0.65f, 0.25f, 1}, l.dice.unit()));
+  for (int i = 0; i < trees; ++i) {
+    const Color leaves = mix({0.22f, 0.5f, 0.2f, 1}, {0.45f, 0.65f, 0.25f, 1}, l.dice.unit());
+    const float height = l.dice.range(4, 7);
+    l.tree({-s * l.dice.range(4, 12), 0, l.dice.range(8, 24)}, height, {0.42f, 0.3f, 0.2f, 1}, leaves);
+  }
   int bales = 2 + l.dice.below(4);
   for (int i = 0; i < bales; ++i)
-    l.box("HayBale", {l.side() * l.dice.range(3.5f, 6), 0.5f, l.dice.range(4, 12)}, {1.2f, 1, 1.2f},
-          {0.9f, 0.78f, 0.35f, 1}, true);
+    l.box("HayBale", {l.toSide(3.5f, 6), 0.5f, l.dice.range(4, 12)}, {1.2f, 1, 1.2f}, {0.9f, 0.78f, 0.35f, 1},
+          true);
 }
 
 void gang(Layout& l) {
@@ -239,9 +254,11 @@ void gang(Layout& l) {
   Color neon[] = {{1, 0.2f, 0.8f, 1}, {0.2f, 1, 0.9f, 1}, {0.7f, 1, 0.2f, 1}, {1, 0.85f, 0.2f, 1}};
   l.box("BrickWall", {0, 3, 24}, {60, 6, 1}, {0.5f, 0.24f, 0.19f, 1}, true);
   int tags = 3 + l.dice.below(3);
-  for (int i = 0; i < tags; ++i)
-    l.box("Graffiti", {l.dice.range(-10, 10), l.dice.range(1.5f, 4.5f), 23.45f},
-          {l.dice.range(1.5f, 4), l.dice.range(0.8f, 1.8f), 0.1f}, l.dice.pick(neon), false, true);
+  for (int i = 0; i < tags; ++i) {
+    const Color c = l.dice.pick(neon);
+    const Vec3 size{l.dice.range(1.5f, 4), l.dice.range(0.8f, 1.8f), 0.1f};
+    l.box("Graffiti", {l.dice.range(-10, 10), l.dice.range(1.5f, 4.5f), 23.45f}, size, c, false, true);
+  }
   for (float s : {-1.f, 1.f}) {
     float z = l.dice.range(5, 8);
     while (z < 22) {
@@ -254,7 +271,7 @@ void gang(Layout& l) {
   }
   int barrels = 2 + l.dice.below(3);
   for (int i = 0; i < barrels; ++i) {
-    Vec3 at{l.side() * l.dice.range(2.5f, 3.8f), 0.45f, l.dice.range(3, 14)};
+    Vec3 at{l.toSide(2.5f, 3.8f), 0.45f, l.dice.range(3, 14)};
     l.box("Barrel", at, {0.6f, 0.9f, 0.6f}, {0.25f, 0.3f, 0.35f, 1}, true);
     if (l.dice.chance(0.5f))
       l.box("Fire", {at.x, 1.1f, at.z}, {0.45f, 0.4f, 0.45f}, {1, 0.55f, 0.1f, 1}, false, true);
@@ -289,26 +306,27 @@ void zombie(Layout& l, int variant) {
     float z = l.dice.range(6, 10);
     while (z < 26) {
       float width = l.dice.range(4, 6), height = l.dice.range(3, 8), depth = l.dice.range(4, 6);
-      l.building({s * (5 + width / 2 + l.dice.range(0, 1)), 0, z + depth / 2}, {width, height, depth},
-                 mix(p.wall, {0.3f, 0.25f, 0.2f, 1}, l.dice.unit()), {0.9f, 0.5f, 0.2f, 1}, variant == 3,
-                 0.2f);
+      const Color wall = mix(p.wall, {0.3f, 0.25f, 0.2f, 1}, l.dice.unit());
+      l.building({s * (5 + width / 2 + l.dice.range(0, 1)), 0, z + depth / 2}, {width, height, depth}, wall,
+                 {0.9f, 0.5f, 0.2f, 1}, variant == 3, 0.2f);
       if (l.dice.chance(0.5f))
         l.box("Boards", {s * (5 + width / 2), 1.6f, z - 0.1f}, {1.4f, 0.3f, 0.1f}, {0.5f, 0.38f, 0.25f, 1});
       z += depth + l.dice.range(1, 3);
     }
   }
   int trees = 2 + l.dice.below(3);
-  for (int i = 0; i < trees; ++i)
-    l.deadTree({l.side() * l.dice.range(3.5f, 9), 0, l.dice.range(6, 22)}, l.dice.range(3, 6),
-               {0.18f, 0.15f, 0.12f, 1});
+  for (int i = 0; i < trees; ++i) {
+    const float height = l.dice.range(3, 6);
+    l.deadTree({l.toSide(3.5f, 9), 0, l.dice.range(6, 22)}, height, {0.18f, 0.15f, 0.12f, 1});
+  }
   if (l.dice.chance(0.7f)) l.car({l.side() * 2.8f, 0, l.dice.range(8, 14)}, {0.45f, 0.28f, 0.18f, 1});
   if (variant == 1)
     for (int i = 0; i < 8; ++i)
-      l.box("Gravestone", {l.side() * l.dice.range(2.4f, 5), 0.45f, l.dice.range(3, 16)}, {0.6f, 0.9f, 0.2f},
+      l.box("Gravestone", {l.toSide(2.4f, 5), 0.45f, l.dice.range(3, 16)}, {0.6f, 0.9f, 0.2f},
             {0.55f, 0.55f, 0.58f, 1}, true);
   if (variant == 2)
     for (int i = 0; i < 3; ++i) {
-      Vec3 at{l.side() * l.dice.range(2.6f, 4), 0.45f, l.dice.range(4, 14)};
+      Vec3 at{l.toSide(2.6f, 4), 0.45f, l.dice.range(4, 14)};
       l.box("Barrel", at, {0.6f, 0.9f, 0.6f}, {0.3f, 0.25f, 0.2f, 1}, true);
       l.box("Fire", {at.x, 1.1f, at.z}, {0.5f, 0.5f, 0.5f}, {1, 0.45f, 0.1f, 1}, false, true);
     }
@@ -317,8 +335,8 @@ void zombie(Layout& l, int variant) {
            {0.6f, 1, 0.6f, 1}, true);
   if (variant == 4)
     for (int i = 0; i < 3; ++i)
-      l.ball("ToxicPool", {l.side() * l.dice.range(2.5f, 4.5f), 0.02f, l.dice.range(3, 12)},
-             {2.2f, 0.05f, 1.6f}, {0.4f, 1, 0.2f, 1}, true);
+      l.ball("ToxicPool", {l.toSide(2.5f, 4.5f), 0.02f, l.dice.range(3, 12)}, {2.2f, 0.05f, 1.6f},
+             {0.4f, 1, 0.2f, 1}, true);
 }
 
 void alien(Layout& l) {
@@ -327,18 +345,18 @@ void alien(Layout& l) {
   l.haze({0.7f, 0.35f, 0.7f, 1});
   l.ball("Planet", {-9, 17, kBackdropDistance - 1.5f}, {9, 9, 1}, {0.95f, 0.55f, 0.3f, 1}, true);
   l.ball("SmallMoon", {10, 21, kBackdropDistance - 1.5f}, {2.5f, 2.5f, 1}, {0.7f, 0.9f, 1, 1}, true);
-  for (int i = 0; i < 6; ++i)
-    l.ball("Crater", {l.side() * l.dice.range(2.5f, 8), 0.02f, l.dice.range(3, 22)},
-           {l.dice.range(2, 4), 0.06f, l.dice.range(1.5f, 3)}, {0.25f, 0.2f, 0.3f, 1});
+  for (int i = 0; i < 6; ++i) {
+    const Vec3 size{l.dice.range(2, 4), 0.06f, l.dice.range(1.5f, 3)};
+    l.ball("Crater", {l.toSide(2.5f, 8), 0.02f, l.dice.range(3, 22)}, size, {0.25f, 0.2f, 0.3f, 1});
+  }
   Color glow[] = {{0.3f, 1, 0.95f, 1}, {1, 0.35f, 0.9f, 1}};
   for (int i = 0; i < 7; ++i) {
     float h = l.dice.range(1, 4);
-    l.box("Crystal", {l.side() * l.dice.range(3, 9), h / 2, l.dice.range(5, 24)}, {0.5f, h, 0.5f},
-          l.dice.pick(glow), true, true);
+    const Color c = l.dice.pick(glow);
+    l.box("Crystal", {l.toSide(3, 9), h / 2, l.dice.range(5, 24)}, {0.5f, h, 0.5f}, c, true, true);
   }
   for (int i = 0; i < 4; ++i)
-    l.ball("Rock", {l.side() * l.dice.range(4, 12), 0.5f, l.dice.range(8, 26)}, {2.5f, 1.6f, 2},
-           {0.45f, 0.4f, 0.5f, 1});
+    l.ball("Rock", {l.toSide(4, 12), 0.5f, l.dice.range(8, 26)}, {2.5f, 1.6f, 2}, {0.45f, 0.4f, 0.5f, 1});
   l.ball("Saucer", {4, 9, 20}, {7, 1.4f, 7}, {0.65f, 0.68f, 0.72f, 1});
   l.ball("SaucerDome", {4, 9.7f, 20}, {2.6f, 1.4f, 2.6f}, {0.5f, 0.95f, 0.7f, 1}, true);
   l.box("TractorBeam", {4, 4.2f, 20}, {1.6f, 8.4f, 1.6f}, {0.7f, 1, 0.6f, 1}, false, true);

@@ -22,6 +22,7 @@
 #include "game/key_play.h"
 #include "game/records_timing_page.h"
 #include "game/save_warning.h"
+#include "game/scene_loading.h"
 #include "game/scene_references.h"
 #include "game/timing_strip.h"
 #include "platform/animation.h"
@@ -115,12 +116,17 @@ struct Ui {
     GameObject* go = node(parent, name, at, size);
     picture(go, sprites::button(quarter(size.x), quarter(size.y)), c, true);
     go->addComponent<platform::Button>();
-    // Japanese characters are about as wide as they are tall, Latin capitals two thirds of that.
-    addJapaneseCopy(text(go, name + "Label", {0, 4}, size, caption,
-                         std::min(size.y * 0.4f, size.x * 1.35f / static_cast<float>(caption.size() + 1)),
-                         {0.1f, 0.1f, 0.14f, 1}),
-                    japanese,
-                    std::min(size.y * 0.4f, size.x * 0.8f / static_cast<float>(utf8Length(japanese))));
+    // Sized so the label keeps about a tenth of the face clear on each side, past the rim: a
+    // bold Latin capital is about 0.82 of the font size wide (a space half that), a Japanese
+    // character a little over the size itself.
+    float latin = 0;
+    for (char ch : caption) latin += ch == ' ' ? 0.5f : 1.f;
+    addJapaneseCopy(
+        text(go, name + "Label", {0, 4}, size, caption,
+             std::min(size.y * 0.4f, size.x * 0.95f / std::max(1.f, latin)), {0.1f, 0.1f, 0.14f, 1}),
+        japanese,
+        std::min(size.y * 0.4f,
+                 size.x * 0.7f / static_cast<float>(std::max<std::size_t>(1, utf8Length(japanese)))));
     return go;
   }
   // A text in English with its Japanese copy.
@@ -373,7 +379,7 @@ GameObject* arrow(const Ui& ui, GameObject* parent, const std::string& name, flo
 }
 
 void buildRecords(const Ui& ui, GameObject* all, game::GameScript& g) {
-  ui.panel(all, "recordPanel", {0, 540}, {960, 270}, kShade);
+  ui.panel(all, "recordPanel", {0, 535}, {960, 260}, kShade);
   const Color soft{0.85f, 0.85f, 0.9f, 1};
   ui.words(all, "bestAverageLabel", {-240, 625}, {440, 60}, "BEST AVERAGE", "平均のベスト", 40, soft);
   g.bestAverageScoreObject =
@@ -389,16 +395,16 @@ void buildRecords(const Ui& ui, GameObject* all, game::GameScript& g) {
 void buildStageSelect(const Ui& ui, GameObject* canvas, game::GameScript& g) {
   GameObject* all = ui.node(canvas, "startUIObjectAll", {0, 0}, {kScreenW, kScreenH});
   g.startUIObjectAll = all;
-  ui.panel(all, "stageTitlePanel", {0, 800}, {720, 150}, kShade);
+  ui.panel(all, "stageTitlePanel", {0, 810}, {720, 130}, kShade);
   // The stage title's Japanese copy is written with the title (SetStageNumTitle).
   g.stageNumObject =
-      ui.words(all, "stageNumObject", {0, 800}, {900, 140}, "STAGE 1", "ステージ 1", 96, kWhite);
-  // The tier, on a dark pill of its own across the title panel's lower edge.
-  g.ui_hard = ui.words(all, "ui_hard", {0, 722}, {300, 66}, "HARD", "ハード", 52, {1, 0.6f, 0.1f, 1});
-  g.ui_crazy = ui.words(all, "ui_crazy", {0, 722}, {300, 66}, "CRAZY", "クレイジー", 52, {1, 0.2f, 0.25f, 1},
-                        true, 44);
+      ui.words(all, "stageNumObject", {0, 810}, {900, 130}, "STAGE 1", "ステージ 1", 96, kWhite);
+  // The tier, on a dark pill of its own in the gap between the title panel and the records.
+  g.ui_hard = ui.words(all, "ui_hard", {0, 708}, {260, 56}, "HARD", "ハード", 44, {1, 0.6f, 0.1f, 1});
+  g.ui_crazy = ui.words(all, "ui_crazy", {0, 708}, {260, 56}, "CRAZY", "クレイジー", 44, {1, 0.2f, 0.25f, 1},
+                        true, 38);
   for (GameObject* tier : {g.ui_hard, g.ui_crazy})
-    ui.picture(tier, sprites::panel(Ui::quarter(300), Ui::quarter(66)), {0.05f, 0.05f, 0.08f, 0.92f});
+    ui.picture(tier, sprites::panel(Ui::quarter(260), Ui::quarter(56)), {0.05f, 0.05f, 0.08f, 0.92f});
   g.ui_hard->setActive(false);
   g.ui_crazy->setActive(false);
   ui.image(all, "totalStarIcon", {-470, 905}, {70, 70}, sprites::star(), kGold);
@@ -414,8 +420,10 @@ void buildStageSelect(const Ui& ui, GameObject* canvas, game::GameScript& g) {
   g.unlockStarNumObject = ui.text(lock, "unlockStarNumObject", {265, 0}, {150, 80}, "3", 56, kWhite);
   arrow(ui, all, "yajirushiLeft", -430, g.yajirushiLeftWhite);
   arrow(ui, all, "yajirushiRight", 430, g.yajirushiRightWhite);
-  g.bestScoreButton = ui.button(all, "bestScoreButton", {-330, -780}, {260, 120}, "RECORDS", "きろく",
+  g.bestScoreButton = ui.button(all, "bestScoreButton", {-335, -780}, {290, 120}, "RECORDS", "きろく",
                                 {0.98f, 0.78f, 0.25f, 1});
+  // The calibration of the player's own delay, beside the stage title.
+  ui.button(all, "timingButton", {455, 800}, {170, 120}, "TIMING", "タイミング", {0.55f, 0.8f, 1, 1});
   const Color ending{0.7f, 0.6f, 1, 1};
   g.endrollButton = ui.button(all, "endrollButton", {-40, -780}, {200, 120}, "END 1", "エンド1", ending);
   g.endrollButton2 = ui.button(all, "endrollButton2", {190, -780}, {200, 120}, "END 2", "エンド2", ending);
@@ -535,7 +543,7 @@ void buildScoreBoard(const Ui& ui, GameObject* canvas, game::GameScript& g) {
   GameObject* sheet = ui.node(canvas, "bestScoreWindowObject", {0, 0}, kCover);
   ui.picture(sheet, nullptr, kWindowSheet, true);
   GameObject* window =
-      &ui.panel(sheet, "bestScoreWindowPanel", {0, -40}, {960, 1260}, kWindowPanel, true)->gameObject();
+      &ui.panel(sheet, "bestScoreWindowPanel", {0, -62}, {960, 1304}, kWindowPanel, true)->gameObject();
   auto* bs = ui.s.createObject("bestScore")->addComponent<game::bestScoreScript>();
   bs->windowObject = sheet;
   ui.words(window, "bestScoreWindowTitle", {0, 520}, {800, 110}, "RECORDS", "きろく", 90, kWhite);
@@ -551,11 +559,12 @@ void buildScoreBoard(const Ui& ui, GameObject* canvas, game::GameScript& g) {
   bs->bestScoreText = recordLine(ui, window, "bestScore", "BEST", "ベスト", -190, bs->averageStarObjectBest);
   ui.words(window, "bestScoreStageLabel", {-300, -300}, {280, 70}, "ON STAGE", "ステージ", 40,
            {0.85f, 0.85f, 0.95f, 1});
-  bs->bestScoreStageText = ui.text(window, "bestScoreStageText", {-80, -300}, {180, 80}, "0", 60, kWhite);
+  // The stage in the values' column, its tier where the stars stand in the rows above.
+  bs->bestScoreStageText = ui.text(window, "bestScoreStageText", {10, -300}, {320, 80}, "0", 60, kWhite);
   bs->hardObject =
-      ui.words(window, "bestScoreHard", {150, -300}, {240, 80}, "HARD", "ハード", 56, {1, 0.6f, 0.1f, 1});
-  bs->crazyObject = ui.words(window, "bestScoreCrazy", {150, -300}, {240, 80}, "CRAZY", "クレイジー", 56,
-                             {1, 0.2f, 0.25f, 1});
+      ui.words(window, "bestScoreHard", {320, -300}, {240, 80}, "HARD", "ハード", 50, {1, 0.6f, 0.1f, 1});
+  bs->crazyObject = ui.words(window, "bestScoreCrazy", {320, -300}, {240, 80}, "CRAZY", "クレイジー", 50,
+                             {1, 0.2f, 0.25f, 1}, true, 42);
   bs->hardObject->setActive(false);
   bs->crazyObject->setActive(false);
   // One set of thresholds for the three tier means and one for the best attempt: the normal
@@ -564,7 +573,9 @@ void buildScoreBoard(const Ui& ui, GameObject* canvas, game::GameScript& g) {
                     progress::starThresholds(progress::StarKind::Best, stages::Tier::Normal));
   bs->seWindowOpen = g.seWindowOpen;
   bs->seWindowClose = g.seWindowClose;
-  GameObject* close = ui.button(window, "bestScoreCloseButton", {0, -520}, {320, 120}, "CLOSE", "とじる",
+  // The panel ends between the start screen's lower caption and RECORDS, so its edge cuts
+  // through nothing behind it.
+  GameObject* close = ui.button(window, "bestScoreCloseButton", {0, -560}, {320, 120}, "CLOSE", "とじる",
                                 {0.8f, 0.8f, 0.85f, 1});
   close->getComponent<platform::Button>()->onClick = [bs] { bs->thisCloseWindow(); };
   GameObject* pageButton = ui.button(window, "bestScorePageButton", {330, -520}, {250, 110}, "TIMING",
@@ -622,12 +633,11 @@ void buildWindows(const Ui& ui, GameObject* canvas, game::GameScript& g) {
   g.tutorialWindowObject = dialog(ui, canvas, g, "tutorialWindowObject", {"TIP", "ヒント"}, {"OK", "OK"},
                                   {"CLOSE", "とじる"}, "tutorial", 900, panel);
   ui.image(panel, "tutorialPicture", {0, 150}, {480, 300}, sprites::longTapPicture(), kWhite);
-  // The word under the picture, in either language: an image with words, copied per language.
-  Image* hold = ui.image(panel, "tutorialHold", {0, -45}, {220, 82}, sprites::holdWord(), kWhite);
-  if (GameObject* holdJa = addJapaneseImageCopy(&hold->gameObject(), sprites::holdWordJapanese()))
-    holdJa->getComponent<platform::UIRect>()->size = {220, 72};
-  ui.words(panel, "tutorialMessage", {0, -160}, {820, 100}, "Hold an arrow to flip through the stages fast!",
-           "矢印を長押しでステージをどんどん進められるよ！", 40, message, false, 34);
+  // The word under the picture, in the same lettering as every other word of the game.
+  ui.words(panel, "tutorialHold", {0, -45}, {500, 100}, "HOLD", "ホールド", 76, kWhite);
+  // Broken by hand into two even lines, so no word is left alone on the second.
+  ui.words(panel, "tutorialMessage", {0, -170}, {820, 120}, "Hold an arrow to flip\nthrough the stages fast!",
+           "矢印を長押しで、ステージを\nどんどん進められるよ！", 44, message, false, 40);
 }
 
 void buildLoading(const Ui& ui, GameObject* canvas, game::GameScript& g) {
@@ -637,6 +647,8 @@ void buildLoading(const Ui& ui, GameObject* canvas, game::GameScript& g) {
   GameObject* bar = ui.node(panel, "slider", {0, -40}, {720, 44});
   g.slider = bar->addComponent<platform::Slider>();
   g.slider->fillColor = {0.3f, 0.8f, 1, 1};
+  // Shown at once over the game (it takes the taps), seen only if the load is slow.
+  panel->addComponent<game::LoadingReveal>();
   panel->setActive(false);
   g.LoadingPanel = panel;
 }
@@ -669,6 +681,11 @@ void buildKeyPlay(Scene& s, game::GameScript& g) {
   auto* keys = s.createObject("KeyPlay")->addComponent<game::KeyPlay>();
   keys->game = &g;
   keys->windows = {
+      {s.findAny("timingOfferObject"), s.findAny("timingKeepButton"), s.findAny("timingDiscardButton")},
+      {s.findAny("timingRefusalObject"), s.findAny("timingRefusalCloseButton"),
+       s.findAny("timingRefusalCloseButton")},
+      {s.findAny("timingCalibrationObject"), s.findAny("timingCalibrationObject"),
+       s.findAny("timingLeaveButton")},
       {g.tutorialWindowObject, s.findAny("tutorialYesButton"), s.findAny("tutorialNoButton")},
       {g.reviewWindowObject, s.findAny("reviewNoButton"), s.findAny("reviewNoButton")},
       {s.findAny("bestScoreWindowObject"), s.findAny("bestScoreCloseButton"),
@@ -698,9 +715,9 @@ void planGameScene(Scene&, platform::SceneBuildPlan& plan) {
   const auto pictures = plan.job(
       "interface pictures",
       [] {
-        for (auto make : {sprites::disc, sprites::ring, sprites::dial, sprites::target, sprites::star,
-                          sprites::starSlot, sprites::burst, sprites::missMark, sprites::holdWord,
-                          sprites::holdWordJapanese, sprites::longTapPicture, sprites::shareButton})
+        for (auto make :
+             {sprites::disc, sprites::ring, sprites::dial, sprites::target, sprites::star, sprites::starSlot,
+              sprites::burst, sprites::missMark, sprites::longTapPicture, sprites::shareButton})
           make();
         for (bool usable : {false, true})
           for (bool right : {false, true}) sprites::arrow(usable, right);
@@ -802,6 +819,7 @@ void planGameScene(Scene&, platform::SceneBuildPlan& plan) {
               const Ui ui{s};
               buildWindows(ui, p->canvas, *p->g);
               buildLoading(ui, p->canvas, *p->g);
+              buildTimingCalibration(s, p->canvas, *p->g, s.findAny("timingButton"));
               buildSaveWarning(ui, p->canvas);
               auto* view = s.createObject("JudgedTapView")->addComponent<JudgedTapView>();
               view->game = p->g;

@@ -202,7 +202,7 @@ platform::HouseVideoReel houseVideoReel(bool japanese) {
 }
 
 const char* houseBannerLine(bool japanese) {
-  return japanese ? "BRAKKON \xC2\xB7 全300ステージ \xC2\xB7 ゼロで打て！"
+  return japanese ? "BRAKKON \xC2\xB7 300ステージ \xC2\xB7 ゼロで打て"
                   : "BRAKKON \xC2\xB7 300 stages \xC2\xB7 hit zero";
 }
 

@@ -182,15 +182,6 @@ Glyph glyphFor(char ch) {
       return {{{50, 12}, {50, 128}}};
     case 'S':
       return {join(arc({50, 41}, 32, 29, 25, 270), arc({50, 99}, 34, 29, 90, -155))};
-    case 'H':
-      return {{{14, 12}, {14, 128}}, {{86, 12}, {86, 128}}, {{14, 70}, {86, 70}}};
-    case 'O':
-      return {arc({50, 70}, 38, 58, 0, 360)};
-    case 'L':
-      return {{{20, 12}, {20, 128}, {86, 128}}};
-    case 'D':
-      return {{{18, 12}, {18, 128}},
-              join(join({{18, 128}, {36, 128}}, arc({36, 70}, 50, 58, -90, 90)), {{18, 12}})};
     default:
       return {};
   }
@@ -242,16 +233,6 @@ SpriteRef lettering(const std::string& text, const std::string& name) {
   std::vector<Glyph> glyphs;
   for (char ch : text) glyphs.push_back(glyphFor(ch));
   return lettering(glyphs, name);
-}
-
-// The katakana of ホールド ("hold"), in the same glyph box.
-std::vector<Glyph> holdJapanese() {
-  const Glyph ho{
-      {{12, 42}, {88, 42}}, {{50, 10}, {50, 128}, {38, 118}}, {{30, 72}, {12, 108}}, {{70, 72}, {90, 108}}};
-  const Glyph bar{{{8, 70}, {92, 70}}};
-  const Glyph ru{{{34, 20}, {34, 84}, {12, 126}}, {{60, 14}, {60, 120}, {92, 92}}};
-  const Glyph do_{{{34, 10}, {34, 128}}, {{34, 56}, {70, 78}}, {{70, 8}, {78, 30}}, {{86, 4}, {94, 26}}};
-  return {ho, bar, ru, do_};
 }
 
 // One picture per key, made on first use. Pictures are asked for from the frame thread only,
@@ -411,14 +392,6 @@ SpriteRef missMark() {
   return once("miss", [] {
     return lettering(std::vector<Glyph>{{{{14, 26}, {86, 114}}, {{86, 26}, {14, 114}}}}, "miss");
   });
-}
-
-SpriteRef holdWord() {
-  return once("hold", [] { return lettering("HOLD", "hold"); });
-}
-
-SpriteRef holdWordJapanese() {
-  return once("holdJapanese", [] { return lettering(holdJapanese(), "holdJapanese"); });
 }
 
 SpriteRef longTapPicture() {

@@ -29,9 +29,6 @@ SpriteRef button(int width, int height);
 SpriteRef numeral(int digit);
 // The miss mark: a cross in the numerals' lettering.
 SpriteRef missMark();
-// The word "HOLD" in the numerals' lettering, and the same in Japanese (ホールド).
-SpriteRef holdWord();
-SpriteRef holdWordJapanese();
 // The long-tap tip without words: a fingertip holding the right arrow while stage cards flick past.
 SpriteRef longTapPicture();
 // A blue button with the share symbol: three linked dots.

@@ -1,12 +1,16 @@
 #include "content/timing_views.h"
 
+#include <algorithm>
+#include <functional>
 #include <string>
 
+#include "content/game_scene.h"
 #include "content/language_copies.h"
 #include "content/sprites.h"
 #include "content/text_rim.h"
 #include "game/game_script.h"
 #include "game/records_timing_page.h"
+#include "game/timing_calibration.h"
 #include "game/timing_strip.h"
 #include "platform/game_object.h"
 #include "platform/scene.h"
@@ -74,6 +78,22 @@ void endWords(platform::Scene& s, GameObject* parent, const std::string& prefix,
   GameObject* late = rect(s, parent, prefix + "Late", {x, y}, {220, 44});
   words(late, "LATE", 34, kWords);
   addJapaneseCopy(late, "おそい");
+}
+
+// A raised button with its caption in both languages, bound to `onClick`.
+GameObject* button(platform::Scene& s, GameObject* parent, const std::string& name, Vec2 at, Vec2 size,
+                   const std::string& english, const std::string& japanese, Color c,
+                   std::function<void()> onClick) {
+  GameObject* go = rect(s, parent, name, at, size);
+  auto* img = fill(go, c, sprites::button(static_cast<int>(size.x / 4), static_cast<int>(size.y / 4)));
+  img->raycastTarget = true;
+  go->addComponent<platform::Button>()->onClick = std::move(onClick);
+  GameObject* label = rect(s, go, name + "Label", {0, 4}, size);
+  words(label, english, std::min(size.y * 0.4f, size.x * 1.35f / static_cast<float>(english.size() + 1)),
+        {0.1f, 0.1f, 0.14f, 1});
+  addJapaneseCopy(label, japanese,
+                  std::min(size.y * 0.4f, size.x * 0.8f / static_cast<float>(japanese.size() / 3)));
+  return go;
 }
 
 }  // namespace
@@ -214,6 +234,70 @@ game::RecordsTimingPage* buildRecordsTimingPage(platform::Scene& s, GameObject* 
   page->trendNoneObject = none.holder;
   root->setActive(false);
   return page;
+}
+
+}  // namespace content
+
+namespace content {
+
+game::TimingCalibration* buildTimingCalibration(platform::Scene& s, GameObject* canvas, game::GameScript& g,
+                                                GameObject* openButton) {
+  auto* c = s.createObject("TimingCalibration")->addComponent<game::TimingCalibration>();
+  c->game = &g;
+  // A sheet over the whole screen, its bars too: every press on it is a tap of the calibration,
+  // and nothing beneath can be reached while it is open.
+  GameObject* sheet = rect(s, canvas, "timingCalibrationObject", {0, 0}, {4320, 7680});
+  fill(sheet, {0.02f, 0.02f, 0.06f, 0.96f})->raycastTarget = true;
+  sheet->addComponent<platform::PointerHooks>()->add(platform::PointerEventType::Down, [c] { c->tap(); });
+  c->windowObject = sheet;
+  GameObject* title = rect(s, sheet, "timingCalibrationTitle", {0, 780}, {900, 110});
+  words(title, "TIMING", 90, kWords);
+  addJapaneseCopy(title, "タイミング");
+  GameObject* hint = rect(s, sheet, "timingCalibrationHint", {0, 650}, {960, 80});
+  words(hint, "Tap anywhere as the count hits 0, eight times", 44, kWords);
+  addJapaneseCopy(hint, "カウントが0になったらタップ（8回）");
+  c->progressText = rect(s, sheet, "timingCalibrationProgress", {0, 500}, {400, 90});
+  words(c->progressText, "1 / 8", 64, kWords);
+
+  GameObject* target =
+      rect(s, sheet, "timingCalibrationTarget", {0, 80}, {kTargetSize * 1.6f, kTargetSize * 1.6f});
+  fill(target, {1, 1, 1, 1}, sprites::target());
+  fill(rect(s, target, "timingCalibrationBacking", {0, 0}, {180, 180}), {0.06f, 0.06f, 0.09f, 1},
+       sprites::disc());
+  for (int k = 3; k >= 0; --k)
+    c->numerals[static_cast<std::size_t>(k)] =
+        fill(rect(s, target, "timingCalibrationCount" + std::to_string(k), {0, 0}, {125, 162}),
+             k == 0 ? Color{1, 0.9f, 0.2f, 1} : Color{1, 1, 1, 1}, sprites::numeral(k));
+  c->miss = fill(rect(s, target, "timingCalibrationMiss", {0, 0}, {125, 162}), {1, 0.35f, 0.3f, 1},
+                 sprites::missMark());
+  c->ring = fill(rect(s, target, "timingCalibrationRing", {0, 0}, {kRingSize * 1.6f, kRingSize * 1.6f}),
+                 {1, 1, 1, 0.9f}, sprites::ring());
+  c->tapText = rect(s, sheet, "timingCalibrationTap", {0, -220}, {600, 90});
+  words(c->tapText, "", 72, kWords);
+
+  // The offer, and the refusal: each a panel of words and its buttons over the lower half.
+  auto panel = [&](const std::string& name, GameObject*& english, GameObject*& japanese) {
+    GameObject* p = rect(s, sheet, name, {0, -450}, {940, 380});
+    fill(p, {0.1f, 0.1f, 0.2f, 1}, sprites::panel(235, 95))->raycastTarget = true;
+    LanguageCopies text = makeTextCopies(s, p, name + "Text", {0, 80}, {860, 180}, "", "", {42, kWords});
+    english = text.english;
+    japanese = text.japanese;
+    p->setActive(false);
+    return p;
+  };
+  c->offerObject = panel("timingOfferObject", c->offerEnglish, c->offerJapanese);
+  button(s, c->offerObject, "timingKeepButton", {-210, -110}, {340, 120}, "KEEP", "つかう",
+         {0.45f, 0.9f, 0.45f, 1}, [c] { c->keep(); });
+  button(s, c->offerObject, "timingDiscardButton", {210, -110}, {340, 120}, "DISCARD", "すてる",
+         {0.8f, 0.8f, 0.85f, 1}, [c] { c->discard(); });
+  c->refusalObject = panel("timingRefusalObject", c->refusalEnglish, c->refusalJapanese);
+  button(s, c->refusalObject, "timingRefusalCloseButton", {0, -110}, {340, 120}, "CLOSE", "とじる",
+         {0.8f, 0.8f, 0.85f, 1}, [c] { c->leave(); });
+  button(s, sheet, "timingLeaveButton", {0, -760}, {320, 120}, "LEAVE", "やめる", {0.8f, 0.8f, 0.85f, 1},
+         [c] { c->leave(); });
+  sheet->setActive(false);
+  openButton->getComponent<platform::Button>()->onClick = [c] { c->open(); };
+  return c;
 }
 
 }  // namespace content

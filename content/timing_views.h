@@ -9,6 +9,7 @@ class Scene;
 namespace game {
 class GameScript;
 class RecordsTimingPage;
+class TimingCalibration;
 }  // namespace game
 
 namespace content {
@@ -20,5 +21,9 @@ void buildTimingStrip(platform::Scene& s, platform::GameObject* canvas, game::Ga
 // button belongs to the first page.
 game::RecordsTimingPage* buildRecordsTimingPage(platform::Scene& s, platform::GameObject* panel,
                                                 game::GameScript& g, platform::GameObject* pageButton);
+
+// The calibration over the whole screen, opened by `openButton` on the start screen.
+game::TimingCalibration* buildTimingCalibration(platform::Scene& s, platform::GameObject* canvas,
+                                                game::GameScript& g, platform::GameObject* openButton);
 
 }  // namespace content

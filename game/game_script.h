@@ -167,6 +167,8 @@ class GameScript : public platform::Behaviour {
   TimingStrip* timingStrip = nullptr;
   // The player's offset in force for this game, taken off every judged tap.
   float timingOffset() const { return timingOffset_; }
+  // A kept calibration's offset, for the game about to be played on this start screen.
+  void setTimingOffset(float offset) { timingOffset_ = offset; }
 
  private:
   bool lastStepRefused_ = false;

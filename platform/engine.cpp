@@ -150,8 +150,9 @@ std::shared_ptr<AsyncLoad> Engine::loadSceneAsync(const std::string& name) {
   s->beginBuild();
   SceneBuildPlan plan;
   (*scenes_.find(name))(*s, plan);
-  loader_ = std::make_unique<SceneLoader>(std::move(s), std::move(plan), op,
-                                          [this](const std::string& line) { log(line); });
+  loader_ = std::make_unique<SceneLoader>(
+      std::move(s), std::move(plan), op, [this](const std::string& line) { log(line); },
+      config_.inlineLoadJobs ? SceneLoader::Jobs::Inline : SceneLoader::Jobs::Threads);
   return op;
 }
 
@@ -182,6 +183,7 @@ void Engine::switchTo(std::unique_ptr<Scene> next) {
   pressed_.clear();
   keyTarget = nullptr;
   switchedThisFrame_ = true;
+  ++scenesActivated_;
   scene_.reset();  // the old scene's objects, routines and bodies end here
   // Service answers asked for by the old scene would reach objects that are gone.
   video_.sceneChanged();
@@ -220,6 +222,7 @@ std::optional<RaycastHit> Engine::raycast(const Ray& ray, float maxDistance, std
 //   8. drawing (window face only; skipped in a frame that switched scenes)
 void Engine::frame(double unscaledDt, std::optional<double> startTime) {
   switchedThisFrame_ = false;
+  holdPicture_ = false;
   time_.beginFrame(unscaledDt);
   previousFrameStart_ = frameStart_;
   // The frame's time as the clocks took it (a bad reading counts as none, a stall is cut short).
@@ -247,7 +250,8 @@ void Engine::frame(double unscaledDt, std::optional<double> startTime) {
   // A scene switched in at the end of this frame has not run its first-frame steps: drawn now,
   // it would flash for one frame with every object as built, before its start-up placed them.
   // The picture on screen stays until the next frame draws the scene ready.
-  if (render && !switchedThisFrame_) render();
+  lastFrameDrawn_ = !switchedThisFrame_ && !holdPicture_;
+  if (render && lastFrameDrawn_) render();
 }
 
 GameObject* Engine::pressedObject(int pointer) const {

@@ -53,6 +53,9 @@ struct EngineConfig {
   // when one may run), never waiting for a job, so that no frame stalls.
   bool realTimeLoads = false;
   double loadStepBudget = 0.004;
+  // Where there are no threads (a web page built without them), a load's jobs run on the main
+  // thread within the same budget instead of on threads of their own.
+  bool inlineLoadJobs = false;
 };
 
 // An asynchronous scene load: progress rises to 0.9 while the scene and its assets are built, a
@@ -105,7 +108,10 @@ class Engine {
     config_.realTimeLoads = on;
     config_.loadStepBudget = stepBudgetSeconds;
   }
+  void setInlineLoadJobs(bool on) { config_.inlineLoadJobs = on; }
   const std::string& activeSceneName() const;
+  // How many scenes have become active so far: a change says the screen is another one.
+  std::uint64_t scenesActivated() const { return scenesActivated_; }
 
   Camera* mainCamera() const;
   std::optional<RaycastHit> raycast(const Ray& ray, float maxDistance, std::uint32_t layerMask);
@@ -122,6 +128,11 @@ class Engine {
 
   // Window face: draws the frame; writes the last drawn frame as PNG for captures.
   std::function<void()> render;
+  // Asked during a frame: this frame is not drawn, and the picture on screen stays (a loading
+  // display that is not worth showing yet keeps the scene before it in view).
+  void holdPicture() { holdPicture_ = true; }
+  // Whether the last frame was drawn (or would have been, had there been a window).
+  bool lastFrameDrawn() const { return lastFrameDrawn_; }
   std::function<bool(const std::filesystem::path&)> writeFrame;
 
   // The UI object that a pointer's current press went down on (nullptr when none).
@@ -159,6 +170,9 @@ class Engine {
   double frameStart_ = 0, previousFrameStart_ = 0;
   bool framed_ = false;
   bool switchedThisFrame_ = false;
+  bool holdPicture_ = false;
+  bool lastFrameDrawn_ = false;
+  std::uint64_t scenesActivated_ = 0;
   double frameDelta_ = 0;
   int refusedPresses_ = 0;
 

@@ -3,10 +3,11 @@
 // wait; afterwards the engine advances it once per frame, after the per-frame steps.
 #pragma once
 
-#include <coroutine>
 #include <cstdint>
 #include <exception>
 #include <utility>
+
+#include "platform/compat.h"
 
 namespace platform {
 
@@ -25,12 +26,14 @@ class Routine {
     double remaining = 0;  // scaled seconds left of a Seconds wait
     std::exception_ptr error;
 
-    Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
-    std::suspend_always initial_suspend() noexcept { return {}; }
-    std::suspend_always final_suspend() noexcept { return {}; }
+    Routine get_return_object() {
+      return Routine(compat::coroutine_handle<promise_type>::from_promise(*this));
+    }
+    compat::suspend_always initial_suspend() noexcept { return {}; }
+    compat::suspend_always final_suspend() noexcept { return {}; }
     void return_void() {}
     void unhandled_exception() { error = std::current_exception(); }
-    std::suspend_always await_transform(Wait w) {
+    compat::suspend_always await_transform(Wait w) {
       wait = w;
       remaining = w.seconds;
       return {};
@@ -60,12 +63,12 @@ class Routine {
   void advance(double scaledDt);
 
  private:
-  explicit Routine(std::coroutine_handle<promise_type> h) : h_(h) {}
+  explicit Routine(compat::coroutine_handle<promise_type> h) : h_(h) {}
   void reset() {
     if (h_) h_.destroy();
     h_ = {};
   }
-  std::coroutine_handle<promise_type> h_;
+  compat::coroutine_handle<promise_type> h_;
 };
 
 // Identifies a started routine so that it can be stopped; 0 is no routine.

@@ -23,16 +23,22 @@ void runLogged(const std::function<void()>& fn, const std::string& what, const S
 }  // namespace
 
 SceneLoader::SceneLoader(std::unique_ptr<Scene> scene, SceneBuildPlan plan, std::shared_ptr<AsyncLoad> op,
-                         Log log)
-    : scene_(std::move(scene)), plan_(std::move(plan)), op_(std::move(op)), log_(std::move(log)) {
+                         Log log, Jobs jobs)
+    : scene_(std::move(scene)),
+      plan_(std::move(plan)),
+      op_(std::move(op)),
+      log_(std::move(log)),
+      jobMode_(jobs) {
   total_ = plan_.totalWeight();
   op_->progress = 0;
   startJobs();
 }
 
 SceneLoader::~SceneLoader() {
+  // Jobs on threads may use what the engine owns: they end first. Inline jobs not yet run never run.
   for (auto& [index, j] : jobs_)
-    if (j.done.valid()) j.done.wait();
+    if (j.done.valid() && j.done.wait_for(std::chrono::seconds(0)) != std::future_status::deferred)
+      j.done.wait();
 }
 
 void SceneLoader::startJobs() {
@@ -40,19 +46,31 @@ void SceneLoader::startJobs() {
   while (next_ < pieces.size() && !pieces[next_].step) {
     if (pieces[next_].job)
       // An exception stays in the future and is logged when the job is collected.
-      jobs_[next_] = {std::async(std::launch::async, pieces[next_].job), false};
+      jobs_[next_] = {std::async(jobMode_ == Jobs::Threads ? std::launch::async : std::launch::deferred,
+                                 pieces[next_].job),
+                      false};
     else
       done_ += pieces[next_].weight;  // an empty piece is done already
     ++next_;
   }
 }
 
-void SceneLoader::collectJobs() {
-  for (auto& [index, j] : jobs_) {
-    if (j.collected || j.done.wait_for(std::chrono::seconds(0)) != std::future_status::ready) continue;
+void SceneLoader::collectJobs(std::optional<std::chrono::steady_clock::time_point> until, bool runOne) {
+  for (auto& entry : jobs_) {
+    // A named reference, not a structured binding: older compilers cannot capture those.
+    RunningJob& j = entry.second;
+    if (j.collected) continue;
+    const std::future_status status = j.done.wait_for(std::chrono::seconds(0));
+    if (status == std::future_status::deferred) {
+      // An inline job: run now (by get, below) if this call may run one.
+      if (!runOne && !(until && std::chrono::steady_clock::now() < *until)) continue;
+      runOne = false;
+    } else if (status != std::future_status::ready) {
+      continue;
+    }
     j.collected = true;
-    done_ += plan_.pieces()[index].weight;
-    runLogged([&] { j.done.get(); }, plan_.pieces()[index].what, log_);
+    done_ += plan_.pieces()[entry.first].weight;
+    runLogged([&] { j.done.get(); }, plan_.pieces()[entry.first].what, log_);
   }
 }
 
@@ -80,7 +98,10 @@ void SceneLoader::updateProgress() {
 bool SceneLoader::advance(double budgetSeconds) {
   using Clock = std::chrono::steady_clock;
   const Clock::time_point began = Clock::now();
-  collectJobs();
+  const Clock::time_point until =
+      began + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(budgetSeconds));
+  // At least one inline job each frame, so a load always moves on.
+  collectJobs(until, true);
   const auto& pieces = plan_.pieces();
   while (next_ < pieces.size() && ready(pieces[next_])) {
     const SceneBuildPlan::Piece& piece = pieces[next_++];
@@ -89,7 +110,7 @@ bool SceneLoader::advance(double budgetSeconds) {
     startJobs();
     if (std::chrono::duration<double>(Clock::now() - began).count() >= budgetSeconds) break;
   }
-  collectJobs();
+  collectJobs(until);
   updateProgress();
   return complete_;
 }

@@ -5,10 +5,12 @@
 // scaled to 0.9, and reaches 0.9 exactly when every piece is done.
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <future>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/scene_build_plan.h"
@@ -21,8 +23,12 @@ struct AsyncLoad;
 class SceneLoader {
  public:
   using Log = std::function<void(const std::string&)>;
+  // How jobs run: each on a thread of its own, or (where there are no threads, as in a web page
+  // built without them) on this thread, one after another, inside the frames' load budget.
+  enum class Jobs { Threads, Inline };
   // Starts the jobs that open the plan; the rest waits for `advance`.
-  SceneLoader(std::unique_ptr<Scene> scene, SceneBuildPlan plan, std::shared_ptr<AsyncLoad> op, Log log);
+  SceneLoader(std::unique_ptr<Scene> scene, SceneBuildPlan plan, std::shared_ptr<AsyncLoad> op, Log log,
+              Jobs jobs = Jobs::Threads);
   // Waits for jobs still running: they may use what the engine owns.
   ~SceneLoader();
   SceneLoader(const SceneLoader&) = delete;
@@ -56,9 +62,13 @@ class SceneLoader {
   std::map<std::size_t, RunningJob> jobs_;  // by piece index
   double total_ = 0, done_ = 0;
   bool complete_ = false;
+  Jobs jobMode_ = Jobs::Threads;
 
   void startJobs();
-  void collectJobs();
+  // Collects finished jobs; inline jobs are run here, one at least, then more while the time
+  // is before `until` (none when it is not given: those wait for the next call that may run them).
+  void collectJobs(std::optional<std::chrono::steady_clock::time_point> until = std::nullopt,
+                   bool runOne = false);
   void waitFor(const std::vector<std::size_t>& jobs);
   void waitForAll();
   bool ready(const SceneBuildPlan::Piece& step) const;

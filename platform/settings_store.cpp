@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -22,6 +21,8 @@
 #include <span>
 #include <system_error>
 #include <utility>
+
+#include "platform/compat.h"
 
 namespace platform {
 
@@ -309,7 +310,7 @@ bool sameValue(const Value& a, const Value& b) {
   const float* fa = std::get_if<float>(&a);
   const float* fb = std::get_if<float>(&b);
   // Bits, not ==: 0.0f and -0.0f differ on disk, and NaN must still compare equal to itself.
-  if (fa && fb) return std::bit_cast<std::uint32_t>(*fa) == std::bit_cast<std::uint32_t>(*fb);
+  if (fa && fb) return compat::bit_cast<std::uint32_t>(*fa) == compat::bit_cast<std::uint32_t>(*fb);
   return a == b;
 }
 
@@ -346,7 +347,7 @@ Decoded decodeRow(sqlite3_stmt* row) {
       if (!hasInt || n < 0 || n > std::numeric_limits<std::uint32_t>::max()) {
         return {{}, "its float bits are missing or out of range"};
       }
-      return {std::bit_cast<float>(static_cast<std::uint32_t>(n)), {}};
+      return {compat::bit_cast<float>(static_cast<std::uint32_t>(n)), {}};
     case kStringTag:
       if (sqlite3_column_type(row, 3) != SQLITE_TEXT) return {{}, "its string value is missing or not text"};
       return {columnText(row, 3), {}};
@@ -367,7 +368,7 @@ int bindValue(sqlite3_stmt* s, const Value& value) {
   }
   if (const auto* f = std::get_if<float>(&value)) {
     const int rc = sqlite3_bind_int(s, 2, kFloatTag);
-    return rc == SQLITE_OK ? sqlite3_bind_int64(s, 3, std::bit_cast<std::uint32_t>(*f)) : rc;
+    return rc == SQLITE_OK ? sqlite3_bind_int64(s, 3, compat::bit_cast<std::uint32_t>(*f)) : rc;
   }
   const int rc = sqlite3_bind_int(s, 2, kStringTag);
   return rc == SQLITE_OK ? bindText(s, 4, std::get<std::string>(value)) : rc;
@@ -643,8 +644,8 @@ bool SettingsStore::save() {
   }
   if (pending_.empty() && !logsPending()) {
     if (db_ && checkpointOwed_) checkpoint();
-    lastSaveFailed_ = false;
-    return true;
+    lastSaveFailed_ = lastingRefused_;
+    return !lastSaveFailed_;
   }
   std::string why;
   if (folder_.empty()) {
@@ -653,6 +654,14 @@ bool SettingsStore::save() {
     why = attach();
   }
   if (why.empty() && (!pending_.empty() || logsPending())) why = writePending();
+  if (why.empty() && makeLasting) {
+    lastingRefused_ = !makeLasting();
+    if (lastingRefused_) {
+      lastSaveFailed_ = true;
+      note("the browser does not keep " + utf8(path_) + "; progress lasts only while the page is open");
+      return false;
+    }
+  }
   lastSaveFailed_ = !why.empty();
   if (why.empty()) return true;
   note("saving " + std::to_string(pending_.size()) + " changes to " + utf8(path_) + " failed (" + why +

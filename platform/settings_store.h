@@ -98,6 +98,11 @@ class SettingsStore {
 
   // Returns true when everything pending reached the disk; on failure logs one line and keeps it all.
   bool save();
+  // Where the disk itself does not last (a web page's files, kept in the browser's storage):
+  // called after every save that wrote the file, to make it lasting. False means the browser
+  // refuses to keep it: that save, and every later one until this answers true again, counts as
+  // failed (what is in memory stays, and so does the player's warning).
+  std::function<bool()> makeLasting;
   std::size_t pendingCount() const;
   std::vector<std::string> keys() const;      // sorted
   const std::filesystem::path& path() const;  // folder/"settings.db", empty before open()
@@ -153,6 +158,7 @@ class SettingsStore {
   std::unique_ptr<Database> db_;             // null while no file is attached
   bool fileRead_ = false;                    // the file's values have been loaded since open()
   bool lastSaveFailed_ = false;
+  bool lastingRefused_ = false;  // the last makeLasting answered false
   int lockFd_ = -1;              // folder/"settings.lock", held while open
   bool otherCopy_ = false;       // another process holds the folder
   bool readOnly_ = false;        // read, but not attached for writing

@@ -7,7 +7,7 @@ cd "$(dirname "$0")/.."
 missing=0
 while IFS= read -r file; do
   case "$file" in
-    app/main.cpp) continue ;;
+    app/main.cpp | app/web_main.cpp) continue ;;  # the entry points, each its program's one file
     tests/*) listed=${file#tests/} ;;
     bench/*) listed=$file ;;
     platform/window/*) listed=${file#platform/window/} ;;

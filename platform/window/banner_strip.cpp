@@ -25,7 +25,7 @@ void BannerStrip::draw(UiPen& pen, int w, int h, int bannerW, int bannerH, const
   // Two wide glyphs ("広告") take a smaller size than two Latin letters to keep a margin.
   const bool wide =
       std::any_of(mark.begin(), mark.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
-  pen.text(mark, badge, (wide ? 12 : 16) * u, TextAlign::Center, {0.08f, 0.1f, 0.2f, 1}, true);
+  pen.text(mark, badge, (wide ? 11 : 16) * u, TextAlign::Center, {0.08f, 0.1f, 0.2f, 1}, true);
   const float left = badge.x + badge.w;
   const Rect text{left + (r.x + r.w - left) * 0.5f, r.y, 0, r.h};
   pen.text(line, text, 14 * u, TextAlign::Center, {1, 1, 1, 1}, true);

@@ -152,14 +152,15 @@ void WindowFace::attach(Engine& e) {
   e.device().launchUrls = display;
   e.device().onUrlNotOpened = [this](const std::string& url) {
     shareNotice_.showUrlNotOpened(url, engine_ && engine_->device().systemLanguage() == "Japanese");
+    if (engine_) noticeScene_ = engine_->scenesActivated();
   };
   shareNotice_ = {};
   if (auto* share = dynamic_cast<DesktopShare*>(&e.share())) {
     share->setFolder(DesktopShare::defaultFolder());
     share->openSaved = display;
     share->onShared = [this](const ShareOutcome& o) {
-      const char* home = std::getenv("HOME");
-      shareNotice_.show(o, engine_ && engine_->device().systemLanguage() == "Japanese", home ? home : "");
+      shareNotice_.show(o, engine_ && engine_->device().systemLanguage() == "Japanese");
+      if (engine_) noticeScene_ = engine_->scenesActivated();
     };
   }
   if (!soundReport_.empty()) e.log(soundReport_);
@@ -283,6 +284,8 @@ void WindowFace::render(float dt) {
   frame.drawableH = mapping_.drawableH;
   if (engine_) {
     advert_.advance(dt);
+    // The word on a share belongs to the screen it was made on: another screen clears it.
+    if (engine_->scenesActivated() != noticeScene_) shareNotice_ = {};
     shareNotice_.advance(dt);
     shake_.advance(dt);
     frame.scene = engine_->scene();

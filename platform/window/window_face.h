@@ -112,6 +112,7 @@ class WindowFace {
   std::unique_ptr<GamePads> pads_;
   AdvertOverlay advert_;
   ShareNotice shareNotice_;
+  std::uint64_t noticeScene_ = 0;  // the scene the notice was given in
   CameraShake shake_;
   bool closed_ = false;
   std::int64_t framesDrawn_ = 0;

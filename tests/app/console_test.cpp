@@ -251,6 +251,59 @@ TEST_F(ConsoleTest, UntilRunsFramesUntilTheConditionHolds) {
   });
 }
 
+// The page's console: the host runs each frame (the browser paces them) and tells the console
+// after it; every command answers as it does when the console runs the frames itself, and a
+// command that runs frames answers only after the host has run them.
+TEST(ConsoleHostFrames, AnswersAsTheConsoleDoesAfterTheFramesTheHostRuns) {
+  const std::vector<std::string> script = {
+      "frames 3",
+      "frames 0",
+      "until Demo.DemoCounter.lampToggles == 1 max 10",
+      "until Demo.DemoCounter.lampToggles == 1",
+      "until frame >= 70 max 100",
+      "until frame == 1 max 0",
+      "until Nobody.active == true max 2",
+      "until frame ~ 1",
+      "tap DemoButton",
+      "get Demo.DemoCounter.clicks",
+      "tap Canvas/DemoButton/Label +0.01 #2",
+      "down DemoButton #1",
+      "frames 1",
+      "up #1",
+      "frames 2",
+      "get Demo.DemoCounter.clicks",
+      "get frame",
+  };
+  auto play = [&](bool hostRuns, std::vector<int>* framesPerCommand) {
+    TempFolder folder;
+    app::Console console{demoOptions(folder.path())};
+    console.app().engine().scenes().makeFirst("DemoScene");
+    console.setHostRunsFrames(hostRuns);
+    std::vector<std::string> answers;
+    for (const std::string& line : script) {
+      std::optional<std::string> answer = console.execute(line);
+      int frames = 0;
+      while (!answer && console.waiting()) {
+        console.app().runFrames(1);
+        ++frames;
+        answer = console.afterFrame();
+      }
+      answers.push_back(answer ? *answer : "<no answer>");
+      if (framesPerCommand) framesPerCommand->push_back(frames);
+    }
+    return answers;
+  };
+  std::vector<int> hostFrames;
+  const std::vector<std::string> byConsole = play(false, nullptr);
+  const std::vector<std::string> byHost = play(true, &hostFrames);
+  EXPECT_EQ(byHost, byConsole);
+  EXPECT_EQ(byConsole[0], "ok frame=3");
+  EXPECT_EQ(byConsole[3], "ok frame=31");
+  // Frames the host ran for each command: all of them for `frames` and a failed `until`, up to
+  // the condition for one that holds, two for a tap, none for the rest.
+  EXPECT_EQ(hostFrames, (std::vector<int>{3, 0, 10, 18, 39, 0, 2, 0, 2, 0, 2, 0, 1, 0, 2, 0, 0}));
+}
+
 TEST_F(ConsoleTest, TapPressesAndReleasesOnAnObjectByNameOrPath) {
   expectAnswers({
       {"tap DemoButton", "ok at=540,360 frame=2"},

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdint>
 #include <filesystem>
 #include <limits>
 #include <map>
@@ -26,6 +27,7 @@
 #include "content/sprites.h"
 #include "game/enemy_script.h"
 #include "game/game_script.h"
+#include "game/scene_loading.h"
 #include "game/scene_references.h"
 #include "platform/animation.h"
 #include "platform/audio.h"
@@ -306,6 +308,49 @@ TEST(ContentBackgrounds, LayoutsFollowThePlaceNumberAndDifferEverywhere) {
   EXPECT_EQ(content::placeLook(35).family, content::PlaceFamily::Farm);
 }
 
+// Every stage's world, pinned: a digest of each stage's props and buildings (name, shape, place,
+// size, colour, flags). The layout comes from a seeded dice, so a draw whose order the compiler
+// chooses builds another street under another compiler; this catches that, and any change of a
+// stage's layout, wherever the test program is built.
+std::uint64_t digestOf(const content::PlaceLook& look) {
+  std::uint64_t h = 0xcbf29ce484222325ull;
+  auto add = [&](const std::string& text) {
+    for (unsigned char ch : text) h = (h ^ ch) * 0x100000001b3ull;
+  };
+  // Millimetres and thousandths of a colour channel: fine enough to see any moved prop.
+  auto num = [&](float v) { add(std::to_string(std::lround(v * 1000)) + ","); };
+  auto colour = [&](const platform::Color& c) {
+    for (float v : {c.r, c.g, c.b, c.a}) num(v);
+  };
+  add(std::to_string(static_cast<int>(look.family)));
+  colour(look.sky);
+  colour(look.ground);
+  for (const auto& p : look.props) {
+    add(std::string(p.name) + (p.shape == content::Prop::Shape::Box ? "B" : "S"));
+    for (float v : {p.centre.x, p.centre.y, p.centre.z, p.size.x, p.size.y, p.size.z}) num(v);
+    colour(p.color);
+    add(std::string(p.emissive ? "e" : "-") + (p.solid ? "s" : "-"));
+  }
+  return h;
+}
+
+TEST(ContentBackgrounds, EveryStageKeepsItsWorld) {
+  std::uint64_t all = 0xcbf29ce484222325ull;
+  std::size_t props = 0;
+  for (int stage = 1; stage <= stages::kLastStage; ++stage) {
+    const std::string& name = stages::backgroundName(stage);
+    const int place = std::stoi(name.substr(std::string("TestStage").size()));
+    const content::PlaceLook look = content::placeLook(place);
+    all = (all ^ digestOf(look)) * 0x100000001b3ull;
+    props += look.props.size();
+  }
+  // The first stage alone, so that a change there is told apart from one further on.
+  EXPECT_EQ(digestOf(content::placeLook(1)), 15256043203327521675u);
+  EXPECT_EQ(content::placeLook(1).props.size(), 146u);
+  EXPECT_EQ(props, 22578u);
+  EXPECT_EQ(all, 651580764633275433u);
+}
+
 // ---- the game scene ----
 
 TEST(ContentGameScene, TheLoadingSceneIsFirstAndEverySceneOfTheGameAndTheDemoIsRegistered) {
@@ -423,6 +468,37 @@ float ringInnerShare() {
     if (ring->rgba[static_cast<std::size_t>((y * ring->width + x) * 4 + 3)] > 127)
       return static_cast<float>(x - cx) / static_cast<float>(cx);
   return 0;
+}
+
+// Panels of the start screen and its records window that sit close together: none cuts
+// through another, and the records window's values stand in one column.
+TEST(ContentGameScene, StartScreenPanelsLeaveEachOtherClear) {
+  ContentEngine c;
+  c.onStage(150);
+  c.launch(2);
+  auto rect = [&](const char* name) { return c.find(name)->getComponent<platform::UIRect>()->screenRect(); };
+  auto overlap = [](const platform::Rect& a, const platform::Rect& b) {
+    return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+  };
+  auto inside = [](const platform::Rect& in, const platform::Rect& out) {
+    return in.x >= out.x && in.y >= out.y && in.x + in.w <= out.x + out.w && in.y + in.h <= out.y + out.h;
+  };
+  for (const char* tier : {"ui_hard", "ui_crazy"})
+    for (const char* panel : {"stageTitlePanel", "recordPanel"})
+      EXPECT_FALSE(overlap(rect(tier), rect(panel))) << tier << " over " << panel;
+  // The window's panel either holds the caption behind it whole or leaves it whole.
+  const platform::Rect window = rect("bestScoreWindowPanel");
+  for (const char* behind : {"readyTextObject2", "readyTextObject", "bestScoreButton"}) {
+    const platform::Rect r = rect(behind);
+    EXPECT_TRUE(!overlap(r, window) || inside(r, window)) << behind;
+  }
+  const auto centreX = [&](const char* name) {
+    const platform::Rect r = rect(name);
+    return r.x + r.w / 2;
+  };
+  for (const char* value : {"averageNormalText", "averageHardText", "averageCrazyText", "bestScoreText"})
+    EXPECT_FLOAT_EQ(centreX("bestScoreStageText"), centreX(value)) << value;
+  EXPECT_EQ(c.find("bestScoreStageText")->getComponent<platform::Text>()->align, platform::TextAlign::Center);
 }
 
 TEST(ContentGameScene, TheRingClosesJustAroundTheTarget) {
@@ -799,4 +875,76 @@ TEST(ContentGameScene, TheReviewRequestNamesTheDesktopsSoftwareCentre) {
   for (const std::string& t : {en, ja})
     for (const char* phone : {"Google Play", "App Store", "market"})
       EXPECT_EQ(t.find(phone), std::string::npos) << t;
+}
+
+// ---- loading displays ----
+
+TEST(LoadingDisplay, ItStaysClearForHalfASecondThenFadesIn) {
+  EXPECT_EQ(game::loadingDisplayAlpha(0), 0);
+  EXPECT_EQ(game::loadingDisplayAlpha(game::kLoadingShownAfter), 0);
+  const float mid = game::loadingDisplayAlpha(game::kLoadingShownAfter + game::kLoadingFadeIn / 2);
+  EXPECT_NEAR(mid, 0.5f, 1e-4f);
+  EXPECT_FLOAT_EQ(game::loadingDisplayAlpha(game::kLoadingShownAfter + game::kLoadingFadeIn), 1);
+  EXPECT_EQ(game::loadingDisplayAlpha(60), 1);
+}
+
+// A load through the loading scene at a frame time of `dt`: the scene of every drawn frame, and
+// the loading bar's colour alpha when each loading-scene frame was drawn.
+struct DrawnLoad {
+  std::vector<std::string> drawn;
+  std::vector<float> barAlpha;
+};
+DrawnLoad drawLoad(ContentEngine& c, double dt) {
+  DrawnLoad out;
+  c.engine->render = [&] {
+    const std::string name = c.engine->activeSceneName();
+    out.drawn.push_back(name);
+    if (name == "LoadScene")
+      out.barAlpha.push_back(c.find("slider")->getComponent<platform::Slider>()->fillColor.a);
+  };
+  // A launch, and RETRY and TRY AGAIN after a game, all load the first scene.
+  c.engine->loadScene(0);
+  for (int i = 0; i < 600 && c.engine->activeSceneName() != "GameScene"; ++i) c.engine->frame(dt);
+  for (int i = 0; i < 3; ++i) c.engine->frame(dt);
+  c.engine->render = nullptr;
+  return out;
+}
+
+// A quick load draws no frame of the loading scene: the picture before it stays until the game
+// scene is drawn. A slow one shows the loading scene only after half a second, fading in.
+TEST(LoadingDisplay, AQuickLoadShowsNoLoadingSceneAndASlowOneShowsItLate) {
+  ContentEngine c;
+  c.onStage(1);
+  const DrawnLoad launch = drawLoad(c, 1.0 / 60);
+  EXPECT_EQ(std::count(launch.drawn.begin(), launch.drawn.end(), "LoadScene"), 0) << "a flash at launch";
+  EXPECT_EQ(launch.drawn.back(), "GameScene");
+  const DrawnLoad restart = drawLoad(c, 1.0 / 60);
+  EXPECT_EQ(std::count(restart.drawn.begin(), restart.drawn.end(), "LoadScene"), 0) << "a flash on restart";
+  // Ten frames a second: the same steps take more than the half second.
+  const DrawnLoad slow = drawLoad(c, 0.1);
+  ASSERT_FALSE(slow.barAlpha.empty()) << "a slow load shows its bar";
+  EXPECT_LT(slow.barAlpha.front(), 1.f) << "it fades in";
+  EXPECT_GT(slow.barAlpha.front(), 0.f) << "only drawn once worth seeing";
+  EXPECT_EQ(slow.drawn.back(), "GameScene");
+}
+
+// The ending's loading panel goes up at once and takes the taps, but is seen only for a slow
+// load: clear through its first half second, so the game scene stays in view beneath it.
+TEST(LoadingDisplay, TheEndingsLoadingPanelIsClearAtFirstAndStillTakesTheTaps) {
+  ContentEngine c;
+  c.onStage(1);
+  c.engine->store().setInt("isEndroll", 1);
+  c.engine->store().save();
+  game::GameScript& g = c.launch(3);
+  ASSERT_TRUE(g.endrollButton->activeInHierarchy());
+  g.LoadEnding();
+  c.run(1);
+  ASSERT_TRUE(g.LoadingPanel->activeInHierarchy());
+  auto* sheet = g.LoadingPanel->getComponent<platform::Image>();
+  ASSERT_NE(sheet, nullptr);
+  EXPECT_EQ(sheet->color.a, 0);
+  EXPECT_EQ(g.slider->fillColor.a, 0);
+  // A tap on the start panel's place reaches the panel, not the start panel under it.
+  c.tap(c.screenOf({0, 0}));
+  EXPECT_FALSE(g.gameStartFlag);
 }

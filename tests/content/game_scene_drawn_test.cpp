@@ -109,3 +109,132 @@ TEST_F(GameFrames, StartScreenCountdownKnockOutAndResult) {
 }
 
 }  // namespace
+
+namespace {
+
+// The columns and row bands of a rectangle that hold pixels near one colour.
+struct Ink {
+  int left = -1, right = -1;
+  std::vector<std::pair<int, int>> lines;  // [first, last] row of each band, bottom first
+  std::vector<int> lineWidths;
+};
+
+Ink inkIn(const Picture& p, const platform::Rect& r, const Rgb& c, int tolerance) {
+  Ink ink;
+  int bandStart = -1, bandLeft = 1 << 30, bandRight = -1;
+  const int x0 = static_cast<int>(r.x), x1 = static_cast<int>(r.x + r.w);
+  const int y0 = static_cast<int>(r.y), y1 = static_cast<int>(r.y + r.h);
+  for (int y = y0; y <= y1; ++y) {
+    int rowLeft = -1, rowRight = -1;
+    if (y < y1)
+      for (int x = x0; x < x1; ++x)
+        if (windowtest::near(p.at(x, y), c, tolerance)) {
+          if (rowLeft < 0) rowLeft = x;
+          rowRight = x;
+        }
+    if (rowLeft >= 0) {
+      if (bandStart < 0) bandStart = y;
+      bandLeft = std::min(bandLeft, rowLeft);
+      bandRight = std::max(bandRight, rowRight);
+      ink.left = ink.left < 0 ? rowLeft : std::min(ink.left, rowLeft);
+      ink.right = std::max(ink.right, rowRight);
+    } else if (bandStart >= 0) {
+      // A gap of a row ends a band only when the next rows are empty too (accents, dots).
+      ink.lines.push_back({bandStart, y - 1});
+      ink.lineWidths.push_back(bandRight - bandLeft + 1);
+      bandStart = -1;
+      bandLeft = 1 << 30;
+      bandRight = -1;
+    }
+  }
+  return ink;
+}
+
+class LabelFrames : public windowtest::WindowTest {
+ protected:
+  void startScreen(int w, int h, bool japanese) {
+    open(w, h);
+    engine().device().setSystemLanguage(japanese ? "Japanese" : "English");
+    content::registerAll(engine());
+    engine().store().setInt("FastPlayFlag", 0);
+    ASSERT_TRUE(engine().loadScene("GameScene"));
+    frames(3);
+  }
+  platform::GameObject* find(const std::string& name) { return engine().scene()->findAny(name); }
+  platform::Rect rectOf(const std::string& name) {
+    return find(name)->getComponent<platform::UIRect>()->screenRect();
+  }
+};
+
+// Each button's label keeps clear of its face's rim on both sides, in either language and at
+// either size of the window (one window per test: a window is opened once).
+class ButtonLabels : public LabelFrames, public ::testing::WithParamInterface<std::tuple<bool, int>> {};
+
+TEST_P(ButtonLabels, KeepAMarginInsideTheirFaces) {
+  {
+    const auto [japanese, w] = GetParam();
+    {
+      startScreen(w, w * 16 / 9, japanese);
+      // The review request's buttons, shown as the window opens them.
+      find("reviewWindowObject")->setActive(true);
+      Picture review = frames(1);
+      review.save(testName());
+      find("reviewWindowObject")->setActive(false);
+      Picture start = frames(1);
+      for (const auto& [button, picture] : std::vector<std::pair<std::string, const Picture*>>{
+               {"bestScoreButton", &start}, {"reviewYesButton", &review}, {"reviewNoButton", &review}}) {
+        const std::string label = button + "Label" + (japanese ? "Japanese" : "");
+        // The face as drawn, in its middle rows (the rounded corners show what lies behind):
+        // the columns of the button's own colour.
+        const platform::Rect box = rectOf(button);
+        const platform::Rect band{box.x, box.y + box.h * 0.25f, box.w, box.h * 0.5f};
+        const Ink face = inkIn(*picture, band,
+                               windowtest::rgbOf(find(button)->getComponent<platform::Image>()->color), 30);
+        ASSERT_GE(face.left, 0) << button << " is not drawn";
+        const platform::Rect inner{static_cast<float>(face.left), band.y,
+                                   static_cast<float>(face.right - face.left + 1), band.h};
+        const Ink ink =
+            inkIn(*picture, inner, windowtest::rgbOf(find(label)->getComponent<platform::Text>()->color), 10);
+        ASSERT_GE(ink.left, 0) << label << " is not drawn";
+        const float margin = inner.w * 0.08f;
+        EXPECT_GE(static_cast<float>(ink.left) - inner.x, margin) << label;
+        EXPECT_GE(inner.x + inner.w - 1 - static_cast<float>(ink.right), margin) << label;
+      }
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(LanguagesAndSizes, ButtonLabels,
+                         ::testing::Combine(::testing::Bool(), ::testing::Values(540, 1080)),
+                         [](const auto& tp) {
+                           return std::string(std::get<0>(tp.param) ? "ja" : "en") +
+                                  std::to_string(std::get<1>(tp.param));
+                         });
+
+// The tip's sentence runs to two lines of like length: no word left alone on the second.
+class TipSentence : public LabelFrames, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(TipSentence, BreaksIntoTwoEvenLines) {
+  {
+    const bool japanese = GetParam();
+    startScreen(540, 960, japanese);
+    find("tutorialWindowObject")->setActive(true);
+    Picture tip = frames(1);
+    tip.save(testName());
+    const std::string name = std::string("tutorialMessage") + (japanese ? "Japanese" : "");
+    const Ink ink =
+        inkIn(tip, rectOf(name), windowtest::rgbOf(find(name)->getComponent<platform::Text>()->color), 40);
+    ASSERT_EQ(ink.lines.size(), 2u);
+    EXPECT_GT(ink.lineWidths[0], ink.lineWidths[1] / 2) << "the last line is the lower one";
+    EXPECT_GT(ink.lineWidths[1], ink.lineWidths[0] / 2);
+    // The word under the picture is drawn in the game's own lettering: text, not a picture.
+    EXPECT_NE(
+        find(std::string("tutorialHold") + (japanese ? "Japanese" : ""))->getComponent<platform::Text>(),
+        nullptr);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, TipSentence, ::testing::Bool(),
+                         [](const auto& tp) { return std::string(tp.param ? "ja" : "en"); });
+
+}  // namespace

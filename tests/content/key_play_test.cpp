@@ -9,6 +9,7 @@
 
 #include "content/content.h"
 #include "game/game_script.h"
+#include "game/timing_calibration.h"
 #include "platform/engine.h"
 #include "platform/event_log.h"
 #include "platform/game_time.h"
@@ -256,6 +257,37 @@ TEST(KeyPlay, TheKeyboardAlonePlaysAWholeGameAndStartsTheNext) {
   for (const platform::Json& e : events.asArray()) EXPECT_NE(e.find("type")->scalarText(), "openUrl");
   game.press(KeyAction::Right, kRight);
   EXPECT_EQ(game.g().selectedStage, 12);
+}
+
+// The calibration by keys: Space taps at the key's own moment, Escape leaves at any point; and no
+// calibration opens once a game has started.
+TEST(KeyPlay, SpaceTapsTheCalibrationAndEscapeLeavesIt) {
+  KeyGame game;
+  auto& cal = *game.find("TimingCalibration")->getComponent<game::TimingCalibration>();
+  game.tapAt(game.centreOf("timingButton"));
+  ASSERT_EQ(cal.state(), game::TimingCalibration::State::Counting);
+  const float rate = cal.speed * static_cast<float>(1.0 / 60);
+  for (int i = 0; i < 600 && cal.value() - rate > 0; ++i) game.frames(1);
+  // Pressed half a frame after the last frame began: judged there, not at the next frame.
+  const float expected = cal.value() - 0.5f * rate;
+  game.key(KeyAction::Tap, kSpace, true, 0.5 / 60);
+  game.frames(1);
+  game.key(KeyAction::Tap, kSpace, false);
+  game.frames(1);
+  ASSERT_EQ(cal.taps().size(), 1u);
+  EXPECT_NEAR(cal.taps()[0], expected, 1e-5f);
+  EXPECT_FALSE(game.g().gameStartFlag);
+  game.press(KeyAction::Close, kEscape);
+  EXPECT_EQ(cal.state(), game::TimingCalibration::State::Closed);
+  EXPECT_FALSE(game.shown("timingCalibrationObject"));
+
+  // The start tap takes the control away; asked for anyway, the calibration stays shut.
+  game.press(KeyAction::Tap, kSpace);
+  ASSERT_TRUE(game.g().gameStartFlag);
+  EXPECT_FALSE(game.shown("timingButton"));
+  cal.open();
+  EXPECT_EQ(cal.state(), game::TimingCalibration::State::Closed);
+  EXPECT_FALSE(game.shown("timingCalibrationObject"));
 }
 
 }  // namespace

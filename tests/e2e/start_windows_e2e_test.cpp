@@ -177,9 +177,9 @@ TEST(StartWindowsE2E, EachAnswerClosesItsWindowAndOnlyYesInTheReviewOpensTheStor
   }
 }
 
-// The tip's picture word is an image made twice: one copy drawn per language, its Japanese copy
-// a child of the English one that stays shown when the English picture is not drawn.
-TEST(StartWindowsE2E, TheTipsPictureWordIsDrawnInTheSystemLanguage) {
+// The tip's word under its picture is written twice: one copy drawn per language, its Japanese
+// copy a child of the English one that stays shown when the English word is not drawn.
+TEST(StartWindowsE2E, TheTipsWordIsDrawnInTheSystemLanguage) {
   for (const char* lang : {"ja", "en", "fr"}) {
     SCOPED_TRACE(lang);
     const bool japanese = std::string(lang) == "ja";
@@ -188,7 +188,7 @@ TEST(StartWindowsE2E, TheTipsPictureWordIsDrawnInTheSystemLanguage) {
     const std::size_t n = cmds.size();
     cmds.insert(
         cmds.end(),
-        {e2e::kUntilGameStarted, "get tutorialHold.image.enabled", "get tutorialHoldJapanese.image.enabled",
+        {e2e::kUntilGameStarted, "get tutorialHold.text.enabled", "get tutorialHoldJapanese.text.enabled",
          "get tutorialHoldJapanese.activeInHierarchy", "get tutorialPicture.image.enabled"});
     auto r = console.run(cmds, std::string("--lang ") + lang);
     ASSERT_EQ(r.exitCode, 0) << r.all();

@@ -146,17 +146,20 @@ TEST(ShareNotice, SaysWhereThePictureWentOrThatItDidNotInTheSystemLanguage) {
   ShareOutcome bad{false, "/srv/x.png", "could not save /srv/x.png: the folder cannot be made"};
   platform::ShareNotice n;
   EXPECT_FALSE(n.active());
-  n.show(good, false, "/home/ana");
+  n.show(good, false);
   EXPECT_TRUE(n.active());
   EXPECT_EQ(n.headline(), "Picture saved");
-  EXPECT_EQ(n.detail(), "~/Pictures/Brakkon/brakkon-20260101-120000-1.png");
-  n.show(good, true, "/home/an");  // a different home is not a prefix of this one
+  // Where it went in words: the folders' names, no path.
+  EXPECT_EQ(n.detail(), "in \"Brakkon\", in your \"Pictures\" folder");
+  n.show(good, true);
   EXPECT_EQ(n.headline(), "画像を保存しました");
-  EXPECT_EQ(n.detail(), good.savedAs.string());
-  n.show(bad, false, "/home/ana");
+  EXPECT_EQ(n.detail(), "「Pictures」の「Brakkon」フォルダの中");
+  n.show({true, "/Brakkon/a.png", ""}, false);
+  EXPECT_EQ(n.detail(), "in the folder \"Brakkon\"");
+  n.show(bad, false);
   EXPECT_EQ(n.headline(), "The picture could not be saved");
   EXPECT_EQ(n.detail(), bad.error);
-  n.show(bad, true, "/home/ana");
+  n.show(bad, true);
   EXPECT_EQ(n.headline(), "画像を保存できませんでした");
   n.advance(platform::ShareNotice::kLength - 0.1);
   EXPECT_TRUE(n.active());

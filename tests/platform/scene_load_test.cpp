@@ -357,4 +357,50 @@ TEST_F(PlannedLoadTest, HeadlessALoadTakesOneFramePerStepHoweverLongItsJobsRun) 
   EXPECT_NE(scene().find("Used7"), nullptr);
 }
 
+// Without threads (the web page's default), a load's jobs run on the main thread inside the
+// frames' budget: the load still moves on every frame, each step still comes after the jobs it
+// needs, and the frames that run jobs stay near the budget rather than running them all at once.
+TEST_F(PlannedLoadTest, InlineJobsRunOnTheMainThreadWithinTheFramesBudget) {
+  const std::thread::id main = std::this_thread::get_id();
+  std::vector<std::string> order;
+  bool offMain = false;
+  engine.scenes().addPlanned("Big", [&](Scene&, platform::SceneBuildPlan& plan) {
+    std::vector<platform::SceneBuildPlan::JobId> jobs;
+    for (int i = 0; i < 4; ++i)
+      jobs.push_back(plan.job("job", [&, i] {
+        offMain = offMain || std::this_thread::get_id() != main;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        order.push_back("job" + std::to_string(i));
+      }));
+    plan.step(
+        "use",
+        [&](Scene& s) {
+          order.push_back("use");
+          s.createObject("Used");
+        },
+        1, jobs);
+  });
+  open();
+  ASSERT_TRUE(engine.loadScene("Title"));
+  engine.setRealTimeLoads(true, 0.004);
+  engine.setInlineLoadJobs(true);
+  auto load = engine.loadSceneAsync("Big");
+  ASSERT_NE(load, nullptr);
+  int frameCount = 0;
+  float before = load->progress;
+  while (engine.activeSceneName() != "Big" && frameCount < 20) {
+    frames(1);
+    ++frameCount;
+    if (load->progress < 0.9f) {
+      EXPECT_GT(load->progress, before) << "frame " << frameCount;
+    }
+    before = load->progress;
+  }
+  EXPECT_EQ(engine.activeSceneName(), "Big");
+  EXPECT_FALSE(offMain);
+  EXPECT_EQ(order, (std::vector<std::string>{"job0", "job1", "job2", "job3", "use"}));
+  // One 20 ms job a frame on a 4 ms budget: four frames of jobs, then the step, then the switch.
+  EXPECT_GE(frameCount, 5);
+}
+
 }  // namespace

@@ -6,7 +6,6 @@
 #include <sys/resource.h>
 
 #include <algorithm>
-#include <bit>
 #include <csignal>
 #include <cstdio>
 #include <fstream>
@@ -18,6 +17,7 @@
 #include <variant>
 #include <vector>
 
+#include "platform/compat.h"
 #include "support/file_bytes.h"
 #include "support/temp_folder.h"
 
@@ -85,7 +85,7 @@ std::string describe(const Value& v) {
   if (const auto* i = std::get_if<std::int32_t>(&v)) return "int " + std::to_string(*i);
   if (const auto* f = std::get_if<float>(&v)) {
     char bits[16];
-    std::snprintf(bits, sizeof bits, "%08x", static_cast<unsigned>(std::bit_cast<std::uint32_t>(*f)));
+    std::snprintf(bits, sizeof bits, "%08x", static_cast<unsigned>(compat::bit_cast<std::uint32_t>(*f)));
     return std::string("float 0x") + bits;
   }
   return "string '" + std::get<std::string>(v) + "'";
@@ -290,7 +290,8 @@ TEST_F(SettingsStoreTest, SaveWritesOnlyTheChangedKeys) {
   ASSERT_TRUE(store.open(folder_));
   EXPECT_EQ(store.getInt("untouched", 0), 100);
   EXPECT_EQ(store.getInt("changed", 0), 4);
-  EXPECT_EQ(std::bit_cast<std::uint32_t>(store.getFloat("zero", 1.0f)), std::bit_cast<std::uint32_t>(-0.0f));
+  EXPECT_EQ(compat::bit_cast<std::uint32_t>(store.getFloat("zero", 1.0f)),
+            compat::bit_cast<std::uint32_t>(-0.0f));
 }
 
 TEST_F(SettingsStoreTest, DeletedKeysAreRemovedFromTheFile) {
@@ -537,6 +538,37 @@ TEST_F(SettingsStoreTest, SaveCreatesTheFileOnceTheFolderBecomesUsable) {
   EXPECT_EQ(reopened.getInt("VidraAdsCount", 0), 5);
 }
 
+// A page's files last only once the browser keeps them: a save the browser refuses counts as
+// failed (the warning shows), and so does every save after it, even with nothing to write,
+// until the browser keeps one again.
+TEST_F(SettingsStoreTest, ASaveTheBrowserDoesNotKeepCountsAsFailed) {
+  SettingsStore store(logger());
+  ASSERT_TRUE(store.open(folder_));
+  int asked = 0;
+  bool keeps = false;
+  store.makeLasting = [&] {
+    ++asked;
+    return keeps;
+  };
+  EXPECT_TRUE(store.save());  // nothing written, nothing to keep
+  EXPECT_EQ(asked, 0);
+  store.setInt("BestHighScore1", 9);
+  EXPECT_FALSE(store.save());
+  EXPECT_EQ(asked, 1);
+  EXPECT_TRUE(store.savesFailing());
+  EXPECT_TRUE(logHasLineWith("does not keep"));
+  EXPECT_FALSE(store.save());  // nothing new, but still not kept
+  EXPECT_TRUE(store.savesFailing());
+  EXPECT_EQ(store.getInt("BestHighScore1", 0), 9);
+  keeps = true;
+  store.setInt("BestHighScore1", 10);
+  EXPECT_TRUE(store.save());
+  EXPECT_EQ(asked, 2);
+  EXPECT_FALSE(store.savesFailing());
+  EXPECT_TRUE(store.save());
+  EXPECT_EQ(asked, 2);  // only a save that wrote asks
+}
+
 // Faults that make a save fail even for root, each lasting as long as the object.
 class FileSizeLimit {
  public:
@@ -661,8 +693,8 @@ TYPED_TEST(SaveFaultTest, FailedSaveKeepsChangesAndTheRetryWritesThem) {
   ASSERT_TRUE(reopened.open(this->folder_));
   EXPECT_EQ(reopened.keys(), (std::vector<std::string>{"BestHighScore7", "kept", "name"}));
   EXPECT_EQ(reopened.getInt("kept", 0), 10);
-  EXPECT_EQ(std::bit_cast<std::uint32_t>(reopened.getFloat("BestHighScore7", 0)),
-            std::bit_cast<std::uint32_t>(9.99999f));
+  EXPECT_EQ(compat::bit_cast<std::uint32_t>(reopened.getFloat("BestHighScore7", 0)),
+            compat::bit_cast<std::uint32_t>(9.99999f));
   EXPECT_EQ(reopened.getString("name", ""), "勇者");
 }
 

@@ -3,11 +3,11 @@
 
 #include <gtest/gtest.h>
 
-#include <bit>
 #include <cmath>
 #include <limits>
 #include <vector>
 
+#include "platform/compat.h"
 #include "progress/records.h"
 #include "progress/timing_offset.h"
 
@@ -90,7 +90,8 @@ TEST(TimingOffset, NoOffsetJudgesTheCountdownItself) {
   const float values[] = {0.0f,        -0.0f,        0.00999999978f, -0.5f,     0.5f,
                           0.99999994f, -0.99999994f, 1e-30f,         0.0499999f};
   for (float v : values)
-    EXPECT_EQ(std::bit_cast<std::uint32_t>(progress::judgedValue(v, 0)), std::bit_cast<std::uint32_t>(v))
+    EXPECT_EQ(compat::bit_cast<std::uint32_t>(progress::judgedValue(v, 0)),
+              compat::bit_cast<std::uint32_t>(v))
         << v;
 }
 

@@ -9,7 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "platform/engine.h"
+#include "platform/scene.h"
+#include "platform/window/window_face.h"
 #include "support/temp_folder.h"
+#include "support/window_fixture.h"
 
 namespace {
 
@@ -59,6 +63,30 @@ TEST(ShareWindow, TheDrawnResultScreenIsSavedInThePicturesFolderUnderADatedName)
   const std::string capture = readAll(root / "data" / "image.png");
   EXPECT_EQ(readAll(pictures[0]), capture);
   EXPECT_GT(capture.size(), 5000u);
+}
+
+// The word on a share stays with the screen it was given on: it outlasts frames of that screen
+// but not a change of scene (the next screen may hold a window it would cover).
+class ShareNoticeWindow : public windowtest::WindowTest {};
+
+TEST_F(ShareNoticeWindow, ASceneChangeClearsTheNotice) {
+  open(270, 480);
+  show([](platform::Scene&) {});
+  frames(1);
+  auto* share = dynamic_cast<platform::DesktopShare*>(&engine().share());
+  ASSERT_NE(share, nullptr);
+  share->setFolder(dataFolder() / "Pictures" / "Brakkon");
+  share->openSaved = false;
+  const fs::path image = dataFolder() / "image.png";
+  std::ofstream(image) << "picture";
+  share->share("#Brakkon", "", image);
+  frames(3);
+  ASSERT_TRUE(face().shareNotice().active());
+  EXPECT_EQ(face().shareNotice().detail().find('/'), std::string::npos) << face().shareNotice().detail();
+  engine().scenes().add("Next", [](platform::Scene&) {});
+  ASSERT_TRUE(engine().loadScene("Next"));
+  frames(1);
+  EXPECT_FALSE(face().shareNotice().active());
 }
 
 }  // namespace

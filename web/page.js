@@ -1,0 +1,116 @@
+// The page's side of the game, run before the program: the canvas, the data folder kept in the
+// browser's storage (IndexedDB), sound that follows the page's visibility, and the automation
+// console as window.brakkon.command(line) -> Promise of the one-line answer, and
+// window.brakkon.ready, a Promise resolved after the first frame.
+(function () {
+  'use strict';
+  const canvas = document.getElementById('canvas');
+  Module.canvas = canvas;
+  // Nothing the page would do with a long press, a right click or a drag belongs over the game.
+  for (const type of ['contextmenu', 'selectstart', 'dragstart']) {
+    canvas.addEventListener(type, (e) => e.preventDefault());
+  }
+  document.addEventListener('touchmove', (e) => e.preventDefault(), { passive: false });
+  document.addEventListener('gesturestart', (e) => e.preventDefault());
+
+  // ---- the console ----
+  let started = false;
+  let nextId = 1;
+  const answers = new Map();
+  const early = [];
+  let firstFrame;
+  const ready = new Promise((resolve) => { firstFrame = resolve; });
+  function send(id, line) {
+    Module.ccall('brakkon_command', null, ['number', 'string'], [id, String(line)]);
+  }
+  window.brakkon = {
+    ready,
+    command(line) {
+      return new Promise((resolve) => {
+        const id = nextId++;
+        answers.set(id, resolve);
+        if (started) send(id, line); else early.push([id, line]);
+      });
+    },
+  };
+  Module.brakkonFirstFrame = () => {
+    const loading = document.getElementById('loading');
+    if (loading) loading.remove();
+    firstFrame();
+  };
+  Module.brakkonAnswer = (id, text) => {
+    const resolve = answers.get(id);
+    answers.delete(id);
+    if (resolve) resolve(text);
+  };
+  Module.postRun = Module.postRun || [];
+  Module.postRun.push(() => {
+    started = true;
+    // (Plain loops: emscripten's minifier does not know destructuring.)
+    early.splice(0).forEach((entry) => send(entry[0], entry[1]));
+  });
+
+  // ---- the data folder, kept in IndexedDB ----
+  // Read once before the program starts; written through after every save the game makes.
+  let refused = false;
+  let syncing = false;
+  let again = false;
+  function keep() {
+    if (syncing) { again = true; return; }
+    syncing = true;
+    FS.syncfs(false, (err) => {
+      syncing = false;
+      if (err) {
+        refused = true;
+        console.warn('brakkon: the browser did not keep the saved progress:', err);
+      }
+      if (again) { again = false; keep(); }
+    });
+  }
+  Module.brakkonKeepData = () => {
+    if (refused) return 0;
+    keep();
+    return 1;
+  };
+  Module.preRun = Module.preRun || [];
+  Module.preRun.push(() => {
+    FS.mkdir('/data');
+    let mounted = true;
+    try {
+      FS.mount(IDBFS, {}, '/data');
+    } catch (err) {
+      mounted = false;
+    }
+    if (!mounted || typeof indexedDB === 'undefined') {
+      refused = true;
+      return;
+    }
+    addRunDependency('brakkon-data');
+    FS.syncfs(true, (err) => {
+      if (err) {
+        refused = true;
+        console.warn('brakkon: the browser gives this page no lasting storage:', err);
+      }
+      removeRunDependency('brakkon-data');
+    });
+    if (navigator.storage && navigator.storage.persist) navigator.storage.persist().catch(() => {});
+  });
+
+  // ---- sound follows the page ----
+  // Browsers start sound only after a gesture; SDL resumes its audio context on the first one.
+  // While the page is hidden its sound stops, and it comes back with the page.
+  document.addEventListener('visibilitychange', () => {
+    const sdl = Module.SDL2;
+    const ctx = sdl && sdl.audioContext;
+    if (!ctx) return;
+    if (document.hidden) ctx.suspend().catch(() => {});
+    else ctx.resume().catch(() => {});
+  });
+
+  // ---- the site works offline once visited ----
+  if ('serviceWorker' in navigator && location.protocol !== 'file:') {
+    window.addEventListener('load', () => {
+      navigator.serviceWorker.register('sw.js').catch((err) => console.warn('brakkon: no offline copy:', err));
+    });
+  }
+})();
