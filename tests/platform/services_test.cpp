@@ -641,6 +641,10 @@ TEST(DesktopShare, AShareNeverReplacesAFile) {
     EXPECT_EQ(after.at(note.replace_extension(".txt").filename().string()), i == 0 ? "first\n" : "second\n");
   }
   EXPECT_NE(told[0].savedAs, told[1].savedAs);
+  // As readable as any file made there: written under a private name first, it is not kept private.
+  const fs::path plain = out / "plain";
+  std::ofstream(plain) << "x";
+  for (const auto& o : told) EXPECT_EQ(fs::status(o.savedAs).permissions(), fs::status(plain).permissions());
 }
 
 // ---- Settings files ----
