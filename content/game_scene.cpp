@@ -38,6 +38,7 @@
 #include "platform/ui.h"
 #include "progress/saved_keys.h"
 #include "progress/star_rule.h"
+#include "progress/timing_history.h"
 #include "scenes/google_ads.h"
 #include "scenes/language_scripts.h"
 #include "stages/stage_previews.h"
@@ -837,6 +838,10 @@ void planGameScene(Scene&, platform::SceneBuildPlan& plan) {
                 s.engine().log("game scene: the controller's " + field + " points at nothing");
             },
             1, {pictures});
+  // The history of taps is read from the file once per launch, a few milliseconds for a full one:
+  // here, behind the loading screen, rather than in the frame that first shows it.
+  plan.step(
+      "timing history", [](Scene& s) { progress::timingHistory(s.engine().store()); }, 1);
   plan.step(
       "banner", [](Scene& s) { buildBanner(s); }, 1);
 }

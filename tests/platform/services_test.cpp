@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "platform/app_settings.h"
+#include "platform/child_processes.h"
 #include "platform/device.h"
 #include "platform/engine.h"
 #include "platform/event_log.h"
@@ -293,6 +294,34 @@ TEST_F(DeviceTest, AnOpenerIsReapedAndAUrlNoProgramTookIsTold) {
       EXPECT_EQ(field(failed[0], "url"), "appstream:com.brakkon.Brakkon");
     }
   }
+}
+
+// A program started for the desktop blocks no signal, whatever the game's thread blocks (the
+// window takes its termination signals on a thread of its own), and its end is told once.
+TEST(ChildProcesses, AChildStartsWithNoSignalBlockedAndItsEndIsToldOnce) {
+  TempFolder dir;
+  const fs::path out = dir.path() / "status.txt";
+  sigset_t term, before;
+  sigemptyset(&term);
+  sigaddset(&term, SIGTERM);
+  pthread_sigmask(SIG_BLOCK, &term, &before);
+  platform::ChildProcesses children;
+  std::vector<int> ended;
+  // cp reads its own status (a shell would clear its mask as it starts, and hide the fault).
+  ASSERT_TRUE(children.start({"cp", "/proc/self/status", out.string()},
+                             [&ended](int code) { ended.push_back(code); }));
+  ASSERT_TRUE(children.start({"sh", "-c", "exit 7"}, [&ended](int code) { ended.push_back(code); }));
+  EXPECT_FALSE(children.start({"brakkon-no-such-program"}, [&ended](int code) { ended.push_back(code); }));
+  for (int i = 0; i < 400 && children.running() > 0; ++i) {
+    children.reap();
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  pthread_sigmask(SIG_SETMASK, &before, nullptr);
+  children.reap();
+  std::sort(ended.begin(), ended.end());
+  EXPECT_EQ(ended, (std::vector<int>{0, 7}));
+  const std::string status = enginetest::readFile(out);
+  EXPECT_NE(status.find("SigBlk:\t0000000000000000"), std::string::npos) << status;
 }
 
 TEST_F(DeviceTest, ACaptureIsWrittenAsPngAtTheEndOfTheFrameItWasAskedIn) {
