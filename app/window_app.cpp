@@ -14,6 +14,7 @@
 #include "app/frame_pacing.h"
 #include "app/quit_signals.h"
 #include "app/window_memory.h"
+#include "platform/event_log.h"
 #include "platform/window/game_window.h"
 #include "platform/window/window_face.h"
 
@@ -45,6 +46,8 @@ int runInteractive(const Options& o, platform::WindowFace& face, QuitSignals& qu
     rememberPlacement(o, lastPlacement);
   });
   Application game(o);
+  // No console reads the events of a person's play: kept, they would only take memory.
+  game.engine().events().keeping = false;
   face.attach(game.engine());
   // A person is watching: scene loads must not stall a frame.
   game.engine().setRealTimeLoads(true);

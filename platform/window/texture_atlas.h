@@ -2,6 +2,11 @@
 // from one texture in one draw call. A picture too large to share a page gets a page of its own.
 // When the pages run out, everything is dropped at the start of the next frame and packed anew
 // (the owners of slots notice through the generation number).
+//
+// This is the window's one cache that grows with play: a page is added, 4 MiB at a time, when new
+// pictures (each stage's preview and background as the stages go by) no longer fit, and pages are
+// only dropped when they run out. It is bounded: at most kMaxSharedPages + kMaxOwnPages pages of
+// kPageSize x kPageSize RGBA, 144 MiB (held in the process's memory by a software renderer).
 #pragma once
 
 #include <cstdint>

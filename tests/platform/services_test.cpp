@@ -670,6 +670,10 @@ TEST(DesktopShare, AShareNeverReplacesAFile) {
     EXPECT_EQ(after.at(note.replace_extension(".txt").filename().string()), i == 0 ? "first\n" : "second\n");
   }
   EXPECT_NE(told[0].savedAs, told[1].savedAs);
+  // As readable as any file made there: written under a private name first, it is not kept private.
+  const fs::path plain = out / "plain";
+  std::ofstream(plain) << "x";
+  for (const auto& o : told) EXPECT_EQ(fs::status(o.savedAs).permissions(), fs::status(plain).permissions());
 }
 
 // ---- Settings files ----
@@ -722,6 +726,30 @@ TEST(EventLogDrain, DrainingAnswersEverythingOnceInOrder) {
   EXPECT_EQ(echoed, (std::vector<std::string>{"stage 3 loaded"}));
   EXPECT_EQ(log.drain().dump(), "[]");
   EXPECT_TRUE(log.pending().empty());
+}
+
+// A log nobody drains (a long storm, a script that never asks) keeps only its newest events, a
+// few megabytes at most; one that is not keeping (a person's play) keeps none but still echoes.
+TEST(EventLogDrain, ALogNobodyDrainsStaysSmall) {
+  platform::EventLog log;
+  constexpr int kRecorded = 150000;
+  for (int i = 0; i < kRecorded; ++i) {
+    Json f = Json::object();
+    f.set("n", i);
+    log.record("sound", std::move(f));
+  }
+  ASSERT_FALSE(log.pending().empty());
+  EXPECT_LE(log.pending().size(), 4096u);
+  EXPECT_EQ(log.pending().back().dump(), R"({"type":"sound","n":149999})");
+
+  platform::EventLog quiet;
+  quiet.keeping = false;
+  std::vector<std::string> echoed;
+  quiet.echo = [&](const std::string& line) { echoed.push_back(line); };
+  quiet.record("vibrate");
+  quiet.log("still said");
+  EXPECT_TRUE(quiet.pending().empty());
+  EXPECT_EQ(echoed, (std::vector<std::string>{"still said"}));
 }
 
 TEST_F(DeviceTest, AQuietEngineEchoesNothing) {
