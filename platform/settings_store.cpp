@@ -208,9 +208,12 @@ struct WalChecksum {
 };
 
 // Where the log's checksum chain breaks, as a sentence, or empty when it is whole. SQLite keeps the
-// frames up to the first bad one and drops the rest without a word. A cut-off tail is normal after a
-// crash, and so are frames of an earlier generation (other salts) that a restarted log has not yet
-// overwritten; a bad frame of the current generation, or current frames after a bad one, are not.
+// frames up to the first bad one and drops the rest without a word. A bad tail is normal after a
+// crash: a cut-off frame, frames of an earlier generation (other salts) that a restarted log has not
+// yet overwritten, and a last frame half written over a reused log (its header of this generation,
+// its page still the old one's) are all writes that were never acknowledged. Current frames after a
+// bad one are not: the log was damaged behind its writer. A tail that took acknowledged saves with it
+// is found by their count instead (checkAcknowledgedSaves).
 std::string walBreak(const std::string& log) {
   if (log.size() < kWalHeaderSize) return {};  // cut off before its header was written: nothing in it
   const char* h = log.data();
@@ -237,7 +240,7 @@ std::string walBreak(const std::string& log) {
     if (current(i) && bigEndian32(f) != 0 && sum.matches(f + 16)) continue;
     bool laterCurrent = false;
     for (std::size_t j = i + 1; j < frames && !laterCurrent; ++j) laterCurrent = current(j);
-    if (current(i) || laterCurrent) return "its checksum chain breaks at frame " + std::to_string(i + 1);
+    if (laterCurrent) return "its checksum chain breaks at frame " + std::to_string(i + 1);
     return {};
   }
   return {};
