@@ -14,6 +14,7 @@
 #include "app/frame_pacing.h"
 #include "app/quit_signals.h"
 #include "app/window_memory.h"
+#include "platform/event_log.h"
 #include "platform/window/game_window.h"
 #include "platform/window/window_face.h"
 
@@ -45,6 +46,8 @@ int runInteractive(const Options& o, platform::WindowFace& face, QuitSignals& qu
     rememberPlacement(o, lastPlacement);
   });
   Application game(o);
+  // No console reads the events of a person's play: kept, they would only take memory.
+  game.engine().events().keeping = false;
   face.attach(game.engine());
   // A person is watching: scene loads must not stall a frame.
   game.engine().setRealTimeLoads(true);
@@ -75,7 +78,10 @@ int runInteractive(const Options& o, platform::WindowFace& face, QuitSignals& qu
       framesBefore = face.framesDrawn();
       schedule.start(now);
     }
-    if (!ownPace) {
+    // A frame that drew nothing (a loading display not shown yet) swapped nothing: it says
+    // nothing of the swaps and waits for its deadline like a frame of our own pace.
+    const bool drew = game.engine().lastFrameDrawn();
+    if (!ownPace && drew) {
       watch.frame(std::chrono::duration<double>(now - last).count());
       if (!watch.swapsWait()) {
         ownPace = true;
@@ -84,7 +90,7 @@ int runInteractive(const Options& o, platform::WindowFace& face, QuitSignals& qu
                           std::to_string(static_cast<int>(refresh + 0.5)) + " a second instead");
       }
     }
-    if (ownPace && !waitUntil(schedule.next(now), open)) break;
+    if ((ownPace || !drew) && !waitUntil(schedule.next(now), open)) break;
     now = FrameClock::now();
     dt = std::chrono::duration<double>(now - last).count();
     last = now;

@@ -1,11 +1,15 @@
 // The drawn frame and the window loop, on Mesa's software renderer off screen:
-//   BM_CountdownAgainstFloors: the live countdown frame at 1080x1920 against clear-and-present
-//     and against one full-screen copy, interleaved on the same state (goals <= 4 and <= 1.3);
+//   BM_CountdownAgainstFloors: the live countdown frame at 1080x1920 against clear-and-present,
+//     one full-screen copy (the copy alone) and a clear followed by that copy, interleaved on the
+//     same state;
+//   BM_Screen/...: every screen a player meets against the same floors (goal: <= 2 copies);
 //   BM_DrawDemoFrame, BM_DrawCountdownFrame, BM_ClearAndPresent: the same frames one by one;
 //   BM_StartToFirstFrame: the program from its start to its first drawn frame, 5 launches,
 //     min / median / max (goal: max <= 400 ms);
 //   BM_Unthrottled3000Frames, BM_FramesInFlightOver3000: memory and frames in flight over 3,000
 //     frames as fast as they go (goal: at most 2 in flight, memory flat);
+//   BM_EndingsMemory: memory on the start screen before and after the three endings, and over
+//     further rounds of them (goal: within 1.1 times, flat);
 //   BM_Paced60For10s: --fps 60 for ten seconds (goal: 60 +- 0.5 a second);
 //   BM_WaitBetweenFrames: how often input is read while the loop waits, and what waiting costs.
 // The launch benchmarks start BRAKKON_BENCH_PROGRAM when set (an older build, measured alike).
@@ -30,6 +34,7 @@
 #include <thread>
 #include <vector>
 
+#include "app/console.h"
 #include "app/frame_pacing.h"
 #include "content/content.h"
 #include "content/demo_scene.h"
@@ -174,7 +179,8 @@ BENCHMARK(BM_DrawCountdownFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 // samples the game moves one frame on (not drawn), then each variant is drawn three times and
 // its quickest draw kept: the countdown as drawn now, the countdown the straightforward way
 // (everything every frame, full detail: the frame as drawn before the scenery layer), a frame
-// that only clears and presents, and one full-screen copy presented. Counters are the medians
+// that only clears and presents, one full-screen copy presented (the copy alone), and a clear
+// followed by that copy (the floor as first measured). Counters are the medians
 // in milliseconds over the samples, and the ratios the goals are stated in.
 void BM_CountdownAgainstFloors(benchmark::State& state) {
   CountdownRig& r = countdownRig();
@@ -193,7 +199,7 @@ void BM_CountdownAgainstFloors(benchmark::State& state) {
     }
     return best;
   };
-  std::vector<double> frame, plain, clear, copy, first;
+  std::vector<double> frame, plain, clear, copy, clearCopy, first;
   double triangles = 0, plainTriangles = 0;
   for (auto _ : state) {
     if (r.g->totalTime < 0.1f) r.g->totalTime = 3;
@@ -223,6 +229,11 @@ void BM_CountdownAgainstFloors(benchmark::State& state) {
       gl.finish();
     }));
     copy.push_back(quickest([&] {
+      gl.copyFullScreen(viewport);
+      r.face->window().swap();
+      gl.finish();
+    }));
+    clearCopy.push_back(quickest([&] {
       gl.clearWindow(w, h);
       gl.copyFullScreen(viewport);
       r.face->window().swap();
@@ -235,8 +246,10 @@ void BM_CountdownAgainstFloors(benchmark::State& state) {
     std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2), v.end());
     return v[v.size() / 2];
   };
-  double f = median(frame), p = median(plain), c = median(clear), k = median(copy);
+  double f = median(frame), p = median(plain), c = median(clear), k = median(copy), kc = median(clearCopy);
   state.counters["frame_ms"] = f;
+  state.counters["clear_copy_ms"] = kc;
+  state.counters["frame_per_clear_copy"] = kc > 0 ? f / kc : 0;
   state.counters["first_draw_ms"] = median(first);
   state.counters["straightforward_ms"] = p;
   state.counters["clear_ms"] = c;
@@ -249,6 +262,238 @@ void BM_CountdownAgainstFloors(benchmark::State& state) {
   state.counters["straightforward_triangles"] = plainTriangles;
 }
 BENCHMARK(BM_CountdownAgainstFloors)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(150);
+
+// ---- every screen against its floors ----
+//
+// Each screen a player meets, reached through the automation console on a fresh data folder,
+// then sampled as the countdown is: for each of 40 samples the game moves one frame on (the
+// loading screen holds still: it would finish), the frame is drawn once as a player gets it,
+// and each floor is drawn three times with its quickest kept: "clear and present" (the window
+// cleared, shown), "one full-screen copy" (a target of the screen's size copied in, shown: the
+// least a frame that repaints every pixel does) and "clear, then one full-screen copy" (the
+// floor as first measured, which spends a clear the real frame does not make). Counters are
+// medians in milliseconds, the ratios of the frame to each floor, and the process's CPU time per
+// frame (the renderer's threads included).
+
+struct ScreenSetup {
+  const char* name;
+  std::vector<std::string> detached;  // run without drawing
+  std::vector<std::string> drawn;     // run with every frame drawn (a house video needs the window)
+  bool holdStill = false;             // sampled without moving the game on
+};
+
+const std::string kStarted = "until GameManeger.GameScript.finalStageNum == 300 max 300";
+const std::vector<std::string> kReturningPlayer = {"store int FastPlayFlag 0", "store int FastTutorialFlag 1",
+                                                   "store int FastReviewFlag 1", "store save"};
+
+std::vector<std::string> with(std::vector<std::string> a, const std::vector<std::string>& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+std::vector<std::string> playedGame(bool clear) {
+  std::vector<std::string> c = {kStarted, "tap gameStartHanteiPanel",
+                                "until GameManeger.GameScript.gameReadyFlag == true max 300"};
+  if (!clear) return with(c, {"until GameManeger.GameScript.gameClearFlag == true max 1200"});
+  for (int k = 0; k < 5; ++k)
+    c = with(c, {"until GameManeger.GameScript.totalTime <= 0.01 max 900", "tap targetObject",
+                 k < 4 ? "until GameManeger.GameScript.rendaBoushi == 0 max 1200"
+                       : "until GameManeger.GameScript.gameClearFlag == true max 1200"});
+  return c;
+}
+
+std::vector<ScreenSetup> screens() {
+  const std::vector<std::string> countdown = {kStarted, "tap gameStartHanteiPanel",
+                                              "until GameManeger.GameScript.gameReadyFlag == true max 300"};
+  auto ending = [](int n, const char* button, const char* scene) {
+    return with(kReturningPlayer, {"store int isEndroll " + std::to_string(n), "store save", kStarted,
+                                   std::string("tap ") + button,
+                                   std::string("until scene.name == ") + scene + " max 300", "frames 120"});
+  };
+  return {
+      {"start screen, idle", with(kReturningPlayer, {kStarted, "frames 60"}), {}},
+      {"arrows held", with(kReturningPlayer, {kStarted, "down yajirushiRight", "frames 40"}), {}},
+      {"records window", with(kReturningPlayer, {kStarted, "tap bestScoreButton", "frames 40"}), {}},
+      {"tutorial window",
+       {"store int FastPlayFlag 0",
+        "store int FastTutorialFlag 0",
+        "store int FastReviewFlag 0",
+        "store int StageAverageStar1 3",
+        "store int StageBestStar1 3",
+        "store int StageAverageStar2 3",
+        "store int StageBestStar2 3",
+        "store int StageAverageStar3 3",
+        "store int StageBestStar3 3",
+        "store int StageAverageStar4 3",
+        "store int StageBestStar4 3",
+        "store int StageAverageStar5 3",
+        "store int StageBestStar5 3",
+        "store int StageAverageStar6 3",
+        "store int StageBestStar6 3",
+        "store int StageAverageStar7 3",
+        "store int StageBestStar7 3",
+        "store int StageAverageStar8 3",
+        "store int StageBestStar8 3",
+        "store int StageAverageStar9 3",
+        "store int StageBestStar9 3",
+        "store int StageAverageStar10 3",
+        "store int StageBestStar10 3",
+        "store int StageAverageStar11 1",
+        "store float BestAverageScore1 0.2",
+        "store save",
+        kStarted,
+        "frames 40",
+        "expect tutorialWindowObject.active == true"},
+       {}},
+      {"review window",
+       {"store int FastPlayFlag 0", "store int FastTutorialFlag 1", "store int FastReviewFlag 0",
+        "store int StageAverageStar1 3", "store int StageBestStar1 3", "store int StageAverageStar2 3",
+        "store int StageBestStar2 3", "store int StageAverageStar3 3", "store int StageBestStar3 3",
+        "store int StageAverageStar4 1", "store float BestAverageScore1 0.2", "store save", kStarted,
+        "frames 40", "expect reviewWindowObject.active == true"},
+       {}},
+      {"countdown", with(kReturningPlayer, countdown), {}},
+      {"knock-out",
+       with(kReturningPlayer,
+            with(countdown, {"until GameManeger.GameScript.totalTime <= 0.01 max 900", "tap targetObject"})),
+       {}},
+      {"result after a cleared game", with(kReturningPlayer, with(playedGame(true), {"frames 60"})), {}},
+      {"result after a lost game", with(kReturningPlayer, with(playedGame(false), {"frames 60"})), {}},
+      {"house video",
+       with({"store int FastPlayFlag 0", "store int FastTutorialFlag 1", "store int FastReviewFlag 1",
+             "store int VidraAdsCount 2", "store save", "ads ready yes"},
+            playedGame(false)),
+       {"tap restartHanteiObject1", "frames 20"}},
+      {"loading", with(kReturningPlayer, {"frames 1"}), {}, true},
+      {"first ending", ending(1, "endrollButton", "endroll"), {}},
+      {"second ending", ending(2, "endrollButton2", "endroll2"), {}},
+      {"third ending", ending(3, "endrollButton3", "endroll3"), {}},
+  };
+}
+
+double cpuMs() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return 1e3 * static_cast<double>(t.tv_sec) + 1e-6 * static_cast<double>(t.tv_nsec);
+}
+
+void BM_Screen(benchmark::State& state, const ScreenSetup& setup) {
+  DemoRig& demo = rig();
+  if (!demo.face) return state.SkipWithError(demo.error.c_str());
+  platform::WindowFace& face = *demo.face;
+  const fs::path data = tempFolder();
+  app::Options o;
+  o.headless = true;
+  o.dataDir = data;
+  o.dataDirGiven = true;
+  face.detach();
+  std::string failure;
+  // The game's log lines (its voices, its stages) go nowhere while the screens are measured.
+  const int savedErr = ::dup(STDERR_FILENO);
+  if (const int null = ::open("/dev/null", O_WRONLY); null >= 0) {
+    ::dup2(null, STDERR_FILENO);
+    ::close(null);
+  }
+  {
+    app::Console console(o);
+    platform::Engine& engine = console.app().engine();
+    auto run = [&](const std::vector<std::string>& lines) {
+      for (const std::string& line : lines) {
+        auto answer = console.execute(line);
+        if (answer && answer->rfind("ok", 0) != 0 && failure.empty()) failure = line + ": " + *answer;
+      }
+    };
+    run(setup.detached);
+    face.attach(engine);
+    run(setup.drawn);
+    platform::GlRenderer& gl = face.renderer();
+    int w = 0, h = 0;
+    face.window().drawableSize(w, h);
+    const platform::PixelRect viewport = face.mapping().viewport;
+    using Clock = std::chrono::steady_clock;
+    auto ms = [](Clock::time_point a) {
+      return std::chrono::duration<double, std::milli>(Clock::now() - a).count();
+    };
+    auto quickest = [&](auto draw) {
+      double best = 1e9;
+      for (int i = 0; i < 3; ++i) {
+        auto start = Clock::now();
+        draw();
+        best = std::min(best, ms(start));
+      }
+      return best;
+    };
+    std::vector<double> frame, cpu, copy, clear, clearCopy;
+    for (auto _ : state) {
+      if (!failure.empty()) break;
+      if (!setup.holdStill) {
+        face.detach();
+        if (auto* gm = engine.scene() ? engine.scene()->find("GameManeger") : nullptr) {
+          // The countdown starts again before it runs out, so every sample sees one.
+          auto* g = gm->getComponent<game::GameScript>();
+          if (g && setup.name == std::string("countdown") && g->totalTime < 0.1f) g->totalTime = 3;
+        }
+        engine.frame(1.0 / 60.0);
+        face.attach(engine);
+      }
+      const double cpuStart = cpuMs();
+      const auto start = Clock::now();
+      face.drawFrame();
+      gl.finish();
+      frame.push_back(ms(start));
+      cpu.push_back(cpuMs() - cpuStart);
+      clear.push_back(quickest([&] {
+        gl.clearWindow(w, h);
+        face.window().swap();
+        gl.finish();
+      }));
+      copy.push_back(quickest([&] {
+        gl.copyFullScreen(viewport);
+        face.window().swap();
+        gl.finish();
+      }));
+      clearCopy.push_back(quickest([&] {
+        gl.clearWindow(w, h);
+        gl.copyFullScreen(viewport);
+        face.window().swap();
+        gl.finish();
+      }));
+      state.SetIterationTime(frame.back() / 1000);
+    }
+    face.detach();
+    auto median = [](std::vector<double> v) {
+      if (v.empty()) return 0.0;
+      std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2), v.end());
+      return v[v.size() / 2];
+    };
+    const double f = median(frame), k = median(copy), c = median(clear), kc = median(clearCopy);
+    state.counters["frame_ms"] = f;
+    state.counters["cpu_ms"] = median(cpu);
+    state.counters["copy_ms"] = k;
+    state.counters["clear_ms"] = c;
+    state.counters["clear_copy_ms"] = kc;
+    state.counters["frame_per_copy"] = k > 0 ? f / k : 0;
+    state.counters["frame_per_clear"] = c > 0 ? f / c : 0;
+  }
+  if (savedErr >= 0) {
+    ::dup2(savedErr, STDERR_FILENO);
+    ::close(savedErr);
+  }
+  std::error_code ec;
+  fs::remove_all(data, ec);
+  if (!failure.empty()) state.SkipWithError(failure.c_str());
+}
+
+[[maybe_unused]] const bool kScreensRegistered = [] {
+  static const std::vector<ScreenSetup> all = screens();
+  for (const ScreenSetup& s : all)
+    benchmark::RegisterBenchmark(("BM_Screen/" + std::string(s.name)).c_str(),
+                                 [&s](benchmark::State& st) { BM_Screen(st, s); })
+        ->Unit(benchmark::kMillisecond)
+        ->UseManualTime()
+        ->Iterations(40);
+  return true;
+}();
 
 void BM_ClearAndPresent(benchmark::State& state) {
   DemoRig& r = rig();
@@ -387,6 +632,78 @@ void BM_StartToFirstFrame(benchmark::State& state) {
   fs::remove_all(folder, ec);
 }
 BENCHMARK(BM_StartToFirstFrame)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+
+// The resident memory of a running program, in MB.
+double residentMb(pid_t pid) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  for (std::string line; std::getline(status, line);)
+    if (line.rfind("VmRSS:", 0) == 0) return std::stod(line.substr(6)) / 1024;
+  return 0;
+}
+
+// The three endings played from the start screen and back, in a window at 1080x1920, as a
+// returning player who has reached all three: memory on the start screen before them, after
+// them, and after each of three more rounds of the three endings (goal: after the endings
+// within 1.1 times before them, and the rounds flat).
+void BM_EndingsMemory(benchmark::State& state) {
+  fs::path folder = tempFolder();
+  fs::path script = folder / "endings.txt";
+  const std::string started = "until GameManeger.GameScript.finalStageNum == 300 max 900";
+  {
+    std::ofstream out(script);
+    out << "store int FastPlayFlag 0\nstore int FastTutorialFlag 1\nstore int FastReviewFlag 1\n"
+        << "store int isEndroll 3\nstore save\n"
+        << started << "\nframes 120\nget scene.name\n";
+    const char* buttons[] = {"endrollButton", "endrollButton2", "endrollButton3"};
+    const char* scenes[] = {"endroll", "endroll2", "endroll3"};
+    for (int round = 0; round < 4; ++round) {
+      for (int e = 0; e < 3; ++e)
+        out << "tap " << buttons[e] << "\nuntil scene.name == " << scenes[e] << " max 600\nframes 240\n"
+            << "tap skipButton\n"
+            << started << "\nframes 60\n";
+      out << "get scene.name\n";
+    }
+    out << "quit\n";
+  }
+  std::vector<double> mb;
+  for (auto _ : state) {
+    Launch l;
+    std::string error;
+    if (!l.begin(
+            {"--screen", "1080x1920", "--data-dir", (folder / "data").string(), "--script", script.string()},
+            false, error)) {
+      state.SkipWithError(error.c_str());
+      break;
+    }
+    std::string line, failed;
+    char c;
+    while (read(l.out, &c, 1) == 1) {
+      if (c != '\n') {
+        line += c;
+        continue;
+      }
+      if (line == "ok GameScene") mb.push_back(residentMb(l.pid));
+      if (line.rfind("ok", 0) != 0 && failed.empty()) failed = line;
+      line.clear();
+    }
+    l.end();
+    if (!failed.empty() || mb.size() != 5) {
+      state.SkipWithError(("the endings' script did not run through: " + failed).c_str());
+      break;
+    }
+  }
+  if (mb.size() == 5) {
+    state.counters["before_mb"] = mb[0];
+    state.counters["after_endings_mb"] = mb[1];
+    state.counters["after_round2_mb"] = mb[2];
+    state.counters["after_round3_mb"] = mb[3];
+    state.counters["after_round4_mb"] = mb[4];
+    state.counters["after_per_before"] = mb[1] / mb[0];
+  }
+  std::error_code ec;
+  fs::remove_all(folder, ec);
+}
+BENCHMARK(BM_EndingsMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // 3,000 frames of the game as fast as they go at 1080x1920 (a script drawing every frame): the
 // program's peak memory, and the time the capture right after them takes (it waits for every

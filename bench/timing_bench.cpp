@@ -52,4 +52,30 @@ void BM_RecordsTimingPage10000Taps(benchmark::State& state) {
 }
 BENCHMARK(BM_RecordsTimingPage10000Taps)->Unit(benchmark::kMicrosecond);
 
+// Once per launch, the first read of the history loads its 10,000 rows from the file.
+void BM_HistoryLoad10000Taps(benchmark::State& state) {
+  const std::filesystem::path folder =
+      std::filesystem::temp_directory_path() / ("brakkon-bench-history-" + std::to_string(::getpid()));
+  std::filesystem::remove_all(folder);
+  {
+    platform::SettingsStore store;
+    store.open(folder);
+    platform::RowLog& history = progress::timingHistory(store);
+    const std::vector<int> grades(5, 3);
+    const std::vector<float> scales(5, 1);
+    for (int game = 0; game < 2000; ++game)
+      progress::appendGame(history, 1 + game % 300,
+                           std::vector<float>(5, 0.01f * static_cast<float>(game % 9)), grades, scales,
+                           1700000000);
+    store.save();
+  }
+  for (auto _ : state) {
+    platform::SettingsStore store;
+    store.open(folder);
+    if (progress::timingHistory(store).size() != progress::kHistoryCapacity) state.SkipWithError("not full");
+  }
+  std::filesystem::remove_all(folder);
+}
+BENCHMARK(BM_HistoryLoad10000Taps)->Unit(benchmark::kMicrosecond);
+
 }  // namespace

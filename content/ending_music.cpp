@@ -13,9 +13,11 @@ namespace content {
 namespace {
 
 constexpr int kEndings = 3;
-constexpr int kEndingTrack = 12;
-// Semitones from the piece's own key: the first ending as written, the second brighter, the
-// third lower and broader.
+// Each ending has a piece of its own: the menu's calm waltz after the normal stages, the bright
+// city drive raised a tone after the hard ones, and the alien drum and bass taken down a minor
+// third, broader and slower, after the last stage.
+constexpr std::array<int, kEndings> kTrack = {12, 3, 11};
+// Semitones from the piece's own key.
 constexpr std::array<int, kEndings> kShift = {0, 2, -3};
 
 // The piece read at another speed (a linear resampling, which moves the key by `semitones`),
@@ -59,7 +61,7 @@ platform::ClipRef endingMusic(int ending) {
   std::lock_guard<std::mutex> guard(lock);
   auto& slot = cache[static_cast<std::size_t>(ending - 1)];
   if (!slot) {
-    platform::ClipRef piece = musicTrack(kEndingTrack);
+    platform::ClipRef piece = musicTrack(kTrack[static_cast<std::size_t>(ending - 1)]);
     if (!piece) return nullptr;
     slot = retuned(*piece, kShift[static_cast<std::size_t>(ending - 1)], kEndingMusicSeconds,
                    "endingBGM" + std::to_string(ending));

@@ -1,6 +1,6 @@
-// The figures of the first ending's tour: a test figure standing on the opening set that a
-// click knocks down as a ragdoll, and two walkers that the tour's second and third cameras
-// keep beside as they cross their sets.
+// The figures of the endings' tours: each view's own stage with its five enemies standing in
+// their idle sway, some of them knocked flying in turn as a perfect punch would; in the first
+// ending's opening view the middle one falls to a click instead.
 #pragma once
 
 namespace platform {
@@ -10,13 +10,11 @@ class Scene;
 
 namespace content {
 
-// A figure standing on the set, held by its sway until a click's ray meets a body.
-platform::GameObject* addTestFigure(platform::Scene& s, platform::GameObject* set);
-
-// A walker crossing the set from left to right, and `cam` made to keep beside it from above
-// and to its right; the camera's own drift is replaced by the following. `zombie` picks the
-// shambling walker and its follow behaviour, otherwise a dancer.
-platform::GameObject* addFollowShot(platform::Scene& s, platform::GameObject* set, platform::GameObject* cam,
-                                    bool zombie);
+// The stage's enemy set on `set`, its five enemies in a loose row across the stage where the
+// game's view looks. `knocks` of them, from the middle out, are knocked flying in turn from
+// `firstKnock` seconds after the set is first shown, `knockGap` seconds apart. `clickable`
+// makes the middle one the scene's test figure instead, which a click's ray knocks down.
+void addStageEnemies(platform::Scene& s, platform::GameObject* set, int stage, int knocks, float firstKnock,
+                     float knockGap, bool clickable);
 
 }  // namespace content

@@ -7,8 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "content/backgrounds.h"
 #include "content/ending_music.h"
 #include "content/ending_props.h"
+#include "content/enemy_sets.h"
 #include "content/language_copies.h"
 #include "content/sprites.h"
 #include "platform/animation.h"
@@ -39,24 +41,28 @@ namespace {
 constexpr int kPeriods = endingScript::kPeriods;
 constexpr float kPi = 3.14159265f;
 
-// Where a camera of the tour stands and looks, and how it drifts during its ten seconds.
+// Where a camera of the tour stands (layout units, as the stages are laid out) and how it drifts
+// during its ten seconds; it always looks at the row of enemies on the stage, so every view
+// shows the stage's own enemies with their place around them.
 struct Vantage {
   Vec3 at;
-  float yawDeg, pitchDeg;
-  Vec3 drift;     // units per second
-  float swayDeg;  // yaw swing over the period
+  Vec3 drift;  // layout units per second
 };
 
-// The seven views of a place, from the game's own view through the sides, above and below.
+// The seven views of a place: the game's own view coming in, low from the left, high from the
+// right, from above, wide, close from low right, and a last wide view rising.
 constexpr std::array<Vantage, kPeriods> kVantages = {{
-    {{0, 1.6f, -4}, 0, 0, {0, 0, 0.12f}, 0},
-    {{-5, 3, -3}, 25, 8, {0.15f, 0, 0.05f}, 6},
-    {{5, 2.2f, -2}, -30, 4, {-0.12f, 0.02f, 0}, -6},
-    {{0, 7.5f, -7}, 0, 26, {0, -0.1f, 0.15f}, 0},
-    {{-2.5f, 0.7f, 0}, 14, -6, {0.1f, 0, 0.08f}, 10},
-    {{3.5f, 4, -5}, -18, 14, {-0.1f, 0, 0.1f}, -8},
-    {{0, 2.6f, -10}, 0, 6, {0, 0.04f, 0.2f}, 0},
+    {{0, 3.3f, -4.6f}, {0, -0.01f, 0.06f}},
+    {{-3.6f, 2.3f, -2.6f}, {0.12f, 0.02f, 0}},
+    {{3.8f, 4.6f, -3.2f}, {-0.12f, 0, 0.03f}},
+    {{0.6f, 8.5f, -4.5f}, {-0.06f, -0.06f, 0.04f}},
+    {{-1.2f, 3.8f, -9}, {0.1f, 0, 0.12f}},
+    {{2.3f, 2.4f, -2.8f}, {-0.08f, 0.02f, -0.03f}},
+    {{0, 4.2f, -8}, {0, 0.1f, -0.05f}},
 }};
+
+// What every camera looks at: the middle of the row, at chest height over the stage.
+constexpr Vec3 kRowCentre{0, kStageHeight + 1.1f, kEnemyDistance + 0.2f};
 
 struct EndingLook {
   const char* scene;
@@ -68,6 +74,9 @@ struct EndingLook {
   float planeTurnsPerMinute;
   std::array<Color, 4> confetti;
   bool confettiAlong;  // false: one shower all through, and no confetti is switched
+  int knocks;          // how many of each view's enemies are knocked flying in turn
+  const char* last;    // the credits' last line, and its Japanese copy
+  const char* lastJapanese;
 };
 
 const std::array<EndingLook, 3> kEndings = {{
@@ -80,17 +89,23 @@ const std::array<EndingLook, 3> kEndings = {{
      {0.98f, 0.95f, 0.9f, 1},
      6,
      {{{1, 0.25f, 0.3f, 1}, {1, 0.85f, 0.2f, 1}, {0.3f, 0.6f, 1, 1}, {0.4f, 1, 0.45f, 1}}},
-     true},
+     true,
+     1,
+     "THE HARD STAGES AWAIT!",
+     "ハードステージが待っている！"},
     {"endroll2",
      2,
      "Stage 200 reached",
-     {105, 118, 133, 147, 161, 184, 200},
+     {105, 118, 133, 147, 161, 184, 199},
      -1,
      {0.2f, 0.45f, 0.95f, 1},
      {1, 0.85f, 0.25f, 1},
      4,
      {{{0.95f, 0.95f, 1, 1}, {0.7f, 0.85f, 1, 1}, {1, 0.8f, 0.95f, 1}, {0.85f, 1, 0.95f, 1}}},
-     false},
+     false,
+     3,
+     "THE CRAZY STAGES AWAIT!",
+     "クレイジーステージが待っている！"},
     {"endroll3",
      3,
      "Stage 300 reached: the last stage",
@@ -100,7 +115,10 @@ const std::array<EndingLook, 3> kEndings = {{
      {0.25f, 0.2f, 0.3f, 1},
      8,
      {{{1, 0.8f, 0.1f, 1}, {1, 0.45f, 0.1f, 1}, {1, 0.2f, 0.55f, 1}, {0.7f, 0.3f, 1, 1}}},
-     true},
+     true,
+     5,
+     "THANK YOU FOR PLAYING!",
+     "遊んでくれてありがとう！"},
 }};
 
 // The credits, in groups of a heading and its lines, after the ending's own title; the last
@@ -126,7 +144,6 @@ const std::vector<CreditGroup>& creditGroups() {
        {"SDL2, OpenGL, Bullet Physics", "SQLite, SDL2_ttf, DejaVu fonts"},
        {"SDL2, OpenGL, Bullet Physics", "SQLite, SDL2_ttf, DejaVu, IPAexゴシック"}},
       {"TESTED BY", "テストプレイ", {"Every punch you threw"}, {"きみが打ったすべてのパンチ"}},
-      {"THANK YOU FOR PLAYING!", "遊んでくれてありがとう！", {}, {}},
   };
   return groups;
 }
@@ -146,6 +163,9 @@ const char* japaneseTitle(int ending) {
 constexpr float kLineSpacing = 66;
 constexpr float kGroupSpacing = 420;
 constexpr float kCreditsStartY = -1200;  // the first group just below the screen
+// The band the credits are read in: plates fade in over the banner's top edge and out under the
+// skip button, so none slides beneath either.
+constexpr float kCreditsFloor = -760, kCreditsCeiling = 720, kCreditsFade = 140;
 
 // Everything the steps hand on to later steps.
 struct Built {
@@ -154,40 +174,42 @@ struct Built {
   GameObject* text = nullptr;
 };
 
-Quat look(float yawDeg, float pitchDeg) { return Quat::euler(pitchDeg, yawDeg, 0); }
+// The turn that points a camera at `from` towards `to` (pitch down positive, as the views take it).
+Quat lookAt(Vec3 from, Vec3 to) {
+  const Vec3 d = to - from;
+  const float yaw = std::atan2(d.x, d.z) * 180 / kPi;
+  const float pitch = std::atan2(-d.y, std::sqrt(d.x * d.x + d.z * d.z)) * 180 / kPi;
+  return Quat::euler(pitch, yaw, 0);
+}
 
 Vantage mirrored(const Vantage& v, float mirror) {
   Vantage m = v;
   m.at.x *= mirror;
   m.drift.x *= mirror;
-  m.yawDeg *= mirror;
-  m.swayDeg *= mirror;
   return m;
 }
 
 void buildView(Scene& s, const EndingLook& e, int k, Built& b) {
   const auto i = static_cast<std::size_t>(k - 1);
   const Vantage v = mirrored(kVantages[i], e.mirror);
+  const int stage = e.stages[i];
   GameObject* cam = s.createObject("camera" + std::to_string(k));
-  cam->transform().setLocalPosition(v.at);
-  cam->transform().setLocalRotation(look(v.yawDeg, v.pitchDeg));
+  cam->transform().setLocalPosition(v.at * kWorldScale);
+  cam->transform().setLocalRotation(lookAt(v.at, kRowCentre));
   auto* c = cam->addComponent<platform::Camera>();
   c->isMain = true;
-  c->fieldOfView = 60;
+  c->fieldOfView = kEyeFieldOfView;
   GameObject* set = s.createObject("stage" + std::to_string(k));
-  if (GameObject* place = s.instantiate(stages::backgroundName(e.stages[i]))) place->setParent(set);
-  // The first ending's tour has figures of its own: one to knock down in the opening view, and
-  // two walkers that the next two cameras keep beside instead of drifting.
-  const bool followShot = e.number == 1 && (k == 2 || k == 3);
-  if (e.number == 1 && k == 1) addTestFigure(s, set);
-  if (followShot) addFollowShot(s, set, cam, k == 3);
-  // A slow drift, so that each view breathes while it is shown.
-  if (!followShot)
-    cam->addComponent<platform::Animator>()->pose = [v](GameObject& go, double t) {
-      const auto ft = static_cast<float>(t);
-      go.transform().setLocalPosition(v.at + v.drift * ft);
-      go.transform().setLocalRotation(look(v.yawDeg + v.swayDeg * std::sin(ft * 0.3f), v.pitchDeg));
-    };
+  if (GameObject* place = s.instantiate(stages::backgroundName(stage))) place->setParent(set);
+  // Every view has the stage's five enemies, some of them knocked flying while it is shown (the
+  // first view of the first ending waits for a click on its middle one instead).
+  addStageEnemies(s, set, stage, e.knocks, 3.f, 1.3f, e.number == 1 && k == 1);
+  // A slow drift that keeps the row in view, so that each view breathes while it is shown.
+  cam->addComponent<platform::Animator>()->pose = [v](GameObject& go, double t) {
+    const Vec3 at = v.at + v.drift * static_cast<float>(t);
+    go.transform().setLocalPosition(at * kWorldScale);
+    go.transform().setLocalRotation(lookAt(at, kRowCentre));
+  };
   // The opening shows the first view; the roll brings in the others.
   cam->setActive(k == 1);
   set->setActive(k == 1);
@@ -199,17 +221,18 @@ GameObject* shower(Scene& s, const std::string& name, Vec3 at, const std::array<
                    float rate) {
   GameObject* root = s.createObject(name);
   root->transform().setLocalPosition(at);
-  const float spread[] = {-1.2f, -0.4f, 0.4f, 1.2f};
+  // In layout units over the row, made world-sized like everything else on the stage.
+  const float spread[] = {-2.4f, -0.8f, 0.8f, 2.4f};
   for (std::size_t c = 0; c < colours.size(); ++c) {
     GameObject* go = s.createObject(name + "Spray" + std::to_string(c), root);
-    go->transform().setLocalPosition({spread[c], 0.3f * static_cast<float>(c % 2), 0});
+    go->transform().setLocalPosition(Vec3{spread[c], 0.3f * static_cast<float>(c % 2), 0} * kWorldScale);
     auto* fx = go->addComponent<platform::ParticleEffect>();
     fx->startColor = colours[c];
     fx->rate = rate;
-    fx->lifetime = 2.2f;
-    fx->speedMin = 1.5f;
-    fx->speedMax = 4;
-    fx->size = 0.05f;
+    fx->lifetime = 2.6f;
+    fx->speedMin = 1.2f * kWorldScale;
+    fx->speedMax = 2.6f * kWorldScale;
+    fx->size = 0.06f * kWorldScale;
     fx->loop = true;
     fx->play();
   }
@@ -219,15 +242,14 @@ GameObject* shower(Scene& s, const std::string& name, Vec3 at, const std::array<
 // Confetti k bursts in front of camera k. The first two are on from the start; the roll switches
 // the rest along. An ending without switching has one shower over the whole tour instead.
 void buildConfetti(Scene& s, const EndingLook& e, Built& b) {
+  // Over the row, where every view looks.
+  const Vec3 over = (kRowCentre + Vec3{0, 2.2f, -0.3f}) * kWorldScale;
   if (!e.confettiAlong) {
-    b.confetti[1] = shower(s, "KamifubukiStage1", {0, 2.5f, 4}, e.confetti, 18);
+    b.confetti[1] = shower(s, "KamifubukiStage1", over, e.confetti, 18);
     return;
   }
   for (int k = 1; k <= kPeriods; ++k) {
-    const Vantage v = mirrored(kVantages[static_cast<std::size_t>(k - 1)], e.mirror);
-    const Vec3 ahead = look(v.yawDeg, 0).rotate({0, 0, 5});
-    GameObject* go =
-        shower(s, "KamifubukiStage" + std::to_string(k), v.at + ahead + Vec3{0, 1, 0}, e.confetti, 26);
+    GameObject* go = shower(s, "KamifubukiStage" + std::to_string(k), over, e.confetti, 26);
     go->setActive(k <= 2);
     b.confetti[static_cast<std::size_t>(k)] = go;
   }
@@ -293,7 +315,16 @@ void buildCanvas(Scene& s, const EndingLook& e, Built& b, std::shared_ptr<ending
                                  "エンディング" + std::to_string(e.number),
                                  {e.title},
                                  {japaneseTitle(e.number)}});
+  groups.push_back({e.last, e.lastJapanese, {}, {}});
   const Color heading{1, 0.85f, 0.3f, 1}, body{1, 1, 1, 1};
+  // Every plate with what it draws, so the roll can fade it in above the banner and out under
+  // the skip button instead of sliding it beneath either.
+  struct Plate {
+    GameObject* block;
+    std::vector<std::pair<platform::Image*, float>> images;  // with their own alpha
+    std::vector<std::pair<platform::Text*, float>> texts;
+  };
+  auto plates = std::make_shared<std::vector<Plate>>();
   float y = 0;
   for (std::size_t g = 0; g < groups.size(); ++g) {
     const CreditGroup& group = groups[g];
@@ -317,12 +348,27 @@ void buildCanvas(Scene& s, const EndingLook& e, Built& b, std::shared_ptr<ending
       if (l < group.linesJapanese.size() && group.linesJapanese[l] != group.lines[l])
         addJapaneseCopy(line, group.linesJapanese[l], 34);
     }
+    Plate plate{block, {}, {}};
+    for (platform::Image* im : block->getComponentsInChildren<platform::Image>(true))
+      plate.images.push_back({im, im->color.a});
+    for (platform::Text* tx : block->getComponentsInChildren<platform::Text>(true))
+      plate.texts.push_back({tx, tx->color.a});
+    plates->push_back(std::move(plate));
     if (g + 1 < groups.size()) y -= kGroupSpacing;
   }
   const float travel = -y - kCreditsStartY;
   const float speed = travel / endingScript::kRollSeconds;
-  text->addComponent<platform::Animator>()->pose = [speed](GameObject& go, double t) {
-    go.transform().setLocalPosition({0, kCreditsStartY + speed * static_cast<float>(t), 0});
+  text->addComponent<platform::Animator>()->pose = [speed, plates](GameObject& go, double t) {
+    const float rollY = kCreditsStartY + speed * static_cast<float>(t);
+    go.transform().setLocalPosition({0, rollY, 0});
+    for (Plate& p : *plates) {
+      const float at = rollY + p.block->transform().localPosition().y;
+      const float in = std::clamp((at - kCreditsFloor) / kCreditsFade, 0.f, 1.f);
+      const float out = std::clamp((kCreditsCeiling - at) / kCreditsFade, 0.f, 1.f);
+      const float alpha = std::min(in, out);
+      for (auto& [im, a] : p.images) im->color.a = a * alpha;
+      for (auto& [tx, a] : p.texts) tx->color.a = a * alpha;
+    }
   };
   b.text = text;
 

@@ -22,6 +22,7 @@
 #include "game/key_play.h"
 #include "game/records_timing_page.h"
 #include "game/save_warning.h"
+#include "game/scene_loading.h"
 #include "game/scene_references.h"
 #include "game/timing_strip.h"
 #include "platform/animation.h"
@@ -37,6 +38,7 @@
 #include "platform/ui.h"
 #include "progress/saved_keys.h"
 #include "progress/star_rule.h"
+#include "progress/timing_history.h"
 #include "scenes/google_ads.h"
 #include "scenes/language_scripts.h"
 #include "stages/stage_previews.h"
@@ -646,6 +648,8 @@ void buildLoading(const Ui& ui, GameObject* canvas, game::GameScript& g) {
   GameObject* bar = ui.node(panel, "slider", {0, -40}, {720, 44});
   g.slider = bar->addComponent<platform::Slider>();
   g.slider->fillColor = {0.3f, 0.8f, 1, 1};
+  // Shown at once over the game (it takes the taps), seen only if the load is slow.
+  panel->addComponent<game::LoadingReveal>();
   panel->setActive(false);
   g.LoadingPanel = panel;
 }
@@ -834,6 +838,10 @@ void planGameScene(Scene&, platform::SceneBuildPlan& plan) {
                 s.engine().log("game scene: the controller's " + field + " points at nothing");
             },
             1, {pictures});
+  // The history of taps is read from the file once per launch, a few milliseconds for a full one:
+  // here, behind the loading screen, rather than in the frame that first shows it.
+  plan.step(
+      "timing history", [](Scene& s) { progress::timingHistory(s.engine().store()); }, 1);
   plan.step(
       "banner", [](Scene& s) { buildBanner(s); }, 1);
 }

@@ -4,6 +4,7 @@
 
 #include "content/language_copies.h"
 #include "content/sprites.h"
+#include "game/scene_loading.h"
 #include "platform/camera.h"
 #include "platform/engine.h"
 #include "platform/registries.h"
@@ -61,6 +62,8 @@ void buildLoadScene(Scene& s) {
 
   auto* loading = s.createObject("Loading")->addComponent<scenes::LoadingScript>();
   loading->slider = slider;
+  // A quick load keeps the scene before it on screen; this scene shows only for a slow one.
+  canvas->addComponent<game::LoadingReveal>()->holdPicture = true;
 }
 
 }  // namespace

@@ -65,6 +65,8 @@ void TimingCalibration::update() {
     value_ -= dt * speed;
     showCountdown();
     if (value_ <= -1) endRound(std::numeric_limits<float>::quiet_NaN());  // the zero passed untapped
+  } else if (state_ == State::Offered) {
+    offerShownFor_ += engine().time().unscaledDeltaTime();
   } else if (state_ == State::Pause) {
     pauseLeft_ -= dt;
     if (pauseLeft_ <= 0) startRound();
@@ -100,6 +102,7 @@ void TimingCalibration::finish() {
   switch (result_.outcome) {
     case progress::Calibration::Outcome::Offered:
       state_ = State::Offered;
+      offerShownFor_ = 0;
       setText(offerEnglish, result_.median == 0 ? "Your taps land right on zero. Keep no offset?"
                                                 : "Your taps land " + size + (late ? " late" : " early") +
                                                       ". Keep this as your offset?");
@@ -128,7 +131,7 @@ void TimingCalibration::finish() {
 }
 
 void TimingCalibration::keep() {
-  if (state_ != State::Offered) return;
+  if (state_ != State::Offered || offerShownFor_ < answerDelay) return;
   progress::SavedProgress saved(engine().store());
   engine().store().setFloat(progress::keys::kTimingOffset, result_.median);
   saved.save();
@@ -155,6 +158,7 @@ void TimingCalibration::inspect(platform::Fields& f) const {
   f.add("kept", result_.kept);
   f.add("median", result_.median);
   f.add("speed", speed);
+  f.add("offerShownFor", offerShownFor_);
   f.add("offsetInForce", game ? game->timingOffset() : 0.f);
 }
 

@@ -41,6 +41,9 @@ class TimingCalibration : public platform::Behaviour {
   float speed = 1.5f;      // countdown units per scaled second, drawn from the stage at opening
   int ringSpeed = 5;       // as the game's ring closes
   float pauseTime = 0.8f;  // scaled seconds between two zeros
+  // A keep pressed sooner than this after the offer appeared is the last zero's tap running on,
+  // not an answer (unscaled seconds).
+  float answerDelay = 0.5f;
 
   // The "TIMING" control: opens on the start screen only, never over a game that has started.
   void open();
@@ -62,6 +65,7 @@ class TimingCalibration : public platform::Behaviour {
   State state_ = State::Closed;
   float value_ = 3;
   float pauseLeft_ = 0;
+  float offerShownFor_ = 0;
   std::vector<float> taps_;  // one per zero: the tap's value, NaN when none came
   progress::Calibration result_;
   void startRound();

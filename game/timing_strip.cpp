@@ -130,11 +130,16 @@ void TimingStrip::spreadNumbers(std::size_t judged) {
       at.push_back(centre + kGap * (static_cast<float>(m - i) - static_cast<float>(j - i - 1) / 2));
     i = j;
   }
+  // Kept over the strip (a too early or too late mark sits just past its end), still apart:
+  // pushed in from the left end, then from the right.
+  const float reach = halfWidth - 2;  // a number is 44 wide, the strip reaches 20 past its ends
+  for (std::size_t i = 0; i < at.size(); ++i) at[i] = std::max(at[i], i == 0 ? -reach : at[i - 1] + kGap);
+  for (std::size_t i = at.size(); i-- > 0;)
+    at[i] = std::min(at[i], i + 1 == at.size() ? reach : at[i + 1] - kGap);
   for (std::size_t i = 0; i < order.size(); ++i) {
     platform::GameObject* number = order[i].second->children().front().get();
     const platform::Vec3 p = number->transform().localPosition();
-    const float x = std::clamp(at[i], -halfWidth, halfWidth);
-    number->transform().setLocalPosition({x - order[i].first, p.y, p.z});
+    number->transform().setLocalPosition({at[i] - order[i].first, p.y, p.z});
   }
 }
 

@@ -1,5 +1,6 @@
 #include "platform/child_processes.h"
 
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 
@@ -13,8 +14,21 @@ bool ChildProcesses::start(const std::vector<std::string>& argv, OnExit onExit) 
   std::vector<char*> raw;
   for (std::string& a : args) raw.push_back(a.data());
   raw.push_back(nullptr);
+  // The child starts with no signal blocked and every signal at its default, whatever this
+  // process blocks (the window takes its termination signals on a thread of its own): a
+  // handler and the programs it starts must stay easy to end.
+  posix_spawnattr_t attr;
+  posix_spawnattr_init(&attr);
+  sigset_t none, all;
+  sigemptyset(&none);
+  sigfillset(&all);
+  posix_spawnattr_setsigmask(&attr, &none);
+  posix_spawnattr_setsigdefault(&attr, &all);
+  posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
   pid_t pid = 0;
-  if (posix_spawnp(&pid, raw[0], nullptr, nullptr, raw.data(), environ) != 0) return false;
+  const int failed = posix_spawnp(&pid, raw[0], nullptr, &attr, raw.data(), environ);
+  posix_spawnattr_destroy(&attr);
+  if (failed != 0) return false;
   children_.push_back({pid, std::move(onExit)});
   return true;
 }

@@ -222,6 +222,7 @@ std::optional<RaycastHit> Engine::raycast(const Ray& ray, float maxDistance, std
 //   8. drawing (window face only; skipped in a frame that switched scenes)
 void Engine::frame(double unscaledDt, std::optional<double> startTime) {
   switchedThisFrame_ = false;
+  holdPicture_ = false;
   time_.beginFrame(unscaledDt);
   previousFrameStart_ = frameStart_;
   // The frame's time as the clocks took it (a bad reading counts as none, a stall is cut short).
@@ -249,7 +250,8 @@ void Engine::frame(double unscaledDt, std::optional<double> startTime) {
   // A scene switched in at the end of this frame has not run its first-frame steps: drawn now,
   // it would flash for one frame with every object as built, before its start-up placed them.
   // The picture on screen stays until the next frame draws the scene ready.
-  if (render && !switchedThisFrame_) render();
+  lastFrameDrawn_ = !switchedThisFrame_ && !holdPicture_;
+  if (render && lastFrameDrawn_) render();
 }
 
 GameObject* Engine::pressedObject(int pointer) const {

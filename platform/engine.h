@@ -129,6 +129,11 @@ class Engine {
 
   // Window face: draws the frame; writes the last drawn frame as PNG for captures.
   std::function<void()> render;
+  // Asked during a frame: this frame is not drawn, and the picture on screen stays (a loading
+  // display that is not worth showing yet keeps the scene before it in view).
+  void holdPicture() { holdPicture_ = true; }
+  // Whether the last frame was drawn (or would have been, had there been a window).
+  bool lastFrameDrawn() const { return lastFrameDrawn_; }
   std::function<bool(const std::filesystem::path&)> writeFrame;
 
   // The UI object that a pointer's current press went down on (nullptr when none).
@@ -166,6 +171,8 @@ class Engine {
   double frameStart_ = 0, previousFrameStart_ = 0;
   bool framed_ = false;
   bool switchedThisFrame_ = false;
+  bool holdPicture_ = false;
+  bool lastFrameDrawn_ = false;
   std::uint64_t scenesActivated_ = 0;
   double frameDelta_ = 0;
   int refusedPresses_ = 0;

@@ -5,13 +5,12 @@
 namespace platform {
 
 void EventLog::record(const std::string& type, Json fields) {
+  if (!keeping) return;
   Json e = Json::object();
   e.set("type", type);
   if (fields.isObject())
     for (const auto& [k, v] : fields.asObject()) e.set(k, v);
   events_.push_back(std::move(e));
-  // A console that never asks must not grow without bound.
-  constexpr std::size_t kMaxKept = 100000;
   if (events_.size() > kMaxKept) events_.erase(events_.begin(), events_.begin() + kMaxKept / 2);
 }
 

@@ -24,6 +24,14 @@ class EventLog {
 
   // Where log lines are echoed; empty silences them.
   std::function<void(const std::string&)> echo;
+  // Whether events are kept for a console to read. Off where nothing will ever ask (a person
+  // playing in the window): log lines are then only echoed.
+  bool keeping = true;
+  // The most events kept between two drains: past it the oldest half goes, so that a console that
+  // never asks (a long script, a pointer storm) holds memory flat. An event takes some 500 bytes
+  // of heap, so the log holds 2 MB at most; a whole game makes about a hundred events, a storm
+  // about one every ten frames, so a storm's log is full after some 40,000 frames.
+  static constexpr std::size_t kMaxKept = 4096;
 
  private:
   std::vector<Json> events_;

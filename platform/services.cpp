@@ -1,6 +1,7 @@
 #include "platform/services.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -208,6 +209,10 @@ std::filesystem::path writeTemporary(const std::filesystem::path& folder, const 
     why = std::strerror(errno);
     return {};
   }
+  // mkstemp makes a private file; a shared picture is as readable as any file the person makes.
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  ::fchmod(fd, 0666 & ~mask);
   std::size_t done = 0;
   while (done < bytes.size()) {
     const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);

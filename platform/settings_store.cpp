@@ -208,9 +208,12 @@ struct WalChecksum {
 };
 
 // Where the log's checksum chain breaks, as a sentence, or empty when it is whole. SQLite keeps the
-// frames up to the first bad one and drops the rest without a word. A cut-off tail is normal after a
-// crash, and so are frames of an earlier generation (other salts) that a restarted log has not yet
-// overwritten; a bad frame of the current generation, or current frames after a bad one, are not.
+// frames up to the first bad one and drops the rest without a word. A bad tail is normal after a
+// crash: a cut-off frame, frames of an earlier generation (other salts) that a restarted log has not
+// yet overwritten, and a last frame half written over a reused log (its header of this generation,
+// its page still the old one's) are all writes that were never acknowledged. Current frames after a
+// bad one are not: the log was damaged behind its writer. A tail that took acknowledged saves with it
+// is found by their count instead (checkAcknowledgedSaves).
 std::string walBreak(const std::string& log) {
   if (log.size() < kWalHeaderSize) return {};  // cut off before its header was written: nothing in it
   const char* h = log.data();
@@ -237,7 +240,7 @@ std::string walBreak(const std::string& log) {
     if (current(i) && bigEndian32(f) != 0 && sum.matches(f + 16)) continue;
     bool laterCurrent = false;
     for (std::size_t j = i + 1; j < frames && !laterCurrent; ++j) laterCurrent = current(j);
-    if (current(i) || laterCurrent) return "its checksum chain breaks at frame " + std::to_string(i + 1);
+    if (laterCurrent) return "its checksum chain breaks at frame " + std::to_string(i + 1);
     return {};
   }
   return {};
@@ -1099,11 +1102,7 @@ std::string SettingsStore::createFresh(Database& db) const {
 SettingsStore::Check SettingsStore::configure(Database& db) const {
   std::string mode;
   int rc = db.queryText("PRAGMA journal_mode = WAL", mode);
-  // With the log, a commit need not flush it: every save is checkpointed at once, and the
-  // checkpoint flushes the log before it copies from it and the file after (writePending). The
-  // rollback journal has no such step after it, so there every commit flushes.
-  if (rc == SQLITE_OK)
-    rc = db.exec(mode == "wal" ? "PRAGMA synchronous = NORMAL" : "PRAGMA synchronous = FULL");
+  if (rc == SQLITE_OK) rc = db.exec("PRAGMA synchronous = FULL");
   if (rc != SQLITE_OK) return db.failure(rc, "cannot be set up");
   if (mode != "wal") {
     // Some file systems cannot share the WAL index; the rollback journal still keeps saves atomic.
@@ -1167,25 +1166,27 @@ std::string SettingsStore::writePending() {
   return checkpoint();
 }
 
-// Moves the saves from the log into the file itself and flushes both, so that damage to the log can
-// never take an acknowledged save with it. The log is not emptied: the next commit starts it over,
-// which costs less than cutting it to nothing every time.
+// Moves the saves from the log into the file itself, so that damage to the log can never take an
+// acknowledged save with it, and empties the log. Left whole for the next commit to start over, a
+// log would be cheaper, but a save cut off by a crash would then leave a torn frame in front of
+// older ones, which reads as damage; emptied, it leaves only a short log.
 //
 // While another program holds an older view of the file the move cannot finish. The save stays in
-// the log, which the commit did not flush, so it is flushed here; then the number of saves is
+// the log, which is flushed here once more; then the number of saves is
 // recorded beside the file (a log later found short of it lost acknowledged saves), and the move is
 // retried at the next save. Committed, a save is not written again when the flush fails (logged
 // rows would be doubled), but it is not acknowledged either: the reason is returned.
 std::string SettingsStore::checkpoint() {
   int logFrames = 0, copiedFrames = 0;
   const int rc =
-      sqlite3_wal_checkpoint_v2(db_->handle, "main", SQLITE_CHECKPOINT_PASSIVE, &logFrames, &copiedFrames);
+      sqlite3_wal_checkpoint_v2(db_->handle, "main", SQLITE_CHECKPOINT_TRUNCATE, &logFrames, &copiedFrames);
   if (rc == SQLITE_OK && copiedFrames >= logFrames) {
     if (checkpointOwed_) note("the saves kept in the write-ahead log have reached " + utf8(path_));
     checkpointOwed_ = false;
     return {};
   }
-  const std::string why = rc != SQLITE_OK ? db_->error() : "the log is in use by another reader";
+  const bool readerInTheWay = (rc & 0xff) == SQLITE_BUSY || rc == SQLITE_OK;
+  const std::string why = readerInTheWay ? "the log is in use by another reader" : db_->error();
   if (!flushFile(withSuffix(path_, "-wal"))) return "the write-ahead log cannot be flushed (" + why + ")";
   if (!checkpointOwed_) {
     note("the saved changes stay in the write-ahead log of " + utf8(path_) + " for now: " + why +

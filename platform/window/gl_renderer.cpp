@@ -116,6 +116,13 @@ void GlRenderer::draw(const FrameScene& frame) {
   drawCalls_ = 0;
   worldTriangles_ = 0;
   usedLayer_ = false;
+  // A scene of another name keeps little of what the last one drew (an ending's pictures and
+  // titles, say): the atlas starts over with what this one draws, and the rest is given back.
+  const std::string sceneName = frame.scene ? frame.scene->name() : std::string();
+  if (sceneName != lastSceneName_) {
+    if (!lastSceneName_.empty()) atlas_->releaseAtNextFrame();
+    lastSceneName_ = sceneName;
+  }
   atlas_->beginFrame();
   const PixelRect& vp = frame.viewport;
   gl_.BindFramebuffer(GL_FRAMEBUFFER, 0);

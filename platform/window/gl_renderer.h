@@ -94,6 +94,8 @@ class GlRenderer {
   bool usedSceneryLayer() const { return usedLayer_; }
   std::int64_t sceneryDraws() const { return sceneryDraws_; }
   std::size_t liveParticles() const { return particles_.liveCount(); }
+  // Texture pages the interface's pictures and glyphs are packed into.
+  std::size_t atlasPages() const { return atlas_->pageCount(); }
   const std::string& version() const { return version_; }
   // Where log lines go (the current engine's log).
   void setLog(std::function<void(const std::string&)> log);
@@ -129,6 +131,7 @@ class GlRenderer {
   std::vector<WorldItem> items_;
   std::vector<const WorldItem*> order_;
   std::uint64_t lastViewKey_ = 0;
+  std::string lastSceneName_;  // of the scene drawn last
   std::deque<GLsync> fences_;  // oldest first
   int mostInFlight_ = 0;
   bool straightforward_ = false;

@@ -2,6 +2,10 @@
 
 #include <algorithm>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 namespace platform {
 
 TextureAtlas::~TextureAtlas() { clear(); }
@@ -13,9 +17,13 @@ void TextureAtlas::clear() {
 }
 
 void TextureAtlas::beginFrame() {
-  if (!exhausted_) return;
+  if (!exhausted_ && !release_) return;
   clear();
-  exhausted_ = false;
+#ifdef __GLIBC__
+  // The pages were big blocks of the heap; the allocator keeps freed ones unless told.
+  if (release_) malloc_trim(0);
+#endif
+  exhausted_ = release_ = false;
   ++generation_;
 }
 

@@ -2,6 +2,11 @@
 // from one texture in one draw call. A picture too large to share a page gets a page of its own.
 // When the pages run out, everything is dropped at the start of the next frame and packed anew
 // (the owners of slots notice through the generation number).
+//
+// This is the window's one cache that grows with play: a page is added, 4 MiB at a time, when new
+// pictures (each stage's preview and background as the stages go by) no longer fit, and pages are
+// only dropped when they run out. It is bounded: at most kMaxSharedPages + kMaxOwnPages pages of
+// kPageSize x kPageSize RGBA, 144 MiB (held in the process's memory by a software renderer).
 #pragma once
 
 #include <cstdint>
@@ -38,10 +43,14 @@ class TextureAtlas {
   std::optional<AtlasSlot> insert(int w, int h, const std::uint8_t* rgba);
   // A slot for plain colour: a patch of white pixels.
   AtlasSlot white();
-  // Empties every page if the last frame ran out of room.
+  // Empties every page if the last frame ran out of room, or if the pages were let go.
   void beginFrame();
+  // Lets every page go at the start of the next frame, so that what the pages held for a scene
+  // that has gone gives its memory back; what is drawn afterwards is packed anew.
+  void releaseAtNextFrame() { release_ = true; }
   std::uint32_t generation() const { return generation_; }
   bool exhausted() const { return exhausted_; }
+  std::size_t pageCount() const { return pages_.size(); }
 
  private:
   struct Shelf {
@@ -59,6 +68,7 @@ class TextureAtlas {
   std::optional<AtlasSlot> white_;
   std::uint32_t generation_ = 1;
   bool exhausted_ = false;
+  bool release_ = false;
 
   Page& newPage(int w, int h, bool shared);
   static std::optional<std::pair<int, int>> place(Page& p, int w, int h);

@@ -27,6 +27,7 @@
 #include "content/sprites.h"
 #include "game/enemy_script.h"
 #include "game/game_script.h"
+#include "game/scene_loading.h"
 #include "game/scene_references.h"
 #include "platform/animation.h"
 #include "platform/audio.h"
@@ -43,6 +44,7 @@
 #include "platform/scene.h"
 #include "platform/settings_store.h"
 #include "platform/ui.h"
+#include "scenes/ending_script.h"
 #include "stages/stage_catalogue.h"
 #include "stages/stage_range.h"
 #include "support/temp_folder.h"
@@ -874,4 +876,162 @@ TEST(ContentGameScene, TheReviewRequestNamesTheDesktopsSoftwareCentre) {
   for (const std::string& t : {en, ja})
     for (const char* phone : {"Google Play", "App Store", "market"})
       EXPECT_EQ(t.find(phone), std::string::npos) << t;
+}
+
+// Each view of an ending shows one of its tier's stages with that stage's own enemies standing
+// in the camera's view, from the view's first moment to its last; and each ending differs from
+// the others in its stages, its music, its confetti and its last line.
+TEST(ContentEndingScenes, EveryViewShowsItsTiersStageWithItsEnemiesInView) {
+  struct Ending {
+    const char* scene;
+    int firstStage;
+  };
+  std::set<std::string> music, lastLines, stagesSeen;
+  for (const Ending& e : {Ending{"endroll", 1}, Ending{"endroll2", 101}, Ending{"endroll3", 201}}) {
+    SCOPED_TRACE(e.scene);
+    ContentEngine c;
+    ASSERT_TRUE(c.engine->loadScene(e.scene));
+    c.run(1);
+    auto* roll = c.find("endingManager")->getComponent<scenes::endingScript>();
+    ASSERT_NE(roll, nullptr);
+    ASSERT_TRUE(roll->endingBGM);
+    music.insert(roll->endingBGM->description);
+    for (int k = 1; k <= 7; ++k) {
+      SCOPED_TRACE(k);
+      GameObject* set = roll->stage[static_cast<std::size_t>(k)];
+      GameObject* cam = roll->camera[static_cast<std::size_t>(k)];
+      ASSERT_NE(set, nullptr);
+      // The place and the enemy set are those of one stage of the ending's tier.
+      int stage = 0;
+      for (int n = e.firstStage; n < e.firstStage + 100 && !stage; ++n)
+        if (set->findChild(stages::backgroundName(n) + "(Clone)") &&
+            set->findChild(stages::enemySetName(n) + "(Clone)"))
+          stage = n;
+      ASSERT_NE(stage, 0) << "no stage of the tier with its own enemies";
+      stagesSeen.insert(std::string(e.scene) + "/" + std::to_string(stage));
+      GameObject* enemies = set->findChild(stages::enemySetName(stage) + "(Clone)");
+      auto* camera = cam->getComponent<platform::Camera>();
+      for (double t : {0.0, 9.9}) {
+        // The camera's drift at that moment of its view, as its animator poses it.
+        cam->getComponent<platform::Animator>()->pose(*cam, t);
+        int inView = 0;
+        for (int i = 1; i <= 5; ++i) {
+          GameObject* enemy = enemies->findChild("Enemy_" + std::to_string(i));
+          ASSERT_NE(enemy, nullptr);
+          const Vec3 chest = enemy->transform().position() + Vec3{0, 1.2f * content::kWorldScale, 0};
+          const Vec3 p = camera->worldToScreenPoint(chest);
+          if (p.z > 0 && p.x > 0 && p.x < 1080 && p.y > 0 && p.y < 1920) ++inView;
+        }
+        EXPECT_GE(inView, 3) << "at " << t << " s of the view";
+      }
+    }
+    std::string last;
+    c.engine->scene()->forEachObject([&last](GameObject& go) {
+      if (go.name().rfind("creditHeading", 0) == 0) last = go.getComponent<platform::Text>()->text;
+    });
+    lastLines.insert(last);
+  }
+  EXPECT_EQ(music.size(), 3u) << "each ending has its own music";
+  EXPECT_EQ(lastLines.size(), 3u) << "each ending has its own last line";
+  EXPECT_EQ(stagesSeen.size(), 21u);
+}
+
+// The credits are read between the banner and the skip button: a plate below or above that
+// band is not drawn, one inside it is.
+TEST(ContentEndingScenes, CreditsFadeInAboveTheBannerAndOutUnderTheSkipButton) {
+  ContentEngine c;
+  ASSERT_TRUE(c.engine->loadScene("endroll"));
+  auto* skip = c.find("skipButton")->getComponent<platform::UIRect>();
+  const float banner = c.screenOf({0, -860}).y;  // the banner strip's top edge
+  int seenInside = 0, seenOutside = 0;
+  for (int second = 0; second < 72; second += 2) {
+    c.run(120);
+    for (int g = 0; g < 20; ++g) {
+      GameObject* plate = c.find("creditGroup" + std::to_string(g));
+      if (!plate) break;
+      const platform::Rect r = plate->getComponent<platform::UIRect>()->screenRect();
+      const float alpha = plate->getComponent<platform::Image>()->color.a;
+      if (r.y < banner || r.y + r.h > skip->screenRect().y) {
+        ++seenOutside;
+        EXPECT_LT(alpha, 0.4f * 0.75f) << "plate " << g << " drawn across an edge at " << second << " s";
+      } else if (r.y > banner + 300 && r.y + r.h < skip->screenRect().y - 300) {
+        ++seenInside;
+        EXPECT_FLOAT_EQ(alpha, 0.4f) << "plate " << g;
+      }
+    }
+  }
+  EXPECT_GT(seenInside, 20);
+  EXPECT_GT(seenOutside, 20);
+}
+
+// ---- loading displays ----
+
+TEST(LoadingDisplay, ItStaysClearForHalfASecondThenFadesIn) {
+  EXPECT_EQ(game::loadingDisplayAlpha(0), 0);
+  EXPECT_EQ(game::loadingDisplayAlpha(game::kLoadingShownAfter), 0);
+  const float mid = game::loadingDisplayAlpha(game::kLoadingShownAfter + game::kLoadingFadeIn / 2);
+  EXPECT_NEAR(mid, 0.5f, 1e-4f);
+  EXPECT_FLOAT_EQ(game::loadingDisplayAlpha(game::kLoadingShownAfter + game::kLoadingFadeIn), 1);
+  EXPECT_EQ(game::loadingDisplayAlpha(60), 1);
+}
+
+// A load through the loading scene at a frame time of `dt`: the scene of every drawn frame, and
+// the loading bar's colour alpha when each loading-scene frame was drawn.
+struct DrawnLoad {
+  std::vector<std::string> drawn;
+  std::vector<float> barAlpha;
+};
+DrawnLoad drawLoad(ContentEngine& c, double dt) {
+  DrawnLoad out;
+  c.engine->render = [&] {
+    const std::string name = c.engine->activeSceneName();
+    out.drawn.push_back(name);
+    if (name == "LoadScene")
+      out.barAlpha.push_back(c.find("slider")->getComponent<platform::Slider>()->fillColor.a);
+  };
+  // A launch, and RETRY and TRY AGAIN after a game, all load the first scene.
+  c.engine->loadScene(0);
+  for (int i = 0; i < 600 && c.engine->activeSceneName() != "GameScene"; ++i) c.engine->frame(dt);
+  for (int i = 0; i < 3; ++i) c.engine->frame(dt);
+  c.engine->render = nullptr;
+  return out;
+}
+
+// A quick load draws no frame of the loading scene: the picture before it stays until the game
+// scene is drawn. A slow one shows the loading scene only after half a second, fading in.
+TEST(LoadingDisplay, AQuickLoadShowsNoLoadingSceneAndASlowOneShowsItLate) {
+  ContentEngine c;
+  c.onStage(1);
+  const DrawnLoad launch = drawLoad(c, 1.0 / 60);
+  EXPECT_EQ(std::count(launch.drawn.begin(), launch.drawn.end(), "LoadScene"), 0) << "a flash at launch";
+  EXPECT_EQ(launch.drawn.back(), "GameScene");
+  const DrawnLoad restart = drawLoad(c, 1.0 / 60);
+  EXPECT_EQ(std::count(restart.drawn.begin(), restart.drawn.end(), "LoadScene"), 0) << "a flash on restart";
+  // Ten frames a second: the same steps take more than the half second.
+  const DrawnLoad slow = drawLoad(c, 0.1);
+  ASSERT_FALSE(slow.barAlpha.empty()) << "a slow load shows its bar";
+  EXPECT_LT(slow.barAlpha.front(), 1.f) << "it fades in";
+  EXPECT_GT(slow.barAlpha.front(), 0.f) << "only drawn once worth seeing";
+  EXPECT_EQ(slow.drawn.back(), "GameScene");
+}
+
+// The ending's loading panel goes up at once and takes the taps, but is seen only for a slow
+// load: clear through its first half second, so the game scene stays in view beneath it.
+TEST(LoadingDisplay, TheEndingsLoadingPanelIsClearAtFirstAndStillTakesTheTaps) {
+  ContentEngine c;
+  c.onStage(1);
+  c.engine->store().setInt("isEndroll", 1);
+  c.engine->store().save();
+  game::GameScript& g = c.launch(3);
+  ASSERT_TRUE(g.endrollButton->activeInHierarchy());
+  g.LoadEnding();
+  c.run(1);
+  ASSERT_TRUE(g.LoadingPanel->activeInHierarchy());
+  auto* sheet = g.LoadingPanel->getComponent<platform::Image>();
+  ASSERT_NE(sheet, nullptr);
+  EXPECT_EQ(sheet->color.a, 0);
+  EXPECT_EQ(g.slider->fillColor.a, 0);
+  // A tap on the start panel's place reaches the panel, not the start panel under it.
+  c.tap(c.screenOf({0, 0}));
+  EXPECT_FALSE(g.gameStartFlag);
 }

@@ -155,16 +155,24 @@ TEST(TimingStrip, NumbersStayApartAndTheStripLeavesTheControlsFree) {
   for (auto [w, h] : {std::pair{540, 960}, std::pair{1080, 1920}}) {
     SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
     GameScene s(w, h);
-    const std::vector<float> together{0.001f, -0.002f, 0.0f, 0.003f, -0.49f};
-    s.strip().showAttempts(together, -0.25f);
-    std::vector<platform::Rect> numbers;
-    for (int k = 1; k <= 5; ++k)
-      numbers.push_back(s.find("timingMark" + std::to_string(k) + "Number")
-                            ->getComponent<platform::UIRect>()
-                            ->screenRect());
-    for (std::size_t a = 0; a < numbers.size(); ++a)
-      for (std::size_t b = a + 1; b < numbers.size(); ++b)
-        EXPECT_GE(std::abs(numbers[a].x - numbers[b].x), numbers[a].w * 0.95f) << a + 1 << " and " << b + 1;
+    // Together in the middle, and all too early at the strip's end (where the numbers cannot
+    // spread outwards); the last game stays on screen for the controls' check below.
+    const platform::Rect back = s.find("timingStripObject")->getComponent<platform::UIRect>()->screenRect();
+    for (const std::vector<float>& together : {std::vector<float>{0.9f, 0.8f, 0.7f, 0.6f, 0.95f},
+                                               std::vector<float>{0.001f, -0.002f, 0.0f, 0.003f, -0.49f}}) {
+      s.strip().showAttempts(together, -0.25f);
+      std::vector<platform::Rect> numbers;
+      for (int k = 1; k <= 5; ++k)
+        numbers.push_back(s.find("timingMark" + std::to_string(k) + "Number")
+                              ->getComponent<platform::UIRect>()
+                              ->screenRect());
+      for (std::size_t a = 0; a < numbers.size(); ++a) {
+        EXPECT_GE(numbers[a].x, back.x) << a + 1;
+        EXPECT_LE(numbers[a].x + numbers[a].w, back.x + back.w) << a + 1;
+        for (std::size_t b = a + 1; b < numbers.size(); ++b)
+          EXPECT_GE(std::abs(numbers[a].x - numbers[b].x), numbers[a].w * 0.95f) << a + 1 << " and " << b + 1;
+      }
+    }
     std::vector<platform::Rect> drawn;
     for (const char* root : {"timingStripObject", "timingMeanText", "timingOffsetText"})
       collectRects(s.find(root), drawn);

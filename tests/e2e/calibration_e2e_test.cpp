@@ -86,6 +86,10 @@ TEST(CalibrationE2E, FindsAKnownLatenessAndTheKeptOffsetGradesTheSameTapsFantast
   EXPECT_EQ(p.run("get timingOfferObject.active"), "true");
   EXPECT_EQ(p.run("get store.float.TimingOffset"), "?");  // nothing stored before the answer
   EXPECT_EQ(p.run("get history.count"), "0");             // nor kept as taps of a game
+  // A keep pressed the moment the offer appears is the last tap running on: not an answer.
+  p.run("tap timingKeepButton");
+  EXPECT_EQ(p.run("get " + kCal + "state"), "offered");
+  p.run("frames 30");
   p.run("tap timingKeepButton");
   EXPECT_NEAR(p.number("store.float.TimingOffset"), -lateness, 0.001);
   EXPECT_EQ(p.run("get timingCalibrationObject.active"), "false");

@@ -60,49 +60,30 @@ std::array<float, 3> xyz(const std::string& answer) {
   return v;
 }
 
-TEST(PropsE2E, TheFirstEndingsFigureFallsToAClickAndItsCamerasKeepBesideTheWalkers) {
+// The endings' views hold their stages' own enemies: in the first ending's opening view the
+// middle one falls to a click (a click on the sky leaves it standing), and in every later view
+// the middle one is knocked flying three seconds after its view comes in.
+TEST(PropsE2E, TheEndingsEnemiesFallToAClickAndToTheRollsOwnPunches) {
   Console console("props-ending");
   auto r = console.run({
       "store int FastPlayFlag 0", "store int FastTutorialFlag 1", "store int FastReviewFlag 1",
       "store int isEndroll 1", "store save", e2e::kUntilGameStarted, "tap endrollButton",
-      "until scene.name == endroll max 100", "frames 30", "expect TestEnemy.Rigidbody.isKinematic == true",
-      // The sky: a collider with no body, so the figure goes on standing.
-      "tap 300 1600", "frames 2", "expect TestEnemy.Rigidbody.isKinematic == true",
-      "expect TestEnemyHead.Rigidbody.isKinematic == true",
-      "get TestEnemy.position",  // 14
-      "tap TestEnemy", "expect TestEnemy.Rigidbody.isKinematic == false",
-      "expect TestEnemyHead.Rigidbody.isKinematic == false",
-      "expect TestEnemyLegs.Rigidbody.isKinematic == false", "expect TestEnemy.Animator.enabled == false",
-      "frames 20",
-      "get TestEnemy.position",  // 21
-      // The tour goes on: its second and third cameras come in on time, each beside its walker.
-      "until camera2.active == true max 700", "frames 60",
-      "get Dancer.position",   // 24
-      "get camera2.position",  // 25
-      "frames 240",
-      "get Dancer.position",   // 27
-      "get camera2.position",  // 28
-      "until camera3.active == true max 700", "expect camera2.active == false", "frames 120",
-      "get Zombie.position",   // 32
-      "get camera3.position",  // 33
-      "frames 240",
-      "get Zombie.position",   // 35
-      "get camera3.position",  // 36
+      "until scene.name == endroll max 100", "frames 30", "expect Enemy_1.Rigidbody.isKinematic == true",
+      // The sky: a collider with no body, so the enemy goes on standing.
+      "tap 300 1800", "frames 2", "expect Enemy_1.Rigidbody.isKinematic == true",
+      "get Enemy_1.position",  // 13
+      "tap Enemy_1", "expect Enemy_1.Rigidbody.isKinematic == false",
+      "expect Enemy_1.Animator.enabled == false", "frames 20",
+      "get Enemy_1.position",  // 18
+      // The second view: its middle enemy stands, then flies at three seconds in.
+      "until camera2.active == true max 700", "frames 60", "expect Enemy_1.enemyScript.knockedOut == false",
+      "get Enemy_1.position",  // 22
+      "frames 180", "expect Enemy_1.enemyScript.knockedOut == true", "frames 30",
+      "get Enemy_1.position",  // 26
   });
   ASSERT_EQ(r.exitCode, 0) << r.all();
-  EXPECT_NE(r.value(14), r.value(21));  // knocked along the click's ray
-  for (std::size_t walker : {24u, 27u, 32u, 35u}) {
-    SCOPED_TRACE(walker);
-    const auto w = xyz(r.value(walker)), cam = xyz(r.value(walker + 1));
-    // Beside it along x (a frame behind, as the walker moves after the camera), at its own
-    // height, level with it in z.
-    EXPECT_NEAR(cam[0], w[0] + 3.5f, 0.05f);
-    EXPECT_FLOAT_EQ(cam[1], 3.5f);
-    EXPECT_FLOAT_EQ(cam[2], w[2]);
-  }
-  // The walkers cross their sets, and the cameras with them.
-  EXPECT_GT(xyz(r.value(28))[0], xyz(r.value(25))[0] + 2);
-  EXPECT_GT(xyz(r.value(36))[0], xyz(r.value(33))[0] + 2);
+  EXPECT_NE(r.value(13), r.value(18));  // knocked along the click's ray
+  EXPECT_GT(xyz(r.value(26))[2], xyz(r.value(22))[2] + 1) << "thrown away from the view";
 }
 
 }  // namespace

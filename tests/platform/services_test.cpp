@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "platform/app_settings.h"
+#include "platform/child_processes.h"
 #include "platform/device.h"
 #include "platform/engine.h"
 #include "platform/event_log.h"
@@ -293,6 +294,34 @@ TEST_F(DeviceTest, AnOpenerIsReapedAndAUrlNoProgramTookIsTold) {
       EXPECT_EQ(field(failed[0], "url"), "appstream:com.brakkon.Brakkon");
     }
   }
+}
+
+// A program started for the desktop blocks no signal, whatever the game's thread blocks (the
+// window takes its termination signals on a thread of its own), and its end is told once.
+TEST(ChildProcesses, AChildStartsWithNoSignalBlockedAndItsEndIsToldOnce) {
+  TempFolder dir;
+  const fs::path out = dir.path() / "status.txt";
+  sigset_t term, before;
+  sigemptyset(&term);
+  sigaddset(&term, SIGTERM);
+  pthread_sigmask(SIG_BLOCK, &term, &before);
+  platform::ChildProcesses children;
+  std::vector<int> ended;
+  // cp reads its own status (a shell would clear its mask as it starts, and hide the fault).
+  ASSERT_TRUE(children.start({"cp", "/proc/self/status", out.string()},
+                             [&ended](int code) { ended.push_back(code); }));
+  ASSERT_TRUE(children.start({"sh", "-c", "exit 7"}, [&ended](int code) { ended.push_back(code); }));
+  EXPECT_FALSE(children.start({"brakkon-no-such-program"}, [&ended](int code) { ended.push_back(code); }));
+  for (int i = 0; i < 400 && children.running() > 0; ++i) {
+    children.reap();
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  pthread_sigmask(SIG_SETMASK, &before, nullptr);
+  children.reap();
+  std::sort(ended.begin(), ended.end());
+  EXPECT_EQ(ended, (std::vector<int>{0, 7}));
+  const std::string status = enginetest::readFile(out);
+  EXPECT_NE(status.find("SigBlk:\t0000000000000000"), std::string::npos) << status;
 }
 
 TEST_F(DeviceTest, ACaptureIsWrittenAsPngAtTheEndOfTheFrameItWasAskedIn) {
@@ -641,6 +670,10 @@ TEST(DesktopShare, AShareNeverReplacesAFile) {
     EXPECT_EQ(after.at(note.replace_extension(".txt").filename().string()), i == 0 ? "first\n" : "second\n");
   }
   EXPECT_NE(told[0].savedAs, told[1].savedAs);
+  // As readable as any file made there: written under a private name first, it is not kept private.
+  const fs::path plain = out / "plain";
+  std::ofstream(plain) << "x";
+  for (const auto& o : told) EXPECT_EQ(fs::status(o.savedAs).permissions(), fs::status(plain).permissions());
 }
 
 // ---- Settings files ----
@@ -693,6 +726,30 @@ TEST(EventLogDrain, DrainingAnswersEverythingOnceInOrder) {
   EXPECT_EQ(echoed, (std::vector<std::string>{"stage 3 loaded"}));
   EXPECT_EQ(log.drain().dump(), "[]");
   EXPECT_TRUE(log.pending().empty());
+}
+
+// A log nobody drains (a long storm, a script that never asks) keeps only its newest events, a
+// few megabytes at most; one that is not keeping (a person's play) keeps none but still echoes.
+TEST(EventLogDrain, ALogNobodyDrainsStaysSmall) {
+  platform::EventLog log;
+  constexpr int kRecorded = 150000;
+  for (int i = 0; i < kRecorded; ++i) {
+    Json f = Json::object();
+    f.set("n", i);
+    log.record("sound", std::move(f));
+  }
+  ASSERT_FALSE(log.pending().empty());
+  EXPECT_LE(log.pending().size(), 4096u);
+  EXPECT_EQ(log.pending().back().dump(), R"({"type":"sound","n":149999})");
+
+  platform::EventLog quiet;
+  quiet.keeping = false;
+  std::vector<std::string> echoed;
+  quiet.echo = [&](const std::string& line) { echoed.push_back(line); };
+  quiet.record("vibrate");
+  quiet.log("still said");
+  EXPECT_TRUE(quiet.pending().empty());
+  EXPECT_EQ(echoed, (std::vector<std::string>{"still said"}));
 }
 
 TEST_F(DeviceTest, AQuietEngineEchoesNothing) {

@@ -338,7 +338,7 @@ TEST_F(StoreTrial, ABrokenLogIsCopiedAsideBeforeRecoveryAndTheLogSaysSo) {
       {"log header", 12},
       {"salt of the second frame", kLogHeader + frame + 8},
       {"page of the second frame", kLogHeader + frame + kFrameHeader + 100},
-      {"checksum of the last frame", kLogHeader + (frames - 1) * frame + 16},
+      {"checksum of the second frame", kLogHeader + frame + 16},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -363,25 +363,36 @@ TEST_F(StoreTrial, ABrokenLogIsCopiedAsideBeforeRecoveryAndTheLogSaysSo) {
 }
 
 TEST_F(StoreTrial, AWholeLogAndACutOffTailRaiseNoAlarm) {
+  enum class Tail { Whole, CutShort, HalfRewritten };
   SettingsStore probe;
   ASSERT_TRUE(probe.open(folder_));
   probe.close();
   const std::string clean = readBytes(db());
-  for (const bool cutTail : {false, true}) {
-    SCOPED_TRACE(cutTail ? "cut-off tail" : "whole log");
+  for (const Tail tail : {Tail::Whole, Tail::CutShort, Tail::HalfRewritten}) {
+    SCOPED_TRACE(tail == Tail::Whole      ? "whole log"
+                 : tail == Tail::CutShort ? "cut-off tail"
+                                          : "half-rewritten tail");
     fs::remove_all(folder_);
     fs::create_directories(folder_);
     writeBytes(db(), clean);
     const fs::path wal = logWithSaves(db(), 3);
-    // A crash in the middle of writing a frame leaves it short; it was never acknowledged.
-    if (cutTail) fs::resize_file(wal, fs::file_size(wal) - 1000);
+    // A crash in the middle of writing a frame leaves it short on a fresh log, and on a log that is
+    // reused after a checkpoint it leaves the frame's new header over the old page. Either way the
+    // frame was never acknowledged.
+    if (tail == Tail::CutShort) fs::resize_file(wal, fs::file_size(wal) - 1000);
+    if (tail == Tail::HalfRewritten) {
+      std::string log = readBytes(wal);
+      log[log.size() - 100] = static_cast<char>(log[log.size() - 100] ^ 0x5A);
+      writeBytes(wal, log);
+    }
     log_.clear();
     SettingsStore store(logger());
     ASSERT_TRUE(store.open(folder_));
     EXPECT_TRUE(movedAside("-wal").empty());
     EXPECT_TRUE(log_.empty()) << ::testing::PrintToString(log_);
+    EXPECT_FALSE(store.progressLost());
     EXPECT_EQ(store.getInt("Save2", 0), 2);
-    EXPECT_EQ(store.getInt("Save3", 0), cutTail ? 0 : 3);
+    EXPECT_EQ(store.getInt("Save3", 0), tail == Tail::Whole ? 3 : 0);
   }
 }
 

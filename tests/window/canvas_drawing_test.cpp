@@ -3,6 +3,7 @@
 // centre at (270, 480).
 #include <memory>
 
+#include "platform/window/gl_renderer.h"
 #include "support/window_fixture.h"
 
 namespace {
@@ -144,6 +145,47 @@ TEST_F(CanvasDrawing, SpritesShowTheirTopRowAtTheTopTintedByTheColour) {
     Rgb got = p.at(pr.x, pr.y);
     EXPECT_TRUE(windowtest::near(got, pr.want, 3))
         << pr.x << "," << pr.y << " is " << got.r << "," << got.g << "," << got.b;
+  }
+}
+
+// A scene of another name lets the pages of the last one's pictures go (an ending's big
+// pictures are not kept for the start screen) and packs what it draws anew; the same scene
+// loaded again keeps them.
+TEST_F(CanvasDrawing, AnotherSceneLetsTheLastOnesPicturesGoAndEachDrawsItsOwn) {
+  auto solid = [](int side, std::uint8_t r, std::uint8_t g, std::uint8_t b) {
+    auto sprite = std::make_shared<Sprite>();
+    sprite->name = "solid";
+    sprite->width = sprite->height = side;
+    for (int i = 0; i < side * side; ++i) sprite->rgba.insert(sprite->rgba.end(), {r, g, b, 255});
+    return sprite;
+  };
+  // Too big to share a page: each gets a page of its own.
+  auto big = solid(700, 200, 40, 40), big2 = solid(700, 40, 200, 40), small = solid(8, 40, 40, 200);
+  auto picture = [&](std::vector<SpriteRef> sprites) {
+    return [sprites](Scene& s) {
+      addCamera(s, {}, kBackground);
+      GameObject* canvas = addCanvas(s);
+      float x = -300;
+      for (const SpriteRef& sp : sprites) {
+        addImage(s, canvas, "Picture", {x, 0}, {250, 250}, {1, 1, 1, 1})->sprite = sp;
+        x += 300;
+      }
+    };
+  };
+  engine().scenes().add("Ending", picture({big, big2, small}));
+  engine().scenes().add("Start", picture({small}));
+  const Rgb bigColour{200, 40, 40}, smallColour{40, 40, 200};
+  for (const char* scene : {"Ending", "Start", "Start", "Ending"}) {
+    SCOPED_TRACE(scene);
+    ASSERT_TRUE(engine().loadScene(scene));
+    Picture p = frames(2);
+    const bool ending = std::string(scene) == "Ending";
+    EXPECT_TRUE(windowtest::near(p.at(120, 480), ending ? bigColour : smallColour));
+    if (ending) {
+      EXPECT_TRUE(windowtest::near(p.at(420, 480), smallColour));
+    }
+    // The two big pictures' own pages and one shared page, or the shared page alone.
+    EXPECT_EQ(face().renderer().atlasPages(), ending ? 3u : 1u);
   }
 }
 
