@@ -36,9 +36,10 @@ set(BRAKKON_WEB_SKIPPED_TEST_FILES platform/services_test.cpp platform/settings_
 # The desktop's own language variables: the page asks the browser instead.
 set(BRAKKON_WEB_TEST_FILTER_brakkon_scenes_tests
     --gtest_filter=-SystemLanguage.FollowsTheDesktopsListOfPreferredLanguagesBeforeTheLocale)
-# A job held on another thread while frames run: without threads that job holds the page.
+# A job held on another thread while frames run (without threads that job holds the page), and
+# two faults made with the desktop's file-size limit and a file system that refuses root.
 set(BRAKKON_WEB_TEST_FILTER_brakkon_platform_tests
-    --gtest_filter=-PlannedLoadTest.AStepWaitsForTheJobItNeedsAndTheLoadNeverCompletesWhileItRuns)
+    "--gtest_filter=-PlannedLoadTest.AStepWaitsForTheJobItNeedsAndTheLoadNeverCompletesWhileItRuns:SaveFaultTest/FileSizeLimit.*:SettingsStoreTest.OpenThatCannotWriteLeavesNoHalfMadeFile")
 function(brakkon_web_test name)
   target_link_options(${name} PRIVATE -sENVIRONMENT=node -sNODERAWFS=1 -sSINGLE_FILE=1 -sEXIT_RUNTIME=1
                       -sTOTAL_STACK=8388608 "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/web/node_tests.js")
