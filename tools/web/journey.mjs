@@ -58,7 +58,7 @@ function step(ok, what, detail = '') {
 
 const profile = mkdtempSync(join(tmpdir(), 'brakkon-journey-'));
 const launchArgs = ['--enable-unsafe-swiftshader', '--use-angle=swiftshader', '--disable-background-networking',
-  '--disable-component-update', '--disable-sync', '--no-first-run', '--disable-quic', '--autoplay-policy=user-gesture-required'];
+  '--disable-component-update', '--disable-sync', '--no-first-run', '--disable-quic'];
 if (process.getuid && process.getuid() === 0) launchArgs.push('--no-sandbox');
 let server = await serve();
 const browser = await puppeteer.launch({ executablePath: '/usr/bin/chromium', headless: true, pipe: true,
@@ -119,6 +119,9 @@ try {
   // ---- a real touch starts a game ----
   await touch('gameStartHanteiPanelsyokai');
   step((await command(`until ${gm}gameStartFlag == true max 120`)).startsWith('ok'), 'a touch starts the game');
+  // Browsers hold sound until a gesture: the first touch lets it play.
+  const sound = await page.evaluate(() => (Module.SDL2 && Module.SDL2.audioContext ? Module.SDL2.audioContext.state : 'none'));
+  step(sound === 'running', 'sound plays after the first touch', sound);
   step((await command(`until ${gm}gameReadyFlag == true max 600`)).startsWith('ok'), 'the countdown runs');
   const now = async () => [Number((await command('get frame')).slice(3)), await page.evaluate(() => performance.now())];
   await shot('countdown');
