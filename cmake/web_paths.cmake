@@ -24,3 +24,25 @@ include_directories(SYSTEM ${host_headers})
 # The game reports bad input by exception; emscripten ignores exceptions unless told.
 add_compile_options(-fexceptions)
 add_link_options(-fexceptions -sALLOW_MEMORY_GROWTH=1)
+
+# The test programs of the logic, built for WebAssembly and run under node against the real
+# files of the machine, so that a result that depends on the compiler shows where it starts.
+# (The window's, the drawn frames' and the program's own suites need a display or processes.)
+set(BRAKKON_WEB_TEST_SUITES brakkon_rules_tests brakkon_platform_tests brakkon_game_tests brakkon_props_tests
+    brakkon_scenes_tests brakkon_content_tests)
+# Files of those suites that try the desktop's own processes and file system (death tests,
+# killed children, Linux file flags), which node's WebAssembly has not.
+set(BRAKKON_WEB_SKIPPED_TEST_FILES platform/services_test.cpp platform/settings_store_trials_test.cpp)
+# The desktop's own language variables: the page asks the browser instead.
+set(BRAKKON_WEB_TEST_FILTER_brakkon_scenes_tests
+    --gtest_filter=-SystemLanguage.FollowsTheDesktopsListOfPreferredLanguagesBeforeTheLocale)
+# A job held on another thread while frames run (without threads that job holds the page), and
+# two faults made with the desktop's file-size limit and a file system that refuses root.
+set(BRAKKON_WEB_TEST_FILTER_brakkon_platform_tests
+    "--gtest_filter=-PlannedLoadTest.AStepWaitsForTheJobItNeedsAndTheLoadNeverCompletesWhileItRuns:SaveFaultTest/FileSizeLimit.*:SettingsStoreTest.OpenThatCannotWriteLeavesNoHalfMadeFile")
+function(brakkon_web_test name)
+  target_link_options(${name} PRIVATE -sENVIRONMENT=node -sNODERAWFS=1 -sSINGLE_FILE=1 -sEXIT_RUNTIME=1
+                      -sTOTAL_STACK=8388608 "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/web/node_tests.js")
+  add_test(NAME ${name} COMMAND node $<TARGET_FILE:${name}> --gtest_brief=1 ${BRAKKON_WEB_TEST_FILTER_${name}})
+  set_tests_properties(${name} PROPERTIES TIMEOUT 1200)
+endfunction()

@@ -2,7 +2,29 @@
 # index.data with the fonts and settings), written with the manifest, the service worker and the
 # icons into ${CMAKE_BINARY_DIR}/site, a folder any static host can serve as it is.
 set(BRAKKON_SITE_DIR ${CMAKE_BINARY_DIR}/site)
-set(BRAKKON_JAPANESE_FONT /usr/share/fonts/opentype/ipaexfont-gothic/ipaexg.ttf)
+# The Japanese font is cut to the glyphs the game's texts use (a few hundred of its thousands),
+# by Debian's fonttools; the web build's tests check that the cut lacks none of them.
+set(web_full_japanese_font /usr/share/fonts/opentype/ipaexfont-gothic/ipaexg.ttf)
+set(BRAKKON_JAPANESE_FONT ${CMAKE_BINARY_DIR}/fonts/ipaexg-cut.ttf)
+set(web_glyphs ${CMAKE_BINARY_DIR}/fonts/glyphs.txt)
+find_program(BRAKKON_PYFTSUBSET pyftsubset REQUIRED)
+file(GLOB_RECURSE web_text_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/app/*.cpp ${CMAKE_SOURCE_DIR}/content/*.cpp
+     ${CMAKE_SOURCE_DIR}/content/*.h ${CMAKE_SOURCE_DIR}/scenes/*.cpp ${CMAKE_SOURCE_DIR}/game/*.cpp
+     ${CMAKE_SOURCE_DIR}/game/*.h ${CMAKE_SOURCE_DIR}/platform/*.cpp)
+add_custom_command(OUTPUT ${BRAKKON_JAPANESE_FONT}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/fonts
+  COMMAND python3 ${CMAKE_SOURCE_DIR}/tools/web/font_glyphs.py ${CMAKE_SOURCE_DIR} ${web_glyphs}
+  COMMAND ${BRAKKON_PYFTSUBSET} ${web_full_japanese_font} --text-file=${web_glyphs}
+          --output-file=${BRAKKON_JAPANESE_FONT} --layout-features=*
+  DEPENDS ${web_text_sources} ${CMAKE_SOURCE_DIR}/tools/web/font_glyphs.py
+  COMMENT "Cutting the Japanese font to the game's glyphs")
+add_custom_target(brakkon_web_font DEPENDS ${BRAKKON_JAPANESE_FONT})
+add_dependencies(brakkon brakkon_web_font)
+if(BRAKKON_TESTS)
+  add_test(NAME web_font_has_every_glyph
+           COMMAND /usr/bin/python3 ${CMAKE_SOURCE_DIR}/tools/web/font_glyphs.py ${CMAKE_SOURCE_DIR} --check
+                   ${BRAKKON_JAPANESE_FONT} ${web_full_japanese_font})
+endif()
 set_target_properties(brakkon PROPERTIES OUTPUT_NAME index SUFFIX .html RUNTIME_OUTPUT_DIRECTORY ${BRAKKON_SITE_DIR})
 
 # What the program reads from files: the settings beside the program (its folder is / in the
@@ -32,7 +54,7 @@ target_link_options(brakkon PRIVATE
   "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/web/page.js"
   ${web_preload})
 set_property(TARGET brakkon APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/web/shell.html
-                                                         ${CMAKE_SOURCE_DIR}/web/page.js)
+                                                         ${CMAKE_SOURCE_DIR}/web/page.js ${BRAKKON_JAPANESE_FONT})
 
 # The icons, drawn by our icon program run under node, at the sizes the manifest names.
 add_executable(brakkon_web_icon tools/icon/brakkon_icon.cpp)

@@ -16,6 +16,14 @@
 
 namespace compat {
 
+// Whether this build can start threads: a WebAssembly build without them (the default site, which
+// any static host can serve) cannot, and std::async would wait for ever there.
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+inline constexpr bool kThreadsAvailable = false;
+#else
+inline constexpr bool kThreadsAvailable = true;
+#endif
+
 #if __has_include(<coroutine>)
 using std::coroutine_handle;
 using std::suspend_always;

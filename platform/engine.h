@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/compat.h"
 #include "platform/game_object.h"
 #include "platform/math.h"
 
@@ -55,7 +56,7 @@ struct EngineConfig {
   double loadStepBudget = 0.004;
   // Where there are no threads (a web page built without them), a load's jobs run on the main
   // thread within the same budget instead of on threads of their own.
-  bool inlineLoadJobs = false;
+  bool inlineLoadJobs = !compat::kThreadsAvailable;
 };
 
 // An asynchronous scene load: progress rises to 0.9 while the scene and its assets are built, a

@@ -155,6 +155,9 @@ struct ShareOutcome {
   bool ok = false;
   std::filesystem::path savedAs;  // the picture's copy (set also when the copy failed)
   std::string error;              // empty when ok
+  // Where the picture went from there: it stays saved (the desktop), or a web page handed it to
+  // the browser's share sheet or downloaded it as a file.
+  enum class Way { Saved, Shared, Downloaded } way = Way::Saved;
 };
 
 // The desktop's way of sharing: the picture is copied into a folder a person looks in (the

@@ -50,6 +50,34 @@
     early.splice(0).forEach((entry) => send(entry[0], entry[1]));
   });
 
+  // ---- share: the browser's share sheet where it has one, else a downloaded file ----
+  function download(file) {
+    const a = document.createElement('a');
+    a.href = URL.createObjectURL(file);
+    a.download = file.name;
+    document.body.appendChild(a);
+    a.click();
+    a.remove();
+    setTimeout(() => URL.revokeObjectURL(a.href), 60000);
+  }
+  Module.brakkonShare = (bytes, name, text) => {
+    let file;
+    try {
+      file = new File([bytes], name, { type: 'image/png' });
+    } catch (err) {
+      return 0;
+    }
+    if (navigator.share && navigator.canShare && navigator.canShare({ files: [file], text: text })) {
+      // A refused or failed sheet (not one the player closed) downloads the picture instead.
+      navigator.share({ files: [file], text: text }).catch((err) => {
+        if (!err || err.name !== 'AbortError') download(file);
+      });
+      return 1;
+    }
+    download(file);
+    return 2;
+  };
+
   // ---- the data folder, kept in IndexedDB ----
   // Read once before the program starts; written through after every save the game makes.
   let refused = false;

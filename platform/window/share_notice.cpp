@@ -34,7 +34,13 @@ std::string whereSaved(const std::filesystem::path& picture, bool japanese) {
 
 void ShareNotice::show(const ShareOutcome& o, bool japanese) {
   ok_ = o.ok;
-  if (o.ok) {
+  if (o.ok && o.way == ShareOutcome::Way::Shared) {
+    headline_ = japanese ? "画像を共有します" : "Sharing the picture";
+    detail_ = japanese ? "共有先を選んでください" : "with its text, where you choose";
+  } else if (o.ok && o.way == ShareOutcome::Way::Downloaded) {
+    headline_ = japanese ? "画像をダウンロードしました" : "Picture downloaded";
+    detail_ = o.savedAs.filename().string();
+  } else if (o.ok) {
     headline_ = japanese ? "画像を保存しました" : "Picture saved";
     detail_ = whereSaved(o.savedAs, japanese);
   } else {

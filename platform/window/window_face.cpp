@@ -20,6 +20,7 @@
 #include "platform/window/haptic_rumble.h"
 #include "platform/window/mixer_audio.h"
 #include "platform/window/mixer_device.h"
+#include "platform/window/share_handover.h"
 
 namespace platform {
 
@@ -159,7 +160,7 @@ void WindowFace::attach(Engine& e) {
     share->setFolder(DesktopShare::defaultFolder());
     share->openSaved = display;
     share->onShared = [this](const ShareOutcome& o) {
-      shareNotice_.show(o, engine_ && engine_->device().systemLanguage() == "Japanese");
+      shareNotice_.show(handOverShare(o), engine_ && engine_->device().systemLanguage() == "Japanese");
       if (engine_) noticeScene_ = engine_->scenesActivated();
     };
   }

@@ -165,6 +165,19 @@ TEST(ShareNotice, SaysWhereThePictureWentOrThatItDidNotInTheSystemLanguage) {
   EXPECT_TRUE(n.active());
   n.advance(0.2);
   EXPECT_FALSE(n.active());
+  // A web page's share: handed to the browser's share sheet, or downloaded under its name.
+  ShareOutcome sheet = good, downloaded = good;
+  sheet.way = ShareOutcome::Way::Shared;
+  downloaded.way = ShareOutcome::Way::Downloaded;
+  n.show(sheet, false);
+  EXPECT_EQ(n.headline(), "Sharing the picture");
+  n.show(sheet, true);
+  EXPECT_EQ(n.headline(), "画像を共有します");
+  n.show(downloaded, false);
+  EXPECT_EQ(n.headline(), "Picture downloaded");
+  EXPECT_EQ(n.detail(), "brakkon-20260101-120000-1.png");
+  n.show(downloaded, true);
+  EXPECT_EQ(n.headline(), "画像をダウンロードしました");
 }
 
 }  // namespace

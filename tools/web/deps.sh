@@ -27,17 +27,29 @@ if [ ${#missing[@]} -gt 0 ]; then
   apt-get install -y -qq --no-install-recommends "${missing[@]}" >&2
 fi
 
+# --browser: what the browser journey needs instead: Debian's chromium and puppeteer-core.
+if [ "${1:-}" = "--browser" ]; then
+  if ! dpkg-query -W -f='${Status}' chromium 2>/dev/null | grep -q 'install ok installed'; then
+    [ "$(id -u)" -eq 0 ] || { echo "run: sudo apt-get install -y --no-install-recommends chromium" >&2; exit 1; }
+    DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends chromium >&2
+  fi
+  here=$(dirname "$0")
+  [ -d "$here/node_modules/puppeteer-core" ] || npm ci --prefix "$here" --no-audit --no-fund >&2
+  exit 0
+fi
+
 # Debian's emscripten runs its JS optimiser with the system node, which finds acorn only here.
 export NODE_PATH=${NODE_PATH:-/usr/share/nodejs}
 
 sources=(libsdl2=2.26.5+dfsg-1 libsdl2-ttf=2.20.1+dfsg-2 libsdl2-mixer=2.6.2+dfsg-2
   freetype=2.12.1+dfsg-5+deb12u4 bullet=3.24+dfsg-2 sqlite3=3.40.1-2+deb12u2)
 emcc_version=$(emcc --version 2>/dev/null | head -1)
+# The key: the compiler, the sources and how they are built (this script from its build part on).
 key=$({
   echo "$emcc_version"
   printf '%s\n' "${sources[@]}"
   dpkg-query -W -f='${Version}\n' googletest
-  cat "$0"
+  sed -n '/^# ---- the build ----$/,$p' "$0"
 } | sha256sum | cut -c1-16)
 cache_root=${BRAKKON_WEB_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/brakkon/wasm}
 prefix=$cache_root/$key
@@ -86,6 +98,7 @@ LIST
   apt-get update -qq >&2
 fi
 
+# ---- the build ----
 opt=(-O2)
 cmake_common=(-DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" -DBUILD_SHARED_LIBS=OFF
   -DCMAKE_POSITION_INDEPENDENT_CODE=OFF -DCMAKE_C_FLAGS="${opt[*]}" -DCMAKE_CXX_FLAGS="${opt[*]}"
@@ -124,7 +137,10 @@ build bullet-3.24+dfsg -DBUILD_BULLET2_DEMOS=OFF -DBUILD_CPU_DEMOS=OFF -DBUILD_O
   cd sqlite3-3.40.1
   ./configure --disable-tcl >"$work/sqlite.log" 2>&1 && make -j"$jobs" sqlite3.c >>"$work/sqlite.log" 2>&1
 ) || { tail -40 "$work/sqlite.log" >&2; exit 1; }
-emcc "${opt[@]}" -DSQLITE_THREADSAFE=0 -DSQLITE_OMIT_LOAD_EXTENSION -c sqlite3-3.40.1/sqlite3.c -o sqlite3.o
+# No threads, no extensions, and no write-ahead log: its shared-memory index has no home in a
+# page's files, and the store then keeps a rollback journal with full syncs instead.
+emcc "${opt[@]}" -DSQLITE_THREADSAFE=0 -DSQLITE_OMIT_LOAD_EXTENSION -DSQLITE_OMIT_WAL \
+  -c sqlite3-3.40.1/sqlite3.c -o sqlite3.o
 emar rcs "$prefix/lib/libsqlite3.a" sqlite3.o
 cp sqlite3-3.40.1/sqlite3.h "$prefix/include/"
 

@@ -1,0 +1,189 @@
+// The browser journey: the site served from 127.0.0.1 by a plain static server, Debian's
+// chromium headless as a phone with touch, driven over the DevTools protocol. The game reaches
+// its start screen, a real touch starts a game, the whole game is played by touch at the moments
+// the page's console reads, a reload keeps the saves, and with the server stopped and the network
+// off the visited page still plays. Any uncaught page error fails it.
+//
+//   node tools/web/journey.mjs SITE_DIR [--port N] [--shots DIR] [--phone WxH@DPR] [--measure]
+//
+// Prints one line per step and, with --measure, the page's figures as "measure NAME VALUE".
+import { createServer } from 'node:http';
+import { mkdirSync, readFileSync, readdirSync, statSync, mkdtempSync, rmSync } from 'node:fs';
+import { extname, join, normalize } from 'node:path';
+import { tmpdir } from 'node:os';
+import puppeteer from 'puppeteer-core';
+
+const args = process.argv.slice(2);
+const site = args[0];
+const option = (name, fallback) => {
+  const i = args.indexOf(name);
+  return i >= 0 ? args[i + 1] : fallback;
+};
+const port = Number(option('--port', '8090'));
+const shots = option('--shots', '');
+const [phoneSize, phoneDpr] = option('--phone', '390x844@3').split('@');
+const [phoneW, phoneH] = phoneSize.split('x').map(Number);
+const measure = args.includes('--measure');
+if (!site || !statSync(site).isDirectory()) {
+  console.error('usage: journey.mjs SITE_DIR [--port N] [--shots DIR] [--phone WxH@DPR] [--measure]');
+  process.exit(2);
+}
+
+// ---- a plain static server ----
+const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm',
+  '.data': 'application/octet-stream', '.png': 'image/png', '.webmanifest': 'application/manifest+json' };
+function serve() {
+  const server = createServer((req, res) => {
+    const path = normalize(decodeURIComponent(new URL(req.url, 'http://x').pathname)).replace(/^(\.\.[/\\])+/, '');
+    let file = join(site, path);
+    try {
+      if (statSync(file).isDirectory()) file = join(file, 'index.html');
+      const body = readFileSync(file);
+      res.writeHead(200, { 'Content-Type': types[extname(file)] || 'application/octet-stream' });
+      res.end(body);
+    } catch {
+      res.writeHead(404);
+      res.end();
+    }
+  });
+  return new Promise((resolve) => server.listen(port, '127.0.0.1', () => resolve(server)));
+}
+
+let failures = 0;
+function step(ok, what, detail = '') {
+  console.log(`${ok ? 'ok  ' : 'FAIL'} ${what}${detail ? ': ' + detail : ''}`);
+  if (!ok) failures++;
+  return ok;
+}
+
+const profile = mkdtempSync(join(tmpdir(), 'brakkon-journey-'));
+const launchArgs = ['--enable-unsafe-swiftshader', '--use-angle=swiftshader', '--disable-background-networking',
+  '--disable-component-update', '--disable-sync', '--no-first-run', '--disable-quic', '--autoplay-policy=user-gesture-required'];
+if (process.getuid && process.getuid() === 0) launchArgs.push('--no-sandbox');
+let server = await serve();
+const browser = await puppeteer.launch({ executablePath: '/usr/bin/chromium', headless: true, pipe: true,
+  userDataDir: profile, args: launchArgs, protocolTimeout: 600000 });
+const pageErrors = [];
+try {
+  const page = await browser.newPage();
+  page.on('pageerror', (e) => pageErrors.push(e.message));
+  page.on('error', (e) => pageErrors.push('crash: ' + e.message));
+  await page.emulate({ viewport: { width: phoneW, height: phoneH, deviceScaleFactor: Number(phoneDpr), isMobile: true,
+    hasTouch: true }, userAgent: 'Mozilla/5.0 (Linux; Android 14; Phone) AppleWebKit/537.36 Mobile Safari/537.36' });
+  const command = (line) => page.evaluate((l) => window.brakkon.command(l), line);
+  const expectOk = async (line) => {
+    const answer = await command(line);
+    if (!answer.startsWith('ok')) step(false, line, answer);
+    return answer;
+  };
+  const shot = async (name) => {
+    if (!shots) return;
+    mkdirSync(shots, { recursive: true });
+    await page.screenshot({ path: join(shots, name + '.png') });
+  };
+  // Where an object is on the page, in CSS pixels: the console answers its screen point (origin
+  // at the bottom left of the game's 9:16 view, in device pixels) without pressing anything.
+  const where = async (name) => {
+    const answer = await expectOk(`move ${name} #900`);
+    const [x, y] = answer.match(/at=([-\d.e]+),([-\d.e]+)/).slice(1).map(Number);
+    return page.evaluate((sx, sy) => {
+      const c = document.getElementById('canvas');
+      const W = c.width, H = c.height;
+      let w, h;
+      if (W * 16 > H * 9) { h = H; w = Math.round(H * 9 / 16); } else { w = W; h = Math.round(W * 16 / 9); }
+      const vx = Math.floor((W - w) / 2), vy = Math.floor((H - h) / 2);
+      const r = c.getBoundingClientRect();
+      return { x: r.left + (vx + sx) * r.width / W, y: r.top + (H - (vy + sy)) * r.height / H };
+    }, x, y);
+  };
+  const touch = async (name) => {
+    const p = await where(name);
+    await page.touchscreen.tap(p.x, p.y);
+  };
+  const gm = 'GameManeger.GameScript.';
+  const toStartScreen = `until ${gm}finalStageNum == 300 max 1200`;
+
+  // ---- first visit ----
+  await page.goto(`http://127.0.0.1:${port}/`);
+  const readyAt = await page.evaluate(() => window.brakkon.ready.then(() => performance.now()));
+  step(true, 'first frame', `${readyAt.toFixed(0)} ms after navigation`);
+  step((await command(toStartScreen)).startsWith('ok'), 'the start screen');
+  const startAt = await page.evaluate(() => performance.now());
+  if (measure) console.log(`measure web_first_frame_ms ${readyAt.toFixed(0)}`);
+  if (measure) console.log(`measure web_start_screen_ms ${startAt.toFixed(0)}`);
+  const canvasSize = await page.evaluate(() => [canvas.width, canvas.height, devicePixelRatio]);
+  step(canvasSize[0] === Math.round(phoneW * phoneDpr) && canvasSize[1] === Math.round(phoneH * phoneDpr),
+    'the canvas fills the screen at the device pixel ratio', canvasSize.join('x'));
+  await shot('start');
+
+  // ---- a real touch starts a game ----
+  await touch('gameStartHanteiPanelsyokai');
+  step((await command(`until ${gm}gameStartFlag == true max 120`)).startsWith('ok'), 'a touch starts the game');
+  step((await command(`until ${gm}gameReadyFlag == true max 600`)).startsWith('ok'), 'the countdown runs');
+  const now = async () => [Number((await command('get frame')).slice(3)), await page.evaluate(() => performance.now())];
+  await shot('countdown');
+  const countdownBegan = await now();
+
+  // ---- the whole game by touch, each punch as the count reaches zero ----
+  const target = await where('targetObject');
+  for (let attempt = 1; attempt <= 5; attempt++) {
+    const reached = await command(`until ${gm}totalTime <= 0.25 max 1200`);
+    if (attempt === 1) {
+      // The page's frame rate while the first countdown runs.
+      const [f1, t1] = await now();
+      const [f0, t0] = countdownBegan;
+      if (measure) console.log(`measure web_countdown_fps ${((f1 - f0) * 1000 / (t1 - t0)).toFixed(1)}`);
+    }
+    await page.touchscreen.tap(target.x, target.y);
+    const after = attempt < 5 ? `until ${gm}rendaBoushi == 1 max 120` : `until ${gm}gameClearFlag == true max 1800`;
+    const judged = await command(after);
+    step(reached.startsWith('ok') && judged.startsWith('ok'), `punch ${attempt}`,
+      (await command(`get scoreTextObject.text`)).slice(3));
+    if (attempt < 5) await command(`until ${gm}rendaBoushi == 0 max 1800`);
+  }
+  await command('frames 90');
+  await shot('result');
+
+  // ---- share by touch: the share sheet where the browser has one, else a downloaded picture ----
+  const downloads = mkdtempSync(join(tmpdir(), 'brakkon-downloads-'));
+  const cdp = await page.createCDPSession();
+  await cdp.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: downloads });
+  const sheet = await page.evaluate(() => !!(navigator.share && navigator.canShare));
+  await touch('shareButtonObject');
+  await command('frames 30');
+  let shared = [];
+  for (let i = 0; i < 50 && !sheet && shared.length === 0; i++) {
+    await new Promise((r) => setTimeout(r, 100));
+    shared = readdirSync(downloads).filter((f) => f.endsWith('.png'));
+  }
+  step(sheet || shared.length === 1, 'a touch on share downloads the picture', sheet ? 'share sheet' : shared.join(' '));
+  await shot('shared');
+  rmSync(downloads, { recursive: true, force: true });
+  const best = await command('get store.float.BestHighScore1');
+  step(best !== 'ok ?' && best.startsWith('ok'), 'the game stored its records', best);
+
+  // ---- a reload keeps the saves ----
+  await page.reload();
+  await page.evaluate(() => window.brakkon.ready);
+  step((await command('get store.float.BestHighScore1')) === best, 'a reload keeps the saved records');
+
+  // ---- offline: the server stopped and the network off, the visited page still plays ----
+  await new Promise((r) => server.close(r));
+  server = null;
+  await page.setOfflineMode(true);
+  await page.reload();
+  await page.evaluate(() => window.brakkon.ready);
+  step((await command(toStartScreen)).startsWith('ok'), 'offline, the page reaches its start screen');
+  await touch('gameStartHanteiPanelsyokai');
+  step((await command(`until ${gm}gameStartFlag == true max 120`)).startsWith('ok'), 'offline, a touch starts a game');
+  step((await command('get store.float.BestHighScore1')) === best, 'offline, the saved records are there');
+  await shot('offline');
+} catch (e) {
+  step(false, 'the journey', e.message);
+} finally {
+  await browser.close();
+  if (server) server.close();
+  rmSync(profile, { recursive: true, force: true });
+}
+step(pageErrors.length === 0, 'no uncaught page error', pageErrors.join(' | '));
+process.exit(failures ? 1 : 0);
