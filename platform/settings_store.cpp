@@ -1102,7 +1102,11 @@ std::string SettingsStore::createFresh(Database& db) const {
 SettingsStore::Check SettingsStore::configure(Database& db) const {
   std::string mode;
   int rc = db.queryText("PRAGMA journal_mode = WAL", mode);
-  if (rc == SQLITE_OK) rc = db.exec("PRAGMA synchronous = FULL");
+  // With the log, a commit need not flush it: every save is checkpointed at once, and the
+  // checkpoint flushes the log before it copies from it and the file after (checkpoint). The
+  // rollback journal has no such step after it, so there every commit flushes.
+  if (rc == SQLITE_OK)
+    rc = db.exec(mode == "wal" ? "PRAGMA synchronous = NORMAL" : "PRAGMA synchronous = FULL");
   if (rc != SQLITE_OK) return db.failure(rc, "cannot be set up");
   if (mode != "wal") {
     // Some file systems cannot share the WAL index; the rollback journal still keeps saves atomic.
@@ -1166,20 +1170,20 @@ std::string SettingsStore::writePending() {
   return checkpoint();
 }
 
-// Moves the saves from the log into the file itself, so that damage to the log can never take an
-// acknowledged save with it, and empties the log. Left whole for the next commit to start over, a
-// log would be cheaper, but a save cut off by a crash would then leave a torn frame in front of
-// older ones, which reads as damage; emptied, it leaves only a short log.
+// Moves the saves from the log into the file itself and flushes both, so that damage to the log can
+// never take an acknowledged save with it. The log is not emptied: the next commit starts it over,
+// which costs less than cutting it to nothing every time (a save cut off there leaves a last frame
+// half written over an older one, which walBreak knows for an unacknowledged write).
 //
 // While another program holds an older view of the file the move cannot finish. The save stays in
-// the log, which is flushed here once more; then the number of saves is
+// the log, which the commit did not flush, so it is flushed here; then the number of saves is
 // recorded beside the file (a log later found short of it lost acknowledged saves), and the move is
 // retried at the next save. Committed, a save is not written again when the flush fails (logged
 // rows would be doubled), but it is not acknowledged either: the reason is returned.
 std::string SettingsStore::checkpoint() {
   int logFrames = 0, copiedFrames = 0;
   const int rc =
-      sqlite3_wal_checkpoint_v2(db_->handle, "main", SQLITE_CHECKPOINT_TRUNCATE, &logFrames, &copiedFrames);
+      sqlite3_wal_checkpoint_v2(db_->handle, "main", SQLITE_CHECKPOINT_PASSIVE, &logFrames, &copiedFrames);
   if (rc == SQLITE_OK && copiedFrames >= logFrames) {
     if (checkpointOwed_) note("the saves kept in the write-ahead log have reached " + utf8(path_));
     checkpointOwed_ = false;
