@@ -205,6 +205,7 @@ class GameScript : public platform::Behaviour {
   platform::Routine RequestReviewStart();
   platform::Routine LongTapTutorial();
   std::string reviewPageUrl() const;
+  bool reviewPageOpens() const;
   void prepareRingAndTarget();
   void hideAtStartUp();
   void placeTarget();

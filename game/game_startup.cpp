@@ -144,7 +144,8 @@ void GameScript::showFirstRunOrStartScreen() {
     saved.writeInt(keys::kFastTutorialFlag, 1);
     saved.save();
     startRoutine("LongTapTutorial");
-  } else if (totalStarNum >= 19 && fastReviewFlag == 0 && BestAverageScore < averageScore3Star) {
+  } else if (totalStarNum >= 19 && fastReviewFlag == 0 && BestAverageScore < averageScore3Star &&
+             reviewPageOpens()) {
     saved.writeInt(keys::kFastReviewFlag, 1);
     saved.save();
     startRoutine("RequestReviewStart");

@@ -35,6 +35,10 @@ std::string GameScript::reviewPageUrl() const {
   return "appstream:" + id;
 }
 
+// The request is made only where RATE can open that page: a page in a browser has no software
+// centre, and a window that cannot do what it asks must not spend the one-time flag.
+bool GameScript::reviewPageOpens() const { return !engine().device().webAddressesOnly; }
+
 void GameScript::pushYesButton() { answer = 1; }
 
 void GameScript::pushNoButton() { answer = 2; }

@@ -33,6 +33,8 @@ bool ChildProcesses::start(const std::vector<std::string>& argv, OnExit onExit) 
   return true;
 }
 
+bool ChildProcesses::webAddressesOnly() { return false; }
+
 ChildProcesses::~ChildProcesses() {
   for (const Child& c : children_) waitpid(c.pid, nullptr, WNOHANG);
 }

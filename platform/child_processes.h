@@ -29,6 +29,8 @@ class ChildProcesses {
   // Collects every child that has ended, calling its onExit; never waits for one still running.
   void reap();
   std::size_t running() const { return children_.size(); }
+  // Whether this face opens only web addresses (a web page: no software centre, no viewer).
+  static bool webAddressesOnly();
 
  private:
   struct Child {

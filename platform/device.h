@@ -54,6 +54,9 @@ class Device {
   // is logged, recorded as "openUrlFailed" and told to onUrlNotOpened.
   void openUrl(const std::string& url);
   bool launchUrls = false;
+  // Only web addresses can be opened here (the web page's face): no software centre to send a
+  // review to. Set from the face; tests may set it.
+  bool webAddressesOnly = ChildProcesses::webAddressesOnly();
   std::function<void(const std::string& url)> onUrlNotOpened;
   // The programs started for the desktop; the engine reaps those that ended every frame.
   ChildProcesses& children() { return children_; }

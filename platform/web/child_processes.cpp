@@ -30,6 +30,8 @@ bool ChildProcesses::start(const std::vector<std::string>& argv, OnExit onExit) 
 
 ChildProcesses::~ChildProcesses() = default;
 
+bool ChildProcesses::webAddressesOnly() { return true; }
+
 void ChildProcesses::reap() {
   std::vector<Child> ended;
   ended.swap(children_);

@@ -121,6 +121,24 @@ TEST(GameStartUp, TutorialAndReviewThresholds) {
   }
 }
 
+// Where only web addresses open (the web page) there is no software centre for RATE to open: the
+// request is not made and its one-time flag is kept for a face that can.
+TEST(GameStartUp, NoReviewRequestWhereItsPageCannotOpen) {
+  for (const bool webOnly : {false, true}) {
+    SCOPED_TRACE(webOnly ? "web addresses only" : "desktop");
+    GameFixture f(webOnly ? "reviewweb" : "reviewdesktop");
+    f.launch(0);
+    f.store().setInt("FastPlayFlag", 0);
+    f.store().setInt("FastTutorialFlag", 1);
+    f.store().setFloat("BestAverageScore1", 0.4f);
+    for (int stage = 2; stage <= 8; ++stage) f.store().setInt("StageBestStar" + std::to_string(stage), 3);
+    f.store().save();
+    f.sceneValues = [&f, webOnly](game::GameScript&) { f.engine->device().webAddressesOnly = webOnly; };
+    f.launch(2);
+    EXPECT_EQ(f.store().getInt("FastReviewFlag", 0), webOnly ? 0 : 1);
+  }
+}
+
 TEST(GameStartUp, StoredStageOutsideTheCatalogueUsesTheFallbacksAndNoOutOfRangeKey) {
   for (int stage : {0, 301, -5}) {
     GameFixture f("outside" + std::to_string(stage + 10));
