@@ -199,6 +199,20 @@ std::filesystem::path DesktopShare::defaultFolder() {
 
 namespace {
 
+// Writes all of bytes to fd, going on after interruptions; false (errno set, or 0 when the disk
+// took nothing more) when it could not.
+bool writeAll(int fd, const std::string& bytes) {
+  errno = 0;
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    done += static_cast<std::size_t>(n);
+  }
+  return done == bytes.size();
+}
+
 // Writes bytes to a new file of a name of its own in folder, flushed to the disk; returns its path,
 // or empty with why (nothing is left behind then).
 std::filesystem::path writeTemporary(const std::filesystem::path& folder, const std::string& bytes,
@@ -213,14 +227,7 @@ std::filesystem::path writeTemporary(const std::filesystem::path& folder, const 
   const mode_t mask = ::umask(0);
   ::umask(mask);
   ::fchmod(fd, 0666 & ~mask);
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    done += static_cast<std::size_t>(n);
-  }
-  bool ok = done == bytes.size();
+  bool ok = writeAll(fd, bytes);
   if (!ok) why = errno ? std::strerror(errno) : "the disk is full";
   if (ok && ::fsync(fd) != 0) {
     why = std::strerror(errno);
@@ -245,16 +252,11 @@ int linkWithoutReplacing(const std::filesystem::path& from, const std::string& b
   if (errno != EPERM && errno != ENOTSUP && errno != EOPNOTSUPP && errno != EMLINK) return errno;
   const int fd = ::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
   if (fd < 0) return errno;
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    done += static_cast<std::size_t>(n);
-  }
-  const int error = done == bytes.size() ? 0 : (errno ? errno : ENOSPC);
-  const bool ok = error == 0 && ::fsync(fd) == 0 && ::close(fd) == 0;
-  if (error != 0) ::close(fd);
+  int error = writeAll(fd, bytes) ? 0 : (errno ? errno : ENOSPC);
+  if (error == 0 && ::fsync(fd) != 0) error = errno;
+  // The file is closed whatever happened before, and a failing close is a failed write too.
+  if (::close(fd) != 0 && error == 0) error = errno;
+  const bool ok = error == 0;
   if (ok) return 0;
   ::unlink(to.c_str());
   return error ? error : EIO;

@@ -16,6 +16,7 @@
 
 #include "app/version.h"
 #include "support/engine_fixture.h"
+#include "support/environment.h"
 
 namespace {
 
@@ -157,29 +158,7 @@ TEST(Options, DataFolderMustBeAFolderThatCanBeUsed) {
   EXPECT_TRUE(app::checkDataDir(fresh, error)) << error;
 }
 
-// Sets environment variables while it lives and puts the old values back.
-class Environment {
- public:
-  void set(const char* name, const char* value) {
-    const char* old = std::getenv(name);
-    saved_.emplace_back(name, old ? std::optional<std::string>(old) : std::nullopt);
-    if (value)
-      setenv(name, value, 1);
-    else
-      unsetenv(name);
-  }
-  ~Environment() {
-    for (auto it = saved_.rbegin(); it != saved_.rend(); ++it) {
-      if (it->second)
-        setenv(it->first, it->second->c_str(), 1);
-      else
-        unsetenv(it->first);
-    }
-  }
-
- private:
-  std::vector<std::pair<const char*, std::optional<std::string>>> saved_;
-};
+using support::Environment;
 
 // A relative XDG folder counts as unset, and so does a relative HOME; without either there is no
 // default folder at all, never one under the current folder.

@@ -12,6 +12,7 @@
 #include "platform/services.h"
 #include "platform/window/share_notice.h"
 #include "support/engine_fixture.h"
+#include "support/environment.h"
 
 namespace {
 
@@ -20,29 +21,7 @@ using enginetest::TempFolder;
 using platform::DesktopShare;
 using platform::ShareOutcome;
 
-// Sets environment variables for one test and puts the old values back.
-class Environment {
- public:
-  void set(const char* name, const std::optional<std::string>& value) {
-    const char* old = getenv(name);
-    saved_.emplace_back(name, old ? std::optional<std::string>(old) : std::nullopt);
-    if (value)
-      setenv(name, value->c_str(), 1);
-    else
-      unsetenv(name);
-  }
-  ~Environment() {
-    for (auto it = saved_.rbegin(); it != saved_.rend(); ++it) {
-      if (it->second)
-        setenv(it->first, it->second->c_str(), 1);
-      else
-        unsetenv(it->first);
-    }
-  }
-
- private:
-  std::vector<std::pair<const char*, std::optional<std::string>>> saved_;
-};
+using support::Environment;
 
 TEST(DesktopShareOutcome, TellsWhereEachPictureWentUnderADatedName) {
   TempFolder f;
