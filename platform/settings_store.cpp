@@ -23,6 +23,7 @@
 #include <utility>
 
 #include "platform/compat.h"
+#include "platform/copy_guard.h"
 
 namespace platform {
 
@@ -773,6 +774,10 @@ SettingsStore::Lock SettingsStore::takeLock(std::string& why) {
   HeldLock& held = heldLocks()[{st.st_dev, st.st_ino}];
   if (held.users > 0) {
     ::close(fd);
+  } else if (anotherCopyInThisBrowser()) {
+    ::close(fd);
+    heldLocks().erase({st.st_dev, st.st_ino});
+    return Lock::OtherCopy;
   } else if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
     const int error = errno;
     ::close(fd);

@@ -101,6 +101,24 @@
     return 1;
   };
   Module.preRun = Module.preRun || [];
+  // One tab plays on the saved progress at a time, as one process does on the desktop: the page
+  // takes the browser's lock on it before the game starts and holds it while it lives (the browser
+  // lets it go when the tab closes or crashes). A tab that finds it taken plays without saving and
+  // says so, so it never writes over the first tab's records.
+  Module.preRun.push(() => {
+    Module.brakkonOtherCopy = false;
+    if (!navigator.locks || !navigator.locks.request) return;
+    addRunDependency('brakkon-copy');
+    navigator.locks.request('brakkon-saved-progress', { ifAvailable: true }, (lock) => {
+      Module.brakkonOtherCopy = !lock;
+      removeRunDependency('brakkon-copy');
+      if (lock) return new Promise(() => {});
+      return undefined;
+    }).catch((err) => {
+      console.warn('brakkon: the browser gives no lock on the saved progress:', err);
+      removeRunDependency('brakkon-copy');
+    });
+  });
   Module.preRun.push(() => {
     FS.mkdir('/data');
     let mounted = true;

@@ -53,7 +53,9 @@ key=$({
 } | sha256sum | cut -c1-16)
 cache_root=${BRAKKON_WEB_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/brakkon/wasm}
 prefix=$cache_root/$key
-if [ -f "$prefix/.complete" ]; then
+# A finished build names its own folder in its pkg-config files; one copied or moved from another
+# folder names that one, and the build would reach for libraries that are not there: build anew.
+if [ -f "$prefix/.complete" ] && grep -qxF "prefix=$prefix" "$prefix/lib/pkgconfig/sdl2.pc" 2>/dev/null; then
   echo "$prefix"
   exit 0
 fi

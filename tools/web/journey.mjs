@@ -170,6 +170,23 @@ try {
   await page.evaluate(() => window.brakkon.ready);
   step((await command('get store.float.BestHighScore1')) === best, 'a reload keeps the saved records');
 
+  // ---- a second tab is a second copy: it shows the records but never writes them ----
+  {
+    const second = await browser.newPage();
+    second.on('pageerror', (e) => pageErrors.push('second tab: ' + e.message));
+    await second.goto(`http://127.0.0.1:${port}/`);
+    await second.evaluate(() => window.brakkon.ready);
+    const inSecond = (line) => second.evaluate((l) => window.brakkon.command(l), line);
+    await inSecond('frames 5');
+    const seen = await inSecond('get store.float.BestHighScore1');
+    await inSecond('store int JourneySecondTab 1');
+    const refused = await inSecond('store save');
+    const stillSaves = await command('store save');
+    step(seen === best && refused.startsWith('error') && stillSaves.startsWith('ok'),
+      'a second tab shows the records and saves nothing; the first still saves', `${seen}; ${refused}`);
+    await second.close();
+  }
+
   // ---- offline: the server stopped and the network off, the visited page still plays ----
   await new Promise((r) => server.close(r));
   server = null;
