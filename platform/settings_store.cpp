@@ -1113,8 +1113,9 @@ SettingsStore::Check SettingsStore::configure(Database& db) const {
   if (rc == SQLITE_OK)
     rc = db.exec(mode == "wal" ? "PRAGMA synchronous = NORMAL" : "PRAGMA synchronous = FULL");
   if (rc != SQLITE_OK) return db.failure(rc, "cannot be set up");
-  if (mode != "wal") {
+  if (mode != "wal" && !sqlite3_compileoption_used("OMIT_WAL")) {
     // Some file systems cannot share the WAL index; the rollback journal still keeps saves atomic.
+    // (A build without the log, as the web page's, always uses the journal: nothing to tell.)
     note(utf8(path_) + " cannot use WAL; saving with journal mode '" + mode + "'");
   }
   return {};

@@ -10,6 +10,7 @@
 #include "content/content.h"
 #include "game/game_script.h"
 #include "game/timing_calibration.h"
+#include "platform/device.h"
 #include "platform/engine.h"
 #include "platform/event_log.h"
 #include "platform/game_time.h"
@@ -42,6 +43,8 @@ struct KeyGame {
     cfg.dataFolder = folder;
     cfg.echoLog = false;
     engine = std::make_unique<platform::Engine>(cfg);
+    // The review request is a desktop's, wherever the test runs (the web page never makes it).
+    engine->device().webAddressesOnly = false;
     content::registerAll(*engine);
     engine->store().setInt("FastPlayFlag", 0);
     engine->store().setInt("SlectedStage", stage);

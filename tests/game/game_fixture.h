@@ -17,6 +17,7 @@
 #include "platform/animation.h"
 #include "platform/audio.h"
 #include "platform/camera.h"
+#include "platform/device.h"
 #include "platform/engine.h"
 #include "platform/physics.h"
 #include "platform/registries.h"
@@ -47,6 +48,9 @@ struct GameFixture {
     cfg.screenHeight = screenH;
     cfg.echoLog = false;
     engine = std::make_unique<platform::Engine>(cfg);
+    // The rules are tested on the desktop's face wherever the tests run; a test that wants the web
+    // page's (no review request) says so in sceneValues.
+    engine->device().webAddressesOnly = false;
     registerTemplates(*engine);
     engine->scenes().add("GameScene", [this](platform::Scene& s) { build(s); });
     engine->loadScene("GameScene");

@@ -13,6 +13,7 @@
 #include <limits>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <variant>
 #include <vector>
@@ -159,7 +160,9 @@ TEST_F(SettingsStoreTest, EveryValueRoundTripsExactlyThroughTheFile) {
             std::vector<std::string>{std::to_string(entries.size() + 1)});
   EXPECT_EQ(querySql(dbPath(), "SELECT int_value FROM settings WHERE key = char(31) || 'saves'"),
             std::vector<std::string>{"1"});
-  EXPECT_EQ(querySql(dbPath(), "PRAGMA journal_mode"), std::vector<std::string>{"wal"});
+  // A build of SQLite without the log (the web page's) keeps the rollback journal.
+  const char* journal = sqlite3_compileoption_used("OMIT_WAL") ? "delete" : "wal";
+  EXPECT_EQ(querySql(dbPath(), "PRAGMA journal_mode"), std::vector<std::string>{journal});
 }
 
 TEST_F(SettingsStoreTest, ReadingAnotherTypeGivesTheDefault) {
@@ -378,6 +381,9 @@ void PrintTo(const DamageCase& c, std::ostream* os) { *os << c.name; }
 class DamagedFileTest : public SettingsStoreTest, public ::testing::WithParamInterface<DamageCase> {};
 
 TEST_P(DamagedFileTest, IsMovedAsideAndTheStoreStartsFresh) {
+  // A build of SQLite without the log (the web page's) can have no damage in one.
+  if (std::string_view(GetParam().name).ends_with("InWal") && sqlite3_compileoption_used("OMIT_WAL"))
+    GTEST_SKIP() << "this SQLite keeps no write-ahead log";
   fs::create_directories(folder_);
   GetParam().make(dbPath());
   ASSERT_TRUE(fs::exists(dbPath()));
