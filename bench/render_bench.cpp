@@ -425,7 +425,9 @@ void BM_Screen(benchmark::State& state, const ScreenSetup& setup) {
       }
       return best;
     };
-    std::vector<double> frame, cpu, copy, clear, clearCopy;
+    std::vector<double> frame, cpu, copy, clear, clearCopy, redrawn;
+    int keptFrames = 0;
+    const double viewportPixels = static_cast<double>(viewport.w) * viewport.h;
     for (auto _ : state) {
       if (!failure.empty()) break;
       if (!setup.holdStill) {
@@ -444,6 +446,8 @@ void BM_Screen(benchmark::State& state, const ScreenSetup& setup) {
       gl.finish();
       frame.push_back(ms(start));
       cpu.push_back(cpuMs() - cpuStart);
+      redrawn.push_back(static_cast<double>(gl.redrawnPixels()) / viewportPixels);
+      if (gl.usedKeptFrame()) ++keptFrames;
       clear.push_back(quickest([&] {
         gl.clearWindow(w, h);
         face.window().swap();
@@ -476,6 +480,11 @@ void BM_Screen(benchmark::State& state, const ScreenSetup& setup) {
     state.counters["clear_copy_ms"] = kc;
     state.counters["frame_per_copy"] = k > 0 ? f / k : 0;
     state.counters["frame_per_clear"] = c > 0 ? f / c : 0;
+    // How much of the picture a frame draws again (the median share), and how many frames came
+    // from the kept picture rather than straight into the window.
+    state.counters["redrawn_share"] = median(redrawn);
+    state.counters["kept_share"] =
+        frame.empty() ? 0 : static_cast<double>(keptFrames) / static_cast<double>(frame.size());
   }
   if (savedErr >= 0) {
     ::dup2(savedErr, STDERR_FILENO);
