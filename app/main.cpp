@@ -35,9 +35,7 @@ int runConsole(const app::Options& o) {
 
 int main(int argc, char** argv) {
   // Before anything large is made: scenes left behind must give their memory back.
-  if (!platform::fixHeapThresholds())
-    std::cerr
-        << "brakkon: the heap's thresholds could not be fixed; memory freed may stay with the program\n";
+  platform::fixHeapThresholds();
   std::vector<std::string> args(argv + 1, argv + argc);
   std::string error;
   auto options = app::parseOptions(args, error);

@@ -739,12 +739,13 @@ BENCHMARK(BM_EndingsMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // Long play in one program: ten games on ten stages of the three tiers, each cleared with five
 // taps near zero and gone on from by its restart (the house video after every third), then the
-// three endings and back, is one repetition; five of them, in a window at 1080x1920, at frames
-// of 1/20 s so that the whole takes a couple of minutes. The resident size on the start screen
-// before the first and after each. The first repetition makes what a run keeps once made (the
-// stages' music, pictures and voices), so flat is judged from the second on: the fifth within
-// 3% of the second, above the 2-3 MB the same reading moves from run to run and below what one
-// ending's music held for each repetition would add (11 MB over three).
+// three endings and back, is one repetition; five of them, in a window at 1080x1920. Frames of
+// 1/10 s keep the whole to a few minutes, and every tap still lands while the countdown judges
+// it, even at the fastest stage played. The resident size on the start screen before the first
+// repetition and after each. The first makes what a run keeps once made (the stages' music,
+// pictures and voices), so flat is judged from the second on: the fifth within 3% of the
+// second, above the few MB the same reading moves from run to run and below what one ending's
+// music held for each repetition would add (11 MB over three).
 void BM_GamesAndEndingsMemory(benchmark::State& state) {
   constexpr int kRepetitions = 5;
   const int stagesPlayed[] = {1, 12, 31, 59, 88, 105, 151, 199, 222, 287};
@@ -775,7 +776,7 @@ void BM_GamesAndEndingsMemory(benchmark::State& state) {
     out << "quit\n";
   }
   std::vector<double> mb;
-  for (auto _ : state) mb = residentAtStartScreens(state, folder, script, kRepetitions + 1, {"--dt", "0.05"});
+  for (auto _ : state) mb = residentAtStartScreens(state, folder, script, kRepetitions + 1, {"--dt", "0.1"});
   if (mb.size() == kRepetitions + 1) {
     state.counters["before_mb"] = mb[0];
     for (int r = 1; r <= kRepetitions; ++r) state.counters["repetition" + std::to_string(r) + "_mb"] = mb[r];

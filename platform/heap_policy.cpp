@@ -13,13 +13,12 @@ constexpr int kOwnMappingBytes = 1 << 20;
 constexpr int kKeptAtTopBytes = 2 << 20;
 }  // namespace
 
-bool fixHeapThresholds() {
+void fixHeapThresholds() {
 #ifdef __GLIBC__
   // Either setting alone would end the raising; both are given so that neither stays at a
   // default chosen for small programs.
-  return mallopt(M_MMAP_THRESHOLD, kOwnMappingBytes) == 1 && mallopt(M_TRIM_THRESHOLD, kKeptAtTopBytes) == 1;
-#else
-  return false;
+  mallopt(M_MMAP_THRESHOLD, kOwnMappingBytes);
+  mallopt(M_TRIM_THRESHOLD, kKeptAtTopBytes);
 #endif
 }
 

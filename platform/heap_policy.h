@@ -8,8 +8,8 @@ namespace platform {
 // thread's heap keeps tens of megabytes of freed memory at its top, which no trim reaches: a
 // scene left and never seen again would stay in the resident size for the rest of the run.
 // With fixed ones a block of 1 MB or more is the system's own and goes back when freed, and a
-// heap keeps at most 2 MB free at its top. False where the allocator has no such setting (the
-// web build) or refused it; the game runs on either way.
-bool fixHeapThresholds();
+// heap keeps at most 2 MB free at its top. Nothing changes where the allocator is another one
+// (the web build's, a sanitizer's), which keeps its own ways.
+void fixHeapThresholds();
 
 }  // namespace platform
