@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <functional>
 
 namespace platform {
 
@@ -26,6 +27,8 @@ std::int64_t area(const PixelRect& r) { return empty(r) ? 0 : std::int64_t{r.w} 
 
 // How far ahead the matching looks for a thing that was inserted or removed before it.
 constexpr std::size_t kLookAhead = 48;
+// Boxes kept apart while the lists are walked, at most.
+constexpr std::size_t kMostTracked = 16;
 
 }  // namespace
 
@@ -43,10 +46,30 @@ std::vector<PixelRect> changedBoxes(const std::vector<DrawnThing>& before,
                                     const std::vector<DrawnThing>& after, const PixelRect& within,
                                     int maxBoxes) {
   std::vector<PixelRect> boxes;
-  auto add = [&](const PixelRect& r) {
+  const std::size_t most = static_cast<std::size_t>(std::max(1, maxBoxes));
+  // The two boxes whose union adds the fewest pixels become one (keeps the list short: a frame
+  // with hundreds of changed specks costs no more than one with a few).
+  auto mergeCheapest = [&] {
+    std::size_t bestA = 0, bestB = 1;
+    std::int64_t bestCost = -1;
+    for (std::size_t a = 0; a < boxes.size(); ++a)
+      for (std::size_t b = a + 1; b < boxes.size(); ++b) {
+        const std::int64_t cost = area(unite(boxes[a], boxes[b])) - area(boxes[a]) - area(boxes[b]);
+        if (bestCost < 0 || cost < bestCost) {
+          bestCost = cost;
+          bestA = a;
+          bestB = b;
+        }
+      }
+    const PixelRect u = unite(boxes[bestA], boxes[bestB]);
+    boxes.erase(boxes.begin() + static_cast<std::ptrdiff_t>(bestB));
+    boxes.erase(boxes.begin() + static_cast<std::ptrdiff_t>(bestA));
+    return u;
+  };
+  std::function<void(const PixelRect&)> add = [&](const PixelRect& r) {
     PixelRect c = clip(r, within);
     if (empty(c)) return;
-    // Growing a box by what touches it keeps the list short and free of overlaps.
+    // Growing a box by what touches it keeps the list free of overlaps.
     for (bool merged = true; merged;) {
       merged = false;
       for (std::size_t k = 0; k < boxes.size(); ++k)
@@ -58,6 +81,7 @@ std::vector<PixelRect> changedBoxes(const std::vector<DrawnThing>& before,
         }
     }
     boxes.push_back(c);
+    if (boxes.size() > std::max<std::size_t>(most, kMostTracked)) add(mergeCheapest());
   };
   // A greedy walk that matches equal hashes in order (a common subsequence, so the matched
   // things keep their order relative to each other); an unmatched thing is skipped on the side
@@ -94,24 +118,8 @@ std::vector<PixelRect> changedBoxes(const std::vector<DrawnThing>& before,
   for (; i < before.size(); ++i) add(before[i].box);
   for (; j < after.size(); ++j) add(after[j].box);
 
-  // Too many boxes: the two whose union adds the fewest pixels become one, until few enough.
-  while (boxes.size() > static_cast<std::size_t>(std::max(1, maxBoxes))) {
-    std::size_t bestA = 0, bestB = 1;
-    std::int64_t bestCost = -1;
-    for (std::size_t a = 0; a < boxes.size(); ++a)
-      for (std::size_t b = a + 1; b < boxes.size(); ++b) {
-        const std::int64_t cost = area(unite(boxes[a], boxes[b])) - area(boxes[a]) - area(boxes[b]);
-        if (bestCost < 0 || cost < bestCost) {
-          bestCost = cost;
-          bestA = a;
-          bestB = b;
-        }
-      }
-    const PixelRect u = unite(boxes[bestA], boxes[bestB]);
-    boxes.erase(boxes.begin() + static_cast<std::ptrdiff_t>(bestB));
-    boxes.erase(boxes.begin() + static_cast<std::ptrdiff_t>(bestA));
-    add(u);  // may swallow others it now touches
-  }
+  // Too many boxes: the cheapest unions, until few enough (each may swallow others it touches).
+  while (boxes.size() > most) add(mergeCheapest());
   return boxes;
 }
 

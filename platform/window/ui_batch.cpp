@@ -10,6 +10,8 @@ namespace {
 
 static_assert(sizeof(UiVertex) % 4 == 0, "vertices are hashed as 32-bit words");
 
+constexpr std::size_t kPieceVertices = 6;
+
 std::uint64_t mix(std::uint64_t h, std::uint32_t word) {
   h ^= word;
   h *= 0x9e3779b97f4a7c15ull;
@@ -54,7 +56,12 @@ void UiBatch::clear() {
 
 void UiBatch::triangles(std::uint32_t texture, const UiVertex* v, std::size_t count) {
   if (count == 0) return;
-  pieces_.push_back({texture, vertices_.size(), count, thingOf(texture, v, count)});
+  // A picture of many triangles (a ring, a radial fill) is kept as pieces of two triangles each:
+  // a ring scaled far beyond the screen then changes only the few pixels its visible parts cover.
+  for (std::size_t first = 0; first < count; first += kPieceVertices) {
+    const std::size_t n = std::min(kPieceVertices, count - first);
+    pieces_.push_back({texture, vertices_.size() + first, n, thingOf(texture, v + first, n)});
+  }
   if (runs_.empty() || runs_.back().texture != texture) runs_.push_back({texture, vertices_.size(), 0});
   vertices_.insert(vertices_.end(), v, v + count);
   runs_.back().count += count;

@@ -1,6 +1,6 @@
 // The interface triangles of one frame, in drawing order, grouped into runs that share a
 // texture: with everything in the atlas, a frame's whole interface is one run and one draw.
-// Each piece added (a quad, an image's triangles) is also kept as a drawn thing, with a hash of
+// Each piece added (a quad, two triangles of an image) is also kept as a drawn thing, with a hash of
 // its texture and vertices and the pixels it covers, for telling what changed since last frame.
 #pragma once
 

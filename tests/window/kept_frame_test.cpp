@@ -5,9 +5,11 @@
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -126,7 +128,25 @@ struct Board {
   GameObject* square = nullptr;
   GameObject* ball = nullptr;
   Image* backdrop = nullptr;
+  UIRect* ring = nullptr;
 };
+
+// A ring: opaque between 0.4 and 0.5 of its size from the centre, clear elsewhere.
+SpriteRef ringSprite() {
+  auto s = std::make_shared<Sprite>();
+  s->name = "ring";
+  s->width = s->height = 64;
+  s->hollow = 0.8f;
+  s->rgba.assign(64 * 64 * 4, 0);
+  for (int y = 0; y < 64; ++y)
+    for (int x = 0; x < 64; ++x) {
+      const float d = std::hypot(static_cast<float>(x) - 31.5f, static_cast<float>(y) - 31.5f) / 64;
+      if (d < 0.4f || d > 0.5f) continue;
+      std::uint8_t* p = &s->rgba[(static_cast<std::size_t>(y) * 64 + x) * 4];
+      p[0] = 250, p[1] = 240, p[2] = 240, p[3] = 255;
+    }
+  return s;
+}
 
 class KeptFrame : public windowtest::WindowTest {
  protected:
@@ -168,6 +188,11 @@ class KeptFrame : public windowtest::WindowTest {
       }
       board.square = windowtest::addWidget(s, canvas, "Square", {-400, -800}, {40, 40});
       board.square->addComponent<Image>()->color = {1, 0.8f, 0, 1};
+      GameObject* ring = windowtest::addWidget(s, canvas, "Ring", {0, 0}, {9000, 9000});
+      board.ring = ring->getComponent<UIRect>();
+      Image* ringImage = ring->addComponent<Image>();
+      ringImage->sprite = ringSprite();
+      ringImage->color = {1, 1, 1, 1};
     });
   }
 
@@ -247,6 +272,28 @@ TEST_F(KeptFrame, EveryChangeMatchesAFullDraw) {
     EXPECT_GT(redrawn, 0);
     EXPECT_LT(redrawn, 540 * 960 / 2) << "a small change is drawn again in full";
     EXPECT_GT(differing(before, plain), 0) << "the change does not show";
+    EXPECT_EQ(differing(kept, plain), 0);
+  }
+}
+
+// A ring closing in from far beyond the screen (as the countdown's does): while all of it is
+// off the screen its changes draw nothing again; once it comes in, it is drawn as a full draw.
+TEST_F(KeptFrame, ARingBeyondTheScreenCostsNothingUntilItComesIn) {
+  settle();
+  for (float size : {8000.f, 7000.f, 6000.f}) {
+    SCOPED_TRACE(size);
+    board.ring->size = {size, size};
+    auto [kept, plain] = nextFrame(testName() + "." + std::to_string(static_cast<int>(size)));
+    EXPECT_TRUE(usedKept);
+    EXPECT_EQ(redrawn, 0);
+    EXPECT_EQ(differing(kept, plain), 0);
+  }
+  Picture before = windowPicture();
+  for (float size : {1600.f, 1500.f}) {
+    SCOPED_TRACE(size);
+    board.ring->size = {size, size};
+    auto [kept, plain] = nextFrame(testName() + "." + std::to_string(static_cast<int>(size)));
+    EXPECT_GT(differing(before, plain), 0) << "the ring does not show";
     EXPECT_EQ(differing(kept, plain), 0);
   }
 }
