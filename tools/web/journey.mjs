@@ -187,6 +187,46 @@ try {
     await second.close();
   }
 
+  // ---- the review request: RATE opens the page where the game is published, in a new tab ----
+  {
+    // Progress that earns the request: stars enough, the tip seen, a stage average that beats
+    // the three-star threshold, the request never made.
+    const earned = ['store int FastTutorialFlag 1', 'store int FastReviewFlag 0', 'store float BestAverageScore1 0.3'];
+    for (let stage = 2; stage <= 8; stage++) earned.push(`store int StageBestStar${stage} 3`);
+    for (const line of [...earned, 'store save']) await expectOk(line);
+    await page.reload();
+    await page.evaluate(() => window.brakkon.ready);
+    const shown = await command('until reviewWindowObject.activeInHierarchy == true max 1200');
+    const line = await command('get AndroidTextObject.text');
+    step(shown.startsWith('ok') && line.includes('brakkon.example'), 'the review request names the game\'s page', line);
+    await shot('review');
+    const tabs = [];
+    const seen = (t) => tabs.push(t.url());
+    browser.on('targetcreated', seen);
+    browser.on('targetchanged', seen);
+    await command('frames 30');
+    await touch('reviewYesButton');
+    // The new tab is in front now and the game's tab hidden: its frames wait until it shows.
+    let tab;
+    for (let i = 0; i < 50 && !tab; i++) {
+      tab = browser.targets().find((t) => t.type() === 'page' && t.url().startsWith('https://brakkon.example/play/'));
+      if (!tab) await new Promise((r) => setTimeout(r, 100));
+    }
+    browser.off('targetcreated', seen);
+    browser.off('targetchanged', seen);
+    const hidden = await page.evaluate(() => document.visibilityState);
+    if (tab) {
+      const opened = await tab.page();
+      if (opened) await opened.close();
+    }
+    await page.bringToFront();
+    await command('frames 10');
+    const closed = await command('get reviewWindowObject.activeInHierarchy');
+    step(!!tab && tabs.length > 0 && hidden === 'hidden' && closed === 'ok false',
+      'RATE opens the page in a new tab in front and closes the window', `${tabs.join(' ')}; the game's tab ${hidden}`);
+    step((await command('get store.int.FastReviewFlag')) === 'ok 1', 'the review request is made once');
+  }
+
   // ---- offline: the server stopped and the network off, the visited page still plays ----
   await new Promise((r) => server.close(r));
   server = null;
