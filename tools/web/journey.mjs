@@ -57,7 +57,8 @@ function step(ok, what, detail = '') {
 }
 
 const profile = mkdtempSync(join(tmpdir(), 'brakkon-journey-'));
-const launchArgs = ['--enable-unsafe-swiftshader', '--use-angle=swiftshader', '--disable-background-networking',
+// A phone's browser plays no sound before a gesture: the same policy here, so the journey sees it.
+const launchArgs = ['--autoplay-policy=document-user-activation-required', '--enable-unsafe-swiftshader', '--use-angle=swiftshader', '--disable-background-networking',
   '--disable-component-update', '--disable-sync', '--no-first-run', '--disable-quic'];
 if (process.getuid && process.getuid() === 0) launchArgs.push('--no-sandbox');
 let server = await serve();
@@ -70,7 +71,16 @@ try {
   page.on('error', (e) => pageErrors.push('crash: ' + e.message));
   await page.emulate({ viewport: { width: phoneW, height: phoneH, deviceScaleFactor: Number(phoneDpr), isMobile: true,
     hasTouch: true }, userAgent: 'Mozilla/5.0 (Linux; Android 14; Phone) AppleWebKit/537.36 Mobile Safari/537.36' });
-  const command = (line) => page.evaluate((l) => window.brakkon.command(l), line);
+  // The page is read and driven without a user gesture: puppeteer's own evaluate counts as one,
+  // which would let sound start before any touch. Only the real touches below are gestures.
+  const session = await page.createCDPSession();
+  const evaluate = async (fn, ...values) => {
+    const r = await session.send('Runtime.evaluate', { expression: `(${fn})(...${JSON.stringify(values)})`,
+      awaitPromise: true, returnByValue: true, userGesture: false });
+    if (r.exceptionDetails) throw new Error(r.exceptionDetails.exception?.description || r.exceptionDetails.text);
+    return r.result.value;
+  };
+  const command = (line) => evaluate((l) => window.brakkon.command(l), line);
   const expectOk = async (line) => {
     const answer = await command(line);
     if (!answer.startsWith('ok')) step(false, line, answer);
@@ -86,7 +96,7 @@ try {
   const where = async (name) => {
     const answer = await expectOk(`move ${name} #900`);
     const [x, y] = answer.match(/at=([-\d.e]+),([-\d.e]+)/).slice(1).map(Number);
-    return page.evaluate((sx, sy) => {
+    return evaluate((sx, sy) => {
       const c = document.getElementById('canvas');
       const W = c.width, H = c.height;
       let w, h;
@@ -100,30 +110,59 @@ try {
     const p = await where(name);
     await page.touchscreen.tap(p.x, p.y);
   };
+  // What the page's sound does over a short while: the audio context's state, how far its clock
+  // ran, and the loudest sample the game's sound node gave (taken after it, so only what it
+  // really played counts).
+  const listen = () => evaluate(async () => {
+    const sdl = Module.SDL2;
+    const ctx = sdl && sdl.audioContext;
+    if (!ctx) return { state: 'none', ran: 0, peak: 0 };
+    const node = sdl.audio && sdl.audio.scriptProcessorNode;
+    const tap = ctx.createAnalyser();
+    tap.fftSize = 2048;
+    if (node) node.connect(tap);
+    const data = new Float32Array(tap.fftSize);
+    const began = ctx.currentTime;
+    let peak = 0;
+    for (let i = 0; i < 8; i++) {
+      await new Promise((r) => setTimeout(r, 60));
+      if (ctx.state !== 'running') continue;
+      tap.getFloatTimeDomainData(data);
+      for (const v of data) peak = Math.max(peak, Math.abs(v));
+    }
+    if (node) node.disconnect(tap);
+    return { state: ctx.state, ran: ctx.currentTime - began, peak };
+  });
+  const heard = (a) => `${a.state}, clock ran ${a.ran.toFixed(2)} s, peak ${a.peak.toFixed(3)}`;
   const gm = 'GameManeger.GameScript.';
   const toStartScreen = `until ${gm}finalStageNum == 300 max 1200`;
 
   // ---- first visit ----
   await page.goto(`http://127.0.0.1:${port}/`);
-  const readyAt = await page.evaluate(() => window.brakkon.ready.then(() => performance.now()));
+  const readyAt = await evaluate(() => window.brakkon.ready.then(() => performance.now()));
   step(true, 'first frame', `${readyAt.toFixed(0)} ms after navigation`);
   step((await command(toStartScreen)).startsWith('ok'), 'the start screen');
-  const startAt = await page.evaluate(() => performance.now());
+  const startAt = await evaluate(() => performance.now());
   if (measure) console.log(`measure web_first_frame_ms ${readyAt.toFixed(0)}`);
   if (measure) console.log(`measure web_start_screen_ms ${startAt.toFixed(0)}`);
-  const canvasSize = await page.evaluate(() => [canvas.width, canvas.height, devicePixelRatio]);
+  const canvasSize = await evaluate(() => [canvas.width, canvas.height, devicePixelRatio]);
   step(canvasSize[0] === Math.round(phoneW * phoneDpr) && canvasSize[1] === Math.round(phoneH * phoneDpr),
     'the canvas fills the screen at the device pixel ratio', canvasSize.join('x'));
   await shot('start');
 
+  // Browsers hold sound until a gesture: the start screen's music is due, but nothing plays yet.
+  const before = await listen();
+  step(before.state === 'suspended' && before.ran === 0, 'no sound before the first touch', heard(before));
+
   // ---- a real touch starts a game ----
   await touch('gameStartHanteiPanelsyokai');
   step((await command(`until ${gm}gameStartFlag == true max 120`)).startsWith('ok'), 'a touch starts the game');
-  // Browsers hold sound until a gesture: the first touch lets it play.
-  const sound = await page.evaluate(() => (Module.SDL2 && Module.SDL2.audioContext ? Module.SDL2.audioContext.state : 'none'));
-  step(sound === 'running', 'sound plays after the first touch', sound);
+  // The first touch lets it play, and the music that was due is heard.
+  const after = await listen();
+  step(after.state === 'running' && after.ran > 0.2 && after.peak > 0.01, 'sound plays after the first touch',
+    heard(after));
   step((await command(`until ${gm}gameReadyFlag == true max 600`)).startsWith('ok'), 'the countdown runs');
-  const now = async () => [Number((await command('get frame')).slice(3)), await page.evaluate(() => performance.now())];
+  const now = async () => [Number((await command('get frame')).slice(3)), await evaluate(() => performance.now())];
   await shot('countdown');
   const countdownBegan = await now();
 
@@ -151,7 +190,7 @@ try {
   const downloads = mkdtempSync(join(tmpdir(), 'brakkon-downloads-'));
   const cdp = await page.createCDPSession();
   await cdp.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: downloads });
-  const sheet = await page.evaluate(() => !!(navigator.share && navigator.canShare));
+  const sheet = await evaluate(() => !!(navigator.share && navigator.canShare));
   await touch('shareButtonObject');
   await command('frames 30');
   let shared = [];
@@ -167,7 +206,7 @@ try {
 
   // ---- a reload keeps the saves ----
   await page.reload();
-  await page.evaluate(() => window.brakkon.ready);
+  await evaluate(() => window.brakkon.ready);
   step((await command('get store.float.BestHighScore1')) === best, 'a reload keeps the saved records');
 
   // ---- a second tab is a second copy: it shows the records but never writes them ----
@@ -195,7 +234,7 @@ try {
     for (let stage = 2; stage <= 8; stage++) earned.push(`store int StageBestStar${stage} 3`);
     for (const line of [...earned, 'store save']) await expectOk(line);
     await page.reload();
-    await page.evaluate(() => window.brakkon.ready);
+    await evaluate(() => window.brakkon.ready);
     const shown = await command('until reviewWindowObject.activeInHierarchy == true max 1200');
     const line = await command('get AndroidTextObject.text');
     step(shown.startsWith('ok') && line.includes('brakkon.example'), 'the review request names the game\'s page', line);
@@ -214,13 +253,20 @@ try {
     }
     browser.off('targetcreated', seen);
     browser.off('targetchanged', seen);
-    const hidden = await page.evaluate(() => document.visibilityState);
+    const hidden = await evaluate(() => document.visibilityState);
+    // A hidden tab is silent: its sound stops and comes back when the tab shows again.
+    const away = await listen();
+    step(hidden === 'hidden' && away.state === 'suspended' && away.ran === 0, 'sound stops while the tab is hidden',
+      heard(away));
     if (tab) {
       const opened = await tab.page();
       if (opened) await opened.close();
     }
     await page.bringToFront();
     await command('frames 10');
+    const back = await listen();
+    step(back.state === 'running' && back.ran > 0.2 && back.peak > 0.01, 'sound comes back when the tab shows',
+      heard(back));
     const closed = await command('get reviewWindowObject.activeInHierarchy');
     step(!!tab && tabs.length > 0 && hidden === 'hidden' && closed === 'ok false',
       'RATE opens the page in a new tab in front and closes the window', `${tabs.join(' ')}; the game's tab ${hidden}`);
@@ -232,7 +278,7 @@ try {
   server = null;
   await page.setOfflineMode(true);
   await page.reload();
-  await page.evaluate(() => window.brakkon.ready);
+  await evaluate(() => window.brakkon.ready);
   step((await command(toStartScreen)).startsWith('ok'), 'offline, the page reaches its start screen');
   await touch('gameStartHanteiPanelsyokai');
   step((await command(`until ${gm}gameStartFlag == true max 120`)).startsWith('ok'), 'offline, a touch starts a game');
