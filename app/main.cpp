@@ -7,6 +7,7 @@
 #include "app/history_export.h"
 #include "app/options.h"
 #include "app/window_app.h"
+#include "platform/heap_policy.h"
 #include "platform/settings_store.h"
 
 namespace {
@@ -33,6 +34,8 @@ int runConsole(const app::Options& o) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Before anything large is made: scenes left behind must give their memory back.
+  platform::fixHeapThresholds();
   std::vector<std::string> args(argv + 1, argv + argc);
   std::string error;
   auto options = app::parseOptions(args, error);

@@ -10,6 +10,8 @@
 //     frames as fast as they go (goal: at most 2 in flight, memory flat);
 //   BM_EndingsMemory: memory on the start screen before and after the three endings, and over
 //     further rounds of them (goal: within 1.1 times, flat);
+//   BM_GamesAndEndingsMemory: memory on the start screen over five repetitions of ten games and
+//     the three endings in one program (goal: flat, the fifth within 3% of the second);
 //   BM_Paced60For10s: --fps 60 for ten seconds (goal: 60 +- 0.5 a second);
 //   BM_WaitBetweenFrames: how often input is read while the loop waits, and what waiting costs.
 // The launch benchmarks start BRAKKON_BENCH_PROGRAM when set (an older build, measured alike).
@@ -423,7 +425,9 @@ void BM_Screen(benchmark::State& state, const ScreenSetup& setup) {
       }
       return best;
     };
-    std::vector<double> frame, cpu, copy, clear, clearCopy;
+    std::vector<double> frame, cpu, copy, clear, clearCopy, redrawn;
+    int keptFrames = 0;
+    const double viewportPixels = static_cast<double>(viewport.w) * viewport.h;
     for (auto _ : state) {
       if (!failure.empty()) break;
       if (!setup.holdStill) {
@@ -442,6 +446,8 @@ void BM_Screen(benchmark::State& state, const ScreenSetup& setup) {
       gl.finish();
       frame.push_back(ms(start));
       cpu.push_back(cpuMs() - cpuStart);
+      redrawn.push_back(static_cast<double>(gl.redrawnPixels()) / viewportPixels);
+      if (gl.usedKeptFrame()) ++keptFrames;
       clear.push_back(quickest([&] {
         gl.clearWindow(w, h);
         face.window().swap();
@@ -474,6 +480,11 @@ void BM_Screen(benchmark::State& state, const ScreenSetup& setup) {
     state.counters["clear_copy_ms"] = kc;
     state.counters["frame_per_copy"] = k > 0 ? f / k : 0;
     state.counters["frame_per_clear"] = c > 0 ? f / c : 0;
+    // How much of the picture a frame draws again (the median share), and how many frames came
+    // from the kept picture rather than straight into the window.
+    state.counters["redrawn_share"] = median(redrawn);
+    state.counters["kept_share"] =
+        frame.empty() ? 0 : static_cast<double>(keptFrames) / static_cast<double>(frame.size());
   }
   if (savedErr >= 0) {
     ::dup2(savedErr, STDERR_FILENO);
@@ -641,6 +652,59 @@ double residentMb(pid_t pid) {
   return 0;
 }
 
+const std::string kOnStartScreen = "until GameManeger.GameScript.finalStageNum == 300 max 900";
+
+// A returning player who has reached all three endings and seen the windows of a first run.
+void returningPlayer(std::ostream& out) {
+  out << "store int FastPlayFlag 0\nstore int FastTutorialFlag 1\nstore int FastReviewFlag 1\n"
+      << "store int isEndroll 3\nstore save\n";
+}
+
+// The three endings from the start screen, each skipped after a while, back to the start screen.
+void threeEndings(std::ostream& out) {
+  const char* buttons[] = {"endrollButton", "endrollButton2", "endrollButton3"};
+  const char* scenes[] = {"endroll", "endroll2", "endroll3"};
+  for (int e = 0; e < 3; ++e)
+    out << "tap " << buttons[e] << "\nuntil scene.name == " << scenes[e] << " max 600\nframes 240\n"
+        << "tap skipButton\n"
+        << kOnStartScreen << "\nframes 60\n";
+}
+
+// Runs brakkon in a window at 1080x1920 on `script` (with `extra` arguments before it): the
+// resident size each time the script reads the scene's name on the start screen, in MB, or
+// nothing with the state's error set when the script did not run through with `marks` readings.
+std::vector<double> residentAtStartScreens(benchmark::State& state, const fs::path& folder,
+                                           const fs::path& script, std::size_t marks,
+                                           std::vector<std::string> extra = {}) {
+  std::vector<std::string> args = {"--screen", "1080x1920", "--data-dir", (folder / "data").string()};
+  args.insert(args.end(), extra.begin(), extra.end());
+  args.insert(args.end(), {"--script", script.string()});
+  Launch l;
+  std::string error;
+  if (!l.begin(args, false, error)) {
+    state.SkipWithError(error.c_str());
+    return {};
+  }
+  std::vector<double> mb;
+  std::string line, failed;
+  char c;
+  while (read(l.out, &c, 1) == 1) {
+    if (c != '\n') {
+      line += c;
+      continue;
+    }
+    if (line == "ok GameScene") mb.push_back(residentMb(l.pid));
+    if (line.rfind("ok", 0) != 0 && failed.empty()) failed = line;
+    line.clear();
+  }
+  l.end();
+  if (!failed.empty() || mb.size() != marks) {
+    state.SkipWithError(("the script did not run through: " + failed).c_str());
+    return {};
+  }
+  return mb;
+}
+
 // The three endings played from the start screen and back, in a window at 1080x1920, as a
 // returning player who has reached all three: memory on the start screen before them, after
 // them, and after each of three more rounds of the three endings (goal: after the endings
@@ -648,50 +712,18 @@ double residentMb(pid_t pid) {
 void BM_EndingsMemory(benchmark::State& state) {
   fs::path folder = tempFolder();
   fs::path script = folder / "endings.txt";
-  const std::string started = "until GameManeger.GameScript.finalStageNum == 300 max 900";
   {
     std::ofstream out(script);
-    out << "store int FastPlayFlag 0\nstore int FastTutorialFlag 1\nstore int FastReviewFlag 1\n"
-        << "store int isEndroll 3\nstore save\n"
-        << started << "\nframes 120\nget scene.name\n";
-    const char* buttons[] = {"endrollButton", "endrollButton2", "endrollButton3"};
-    const char* scenes[] = {"endroll", "endroll2", "endroll3"};
+    returningPlayer(out);
+    out << kOnStartScreen << "\nframes 120\nget scene.name\n";
     for (int round = 0; round < 4; ++round) {
-      for (int e = 0; e < 3; ++e)
-        out << "tap " << buttons[e] << "\nuntil scene.name == " << scenes[e] << " max 600\nframes 240\n"
-            << "tap skipButton\n"
-            << started << "\nframes 60\n";
+      threeEndings(out);
       out << "get scene.name\n";
     }
     out << "quit\n";
   }
   std::vector<double> mb;
-  for (auto _ : state) {
-    Launch l;
-    std::string error;
-    if (!l.begin(
-            {"--screen", "1080x1920", "--data-dir", (folder / "data").string(), "--script", script.string()},
-            false, error)) {
-      state.SkipWithError(error.c_str());
-      break;
-    }
-    std::string line, failed;
-    char c;
-    while (read(l.out, &c, 1) == 1) {
-      if (c != '\n') {
-        line += c;
-        continue;
-      }
-      if (line == "ok GameScene") mb.push_back(residentMb(l.pid));
-      if (line.rfind("ok", 0) != 0 && failed.empty()) failed = line;
-      line.clear();
-    }
-    l.end();
-    if (!failed.empty() || mb.size() != 5) {
-      state.SkipWithError(("the endings' script did not run through: " + failed).c_str());
-      break;
-    }
-  }
+  for (auto _ : state) mb = residentAtStartScreens(state, folder, script, 5);
   if (mb.size() == 5) {
     state.counters["before_mb"] = mb[0];
     state.counters["after_endings_mb"] = mb[1];
@@ -704,6 +736,56 @@ void BM_EndingsMemory(benchmark::State& state) {
   fs::remove_all(folder, ec);
 }
 BENCHMARK(BM_EndingsMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// Long play in one program: ten games on ten stages of the three tiers, each cleared with five
+// taps near zero and gone on from by its restart (the house video after every third), then the
+// three endings and back, is one repetition; five of them, in a window at 1080x1920. Frames of
+// 1/10 s keep the whole to a few minutes, and every tap still lands while the countdown judges
+// it, even at the fastest stage played. The resident size on the start screen before the first
+// repetition and after each. The first makes what a run keeps once made (the stages' music,
+// pictures and voices), so flat is judged from the second on: the fifth within 3% of the
+// second, above the few MB the same reading moves from run to run and below what one ending's
+// music held for each repetition would add (11 MB over three).
+void BM_GamesAndEndingsMemory(benchmark::State& state) {
+  constexpr int kRepetitions = 5;
+  const int stagesPlayed[] = {1, 12, 31, 59, 88, 105, 151, 199, 222, 287};
+  fs::path folder = tempFolder();
+  fs::path script = folder / "long-play.txt";
+  {
+    std::ofstream out(script);
+    returningPlayer(out);
+    out << "store int SlectedStage " << stagesPlayed[0] << "\nstore save\n"
+        << kOnStartScreen << "\nframes 60\nget scene.name\n";
+    const std::size_t games = std::size(stagesPlayed);
+    for (int r = 0; r < kRepetitions; ++r) {
+      for (std::size_t g = 0; g < games; ++g) {
+        out << "expect GameManeger.GameScript.selectedStage == " << stagesPlayed[g] << "\n"
+            << "tap gameStartHanteiPanel\nuntil GameManeger.GameScript.gameReadyFlag == true max 400\n";
+        for (int attempt = 1; attempt <= 5; ++attempt)
+          out << "until GameManeger.GameScript.totalTime <= 0.05 max 600\ntap targetObject\n"
+              << (attempt < 5 ? "until GameManeger.GameScript.rendaBoushi == 0 max 600\n"
+                              : "until GameManeger.GameScript.gameClearFlag == true max 600\n");
+        // The next game's stage, read by the start screen the restart brings back.
+        out << "store int SlectedStage " << stagesPlayed[(g + 1) % games] << "\nstore save\n"
+            << "tap restartHanteiObject1\nuntil scene.name == LoadScene max 600\n"
+            << kOnStartScreen << "\nframes 20\n";
+      }
+      threeEndings(out);
+      out << "get scene.name\n";
+    }
+    out << "quit\n";
+  }
+  std::vector<double> mb;
+  for (auto _ : state) mb = residentAtStartScreens(state, folder, script, kRepetitions + 1, {"--dt", "0.1"});
+  if (mb.size() == kRepetitions + 1) {
+    state.counters["before_mb"] = mb[0];
+    for (int r = 1; r <= kRepetitions; ++r) state.counters["repetition" + std::to_string(r) + "_mb"] = mb[r];
+    state.counters["fifth_per_second"] = mb[kRepetitions] / mb[2];
+  }
+  std::error_code ec;
+  fs::remove_all(folder, ec);
+}
+BENCHMARK(BM_GamesAndEndingsMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // 3,000 frames of the game as fast as they go at 1080x1920 (a script drawing every frame): the
 // program's peak memory, and the time the capture right after them takes (it waits for every

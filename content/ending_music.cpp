@@ -3,6 +3,7 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <memory>
 #include <mutex>
 #include <string>
 
@@ -52,21 +53,23 @@ platform::ClipRef retuned(const platform::AudioClip& piece, int semitones, doubl
 }  // namespace
 
 platform::ClipRef endingMusic(int ending) {
-  static std::array<platform::ClipRef, kEndings> cache;
+  // Only looked at, not kept: the music is as long as the roll and is heard once, so it goes
+  // with the ending that plays it, and an ending played again makes it again, the same sound.
+  static std::array<std::weak_ptr<const platform::AudioClip>, kEndings> playing;
   static std::mutex lock;
   if (ending < 1 || ending > kEndings) {
     std::fprintf(stderr, "[music] there is no ending %d (endings are 1..%d)\n", ending, kEndings);
     return nullptr;
   }
+  const auto e = static_cast<std::size_t>(ending - 1);
   std::lock_guard<std::mutex> guard(lock);
-  auto& slot = cache[static_cast<std::size_t>(ending - 1)];
-  if (!slot) {
-    platform::ClipRef piece = musicTrack(kTrack[static_cast<std::size_t>(ending - 1)]);
-    if (!piece) return nullptr;
-    slot = retuned(*piece, kShift[static_cast<std::size_t>(ending - 1)], kEndingMusicSeconds,
-                   "endingBGM" + std::to_string(ending));
-  }
-  return slot;
+  if (platform::ClipRef live = playing[e].lock()) return live;
+  platform::ClipRef piece = musicTrackUnkept(kTrack[e]);
+  if (!piece) return nullptr;
+  platform::ClipRef made =
+      retuned(*piece, kShift[e], kEndingMusicSeconds, "endingBGM" + std::to_string(ending));
+  playing[e] = made;
+  return made;
 }
 
 }  // namespace content

@@ -10,8 +10,9 @@ namespace content {
 // a little to spare.
 inline constexpr double kEndingMusicSeconds = 84;
 
-// Ending 1..3; any other number is logged and answered with nullptr. Made once per process and
-// safe to ask for from a scene load's worker thread.
+// Ending 1..3; any other number is logged and answered with nullptr. Safe to ask for from a
+// scene load's worker thread. Nothing keeps it but its callers: made while none holds it, and
+// shared while one does, so it is given back when the ending that plays it is left.
 platform::ClipRef endingMusic(int ending);
 
 }  // namespace content

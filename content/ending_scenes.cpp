@@ -5,6 +5,7 @@
 #include <cmath>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "content/backgrounds.h"
@@ -390,8 +391,10 @@ void buildCanvas(Scene& s, const EndingLook& e, Built& b, std::shared_ptr<ending
 void planEnding(const EndingLook& e, Scene&, platform::SceneBuildPlan& plan) {
   auto b = std::make_shared<Built>();
   auto roll = std::make_shared<endingScript*>(nullptr);
+  // Made while the loading panel shows, and held by the plan until the roll takes it.
+  auto bgm = std::make_shared<platform::ClipRef>();
   const auto music = plan.job(
-      "ending music", [n = e.number] { endingMusic(n); }, 30);
+      "ending music", [n = e.number, bgm] { *bgm = endingMusic(n); }, 30);
   for (int k = 1; k <= kPeriods; ++k)
     plan.step(
         "view " + std::to_string(k), [&e, k, b](Scene& s) { buildView(s, e, k, *b); }, 3);
@@ -402,11 +405,11 @@ void planEnding(const EndingLook& e, Scene&, platform::SceneBuildPlan& plan) {
   plan.step(
       "credits", [&e, b, roll](Scene& s) { buildCanvas(s, e, *b, roll); }, 2);
   plan.step("roll",
-            [&e, b, roll](Scene& s) {
+            [b, roll, bgm](Scene& s) {
               GameObject* manager = s.createObject("endingManager");
               manager->addComponent<platform::AudioSource>();
               auto* r = manager->addComponent<endingScript>();
-              r->endingBGM = endingMusic(e.number);
+              r->endingBGM = std::move(*bgm);
               r->camera = b->camera;
               r->stage = b->stage;
               r->KamifubukiStage = b->confetti;

@@ -28,20 +28,43 @@ platform::ClipRef buildTrack(int k) {
   return music::master(music::Composer(style).compose(), name, describe(style, name));
 }
 
+bool known(int k) {
+  if (k >= 1 && k <= kTracks) return true;
+  std::fprintf(stderr, "[music] there is no music track %d (tracks are 1..%d)\n", k, kTracks);
+  return false;
+}
+
+struct Kept {
+  std::array<platform::ClipRef, kTracks> tracks;
+  // A scene load may compose a track on a worker thread while the frame thread asks for another.
+  std::array<std::mutex, kTracks> locks;
+};
+
+Kept& kept() {
+  static Kept k;
+  return k;
+}
+
 }  // namespace
 
 platform::ClipRef musicTrack(int k) {
-  static std::array<platform::ClipRef, kTracks> cache;
-  // A scene load may compose a track on a worker thread while the frame thread asks for another.
-  static std::array<std::mutex, kTracks> locks;
-  if (k < 1 || k > kTracks) {
-    std::fprintf(stderr, "[music] there is no music track %d (tracks are 1..%d)\n", k, kTracks);
-    return nullptr;
-  }
-  std::lock_guard<std::mutex> guard(locks[static_cast<std::size_t>(k - 1)]);
-  auto& slot = cache[static_cast<std::size_t>(k - 1)];
+  if (!known(k)) return nullptr;
+  Kept& all = kept();
+  std::lock_guard<std::mutex> guard(all.locks[static_cast<std::size_t>(k - 1)]);
+  auto& slot = all.tracks[static_cast<std::size_t>(k - 1)];
   if (!slot) slot = buildTrack(k);
   return slot;
+}
+
+platform::ClipRef musicTrackUnkept(int k) {
+  if (!known(k)) return nullptr;
+  Kept& all = kept();
+  {
+    std::lock_guard<std::mutex> guard(all.locks[static_cast<std::size_t>(k - 1)]);
+    if (const platform::ClipRef& slot = all.tracks[static_cast<std::size_t>(k - 1)]) return slot;
+  }
+  // Composed outside the lock: a stage asking for the same track meanwhile composes its own.
+  return buildTrack(k);
 }
 
 }  // namespace content

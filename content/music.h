@@ -12,4 +12,9 @@ namespace content {
 // scene load's worker thread: each track is composed once, whoever asks first.
 platform::ClipRef musicTrack(int k);
 
+// Track k for a caller that plays it once and lets it go (an ending's piece): the kept one when
+// a stage has already made it, else one composed for this caller alone and not kept, so that it
+// is given back with the caller's last reference. The same sound either way.
+platform::ClipRef musicTrackUnkept(int k);
+
 }  // namespace content

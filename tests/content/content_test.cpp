@@ -956,6 +956,46 @@ TEST(ContentEndingScenes, EveryViewShowsItsTiersStageWithItsEnemiesInView) {
   EXPECT_EQ(stagesSeen.size(), 21u);
 }
 
+// An ending's music goes with the ending: once the player skips back to the start screen nothing
+// keeps it (it is as long as the roll, and heard once), and the ending played again makes it
+// anew, the same sound sample for sample, on the roll's own source from its first frame.
+TEST(ContentEndingScenes, LeavingAnEndingGivesItsMusicBackAndAReplayPlaysTheSameSound) {
+  ContentEngine c;
+  auto rollMusic = [&c]() -> platform::ClipRef {
+    GameObject* manager = c.find("endingManager");
+    if (!manager) return nullptr;
+    const platform::ClipRef music = manager->getComponent<scenes::endingScript>()->endingBGM;
+    EXPECT_EQ(manager->getComponent<platform::AudioSource>()->clip, music) << "the roll's source plays it";
+    EXPECT_TRUE(manager->getComponent<platform::AudioSource>()->isPlaying());
+    return music;
+  };
+  for (const char* scene : {"endroll", "endroll2", "endroll3"}) {
+    SCOPED_TRACE(scene);
+    ASSERT_TRUE(c.engine->loadScene(scene));
+    c.run(1);
+    platform::ClipRef first = rollMusic();
+    ASSERT_TRUE(first);
+    ASSERT_FALSE(first->samples.empty());
+    const std::vector<std::int16_t> heard = first->samples;
+    const std::string what = first->description;
+    const std::weak_ptr<const platform::AudioClip> left = first;
+    first.reset();
+
+    c.tap(c.screenOf({380, 860}));  // SKIP
+    for (int i = 0; i < 600 && c.engine->activeSceneName() != "GameScene"; ++i) c.run(1);
+    ASSERT_EQ(c.engine->activeSceneName(), "GameScene");
+    EXPECT_TRUE(left.expired()) << "the ending's music outlived the ending";
+
+    ASSERT_TRUE(c.engine->loadScene(scene));
+    c.run(1);
+    const platform::ClipRef again = rollMusic();
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->description, what);
+    EXPECT_EQ(again->samples.size(), heard.size());
+    EXPECT_TRUE(again->samples == heard) << "the replayed music differs from the first";
+  }
+}
+
 // The credits are read between the banner and the skip button: a plate below or above that
 // band is not drawn, one inside it is.
 TEST(ContentEndingScenes, CreditsFadeInAboveTheBannerAndOutUnderTheSkipButton) {

@@ -9,6 +9,8 @@
 #include <complex>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -237,5 +239,32 @@ TEST(MusicTrack, IsBuiltOnceAndSharedAfterwards) {
     }
   }
 }
+
+#if GTEST_HAS_DEATH_TEST
+// A track asked for by a caller that plays it once is not kept when no stage has made it: it is
+// given back with the caller's last reference. Once a stage has made it, that one is shared.
+// Either way the sound is the kept track's, sample for sample. Run in a fresh process, where no
+// other test has made the track yet.
+TEST(MusicTrack, AnUnkeptTrackIsGivenBackUnlessAStageKeepsIt) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        constexpr int k = 3;
+        platform::ClipRef unkept = content::musicTrackUnkept(k);
+        if (!unkept || unkept->samples.empty()) std::_Exit(1);
+        const std::vector<std::int16_t> heard = unkept->samples;
+        const std::weak_ptr<const platform::AudioClip> left = unkept;
+        unkept.reset();
+        if (!left.expired()) std::_Exit(2);
+        const platform::ClipRef kept = content::musicTrack(k);
+        if (!kept || kept->samples != heard) std::_Exit(3);
+        if (content::musicTrackUnkept(k) != kept) std::_Exit(4);
+        if (content::musicTrackUnkept(0) != nullptr || content::musicTrackUnkept(13) != nullptr)
+          std::_Exit(5);
+        std::_Exit(0);
+      },
+      ::testing::ExitedWithCode(0), "");
+}
+#endif
 
 }  // namespace
