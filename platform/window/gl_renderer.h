@@ -181,6 +181,7 @@ class GlRenderer {
   bool drawKept(const FrameScene& frame, const Color& background, bool world);
   // This frame's list of drawn things, and a key of what decides every pixel besides them.
   std::uint64_t listThings(const FrameScene& frame, const Color& background, bool world);
+  void clearWindow(const FrameScene& frame);
   void clearBars(const FrameScene& frame);
   // The world through the scenery layer; false when this frame must draw it in full.
   bool drawThroughLayer(const FrameScene& frame, const Color& background);

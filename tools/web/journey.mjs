@@ -11,6 +11,7 @@ import { createServer } from 'node:http';
 import { mkdirSync, readFileSync, readdirSync, statSync, mkdtempSync, rmSync } from 'node:fs';
 import { extname, join, normalize } from 'node:path';
 import { tmpdir } from 'node:os';
+import { inflateSync } from 'node:zlib';
 import puppeteer from 'puppeteer-core';
 
 const args = process.argv.slice(2);
@@ -47,6 +48,58 @@ function serve() {
     }
   });
   return new Promise((resolve) => server.listen(port, '127.0.0.1', () => resolve(server)));
+}
+
+// The pixels of a PNG as the browser's screenshot writes it (8-bit RGB or RGBA, not interlaced).
+function decodePng(png) {
+  let at = 8, width = 0, height = 0, channels = 0;
+  const idat = [];
+  while (at < png.length) {
+    const length = png.readUInt32BE(at);
+    const type = png.toString('ascii', at + 4, at + 8);
+    const data = png.subarray(at + 8, at + 8 + length);
+    if (type === 'IHDR') {
+      width = data.readUInt32BE(0);
+      height = data.readUInt32BE(4);
+      channels = { 2: 3, 6: 4 }[data[9]];
+      if (data[8] !== 8 || !channels || data[12] !== 0) throw new Error('a PNG of a kind not read here');
+    } else if (type === 'IDAT') {
+      idat.push(data);
+    }
+    at += 12 + length;
+  }
+  const raw = inflateSync(Buffer.concat(idat));
+  const stride = width * channels;
+  const pixels = Buffer.alloc(stride * height);
+  for (let y = 0; y < height; y++) {
+    const filter = raw[y * (stride + 1)];
+    const line = raw.subarray(y * (stride + 1) + 1, (y + 1) * (stride + 1));
+    for (let x = 0; x < stride; x++) {
+      const a = x >= channels ? pixels[y * stride + x - channels] : 0;
+      const b = y > 0 ? pixels[(y - 1) * stride + x] : 0;
+      const c = x >= channels && y > 0 ? pixels[(y - 1) * stride + x - channels] : 0;
+      const p = a + b - c;
+      const pa = Math.abs(p - a), pb = Math.abs(p - b), pc = Math.abs(p - c);
+      const paeth = pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
+      const predicted = [0, a, b, (a + b) >> 1, paeth][filter];
+      pixels[y * stride + x] = (line[x] + predicted) & 255;
+    }
+  }
+  return { width, height, channels, pixels };
+}
+
+// The share of pixels in the middle half of the picture that are not black.
+function litShare(png) {
+  const { width, height, channels, pixels } = decodePng(png);
+  let lit = 0, all = 0;
+  for (let y = Math.floor(height / 4); y < Math.floor(height * 3 / 4); y += 4) {
+    for (let x = Math.floor(width / 4); x < Math.floor(width * 3 / 4); x += 4) {
+      const i = (y * width + x) * channels;
+      if (pixels[i] + pixels[i + 1] + pixels[i + 2] > 24) lit++;
+      all++;
+    }
+  }
+  return lit / all;
 }
 
 let failures = 0;
@@ -149,6 +202,47 @@ try {
   step(canvasSize[0] === Math.round(phoneW * phoneDpr) && canvasSize[1] === Math.round(phoneH * phoneDpr),
     'the canvas fills the screen at the device pixel ratio', canvasSize.join('x'));
   await shot('start');
+  // A screen the game's picture fills exactly, with no bars to clear: a frame at rest is a copy
+  // of the kept picture into the canvas, which must show, not be wiped by the canvas's own clear.
+  {
+    const phone = { isMobile: true, hasTouch: true, deviceScaleFactor: 3 };
+    await page.setViewport({ ...phone, width: 360, height: 640 });
+    await command('frames 30');
+    // What each frame writes first into the canvas (the default framebuffer), counted by kind.
+    await evaluate(() => {
+      const gl = Module.ctx;
+      const first = (window.brakkonFirstWrites = {});
+      let drawTarget = null, written = true;
+      const frame = () => { written = false; requestAnimationFrame(frame); };
+      requestAnimationFrame(frame);
+      const note = (kind) => {
+        if (written || drawTarget !== null) return;
+        written = true;
+        first[kind] = (first[kind] || 0) + 1;
+      };
+      const bind = gl.bindFramebuffer.bind(gl);
+      gl.bindFramebuffer = (target, fb) => {
+        if (target === gl.FRAMEBUFFER || target === gl.DRAW_FRAMEBUFFER) drawTarget = fb;
+        bind(target, fb);
+      };
+      for (const [name, kind] of [['clear', 'clear'], ['blitFramebuffer', 'copy'], ['drawArrays', 'draw'],
+        ['drawElements', 'draw'], ['drawElementsInstanced', 'draw'], ['drawArraysInstanced', 'draw']]) {
+        const call = gl[name].bind(gl);
+        gl[name] = (...a) => { note(kind); return call(...a); };
+      }
+    });
+    await command('frames 60');
+    const firstWrites = await evaluate(() => window.brakkonFirstWrites);
+    const size = await evaluate(() => [canvas.width, canvas.height]);
+    const share = litShare(await page.screenshot({ type: 'png' }));
+    const kinds = Object.keys(firstWrites);
+    step(size[0] === 1080 && size[1] === 1920 && share > 0.5 && kinds.length === 1 && kinds[0] === 'clear',
+      'a 9:16 screen shows the start screen, every frame cleared before anything is copied into it',
+      `${size.join('x')}, ${(share * 100).toFixed(0)}% of its middle lit, first writes ${JSON.stringify(firstWrites)}`);
+    await shot('start-9x16');
+    await page.setViewport({ ...phone, width: phoneW, height: phoneH, deviceScaleFactor: Number(phoneDpr) });
+    await command('frames 10');
+  }
 
   // Browsers hold sound until a gesture: the start screen's music is due, but nothing plays yet.
   const before = await listen();
