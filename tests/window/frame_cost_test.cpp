@@ -123,17 +123,20 @@ TEST_P(GameSceneFrames, LookTheSameEitherWay) {
   };
   frames(12);
   expectAlike(testName() + ".start");
-  if (kept)
+  if (kept) {
     EXPECT_TRUE(usedKept) << "the start screen is not drawn from the kept picture";
-  else
+  } else {
     EXPECT_TRUE(usedLayer) << "the start screen's scenery is not drawn from the layer";
+  }
 
   press("gameStartHanteiPanel");
   run([&] { return g->gameReadyFlag; });
   run([&] { return g->totalTime <= 1.5f; });
   frames(1);
   expectAlike(testName() + ".countdown");
-  if (!kept) EXPECT_TRUE(usedLayer) << "the countdown's scenery is not drawn from the layer";
+  if (!kept) {
+    EXPECT_TRUE(usedLayer) << "the countdown's scenery is not drawn from the layer";
+  }
 
   run([&] { return g->totalTime <= 0.02f; });
   press("targetObject");
