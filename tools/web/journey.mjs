@@ -166,10 +166,13 @@ try {
   // What the page's sound does over a short while: the audio context's state, how far its clock
   // ran, and the loudest sample the game's sound node gave (taken after it, so only what it
   // really played counts).
-  const listen = () => evaluate(async () => {
+  // A change of state is told when the browser has made it: it is waited for (up to 3 s) before
+  // the measure, which then tells whether it came.
+  const listen = (expected) => evaluate(async (wanted) => {
     const sdl = Module.SDL2;
     const ctx = sdl && sdl.audioContext;
     if (!ctx) return { state: 'none', ran: 0, peak: 0 };
+    for (let i = 0; i < 30 && ctx.state !== wanted; i++) await new Promise((r) => setTimeout(r, 100));
     const node = sdl.audio && sdl.audio.scriptProcessorNode;
     const tap = ctx.createAnalyser();
     tap.fftSize = 2048;
@@ -185,7 +188,7 @@ try {
     }
     if (node) node.disconnect(tap);
     return { state: ctx.state, ran: ctx.currentTime - began, peak };
-  });
+  }, expected);
   const heard = (a) => `${a.state}, clock ran ${a.ran.toFixed(2)} s, peak ${a.peak.toFixed(3)}`;
   const gm = 'GameManeger.GameScript.';
   const toStartScreen = `until ${gm}finalStageNum == 300 max 1200`;
@@ -245,14 +248,14 @@ try {
   }
 
   // Browsers hold sound until a gesture: the start screen's music is due, but nothing plays yet.
-  const before = await listen();
+  const before = await listen('suspended');
   step(before.state === 'suspended' && before.ran === 0, 'no sound before the first touch', heard(before));
 
   // ---- a real touch starts a game ----
   await touch('gameStartHanteiPanelsyokai');
   step((await command(`until ${gm}gameStartFlag == true max 120`)).startsWith('ok'), 'a touch starts the game');
   // The first touch lets it play, and the music that was due is heard.
-  const after = await listen();
+  const after = await listen('running');
   step(after.state === 'running' && after.ran > 0.2 && after.peak > 0.01, 'sound plays after the first touch',
     heard(after));
   step((await command(`until ${gm}gameReadyFlag == true max 600`)).startsWith('ok'), 'the countdown runs');
@@ -349,7 +352,7 @@ try {
     browser.off('targetchanged', seen);
     const hidden = await evaluate(() => document.visibilityState);
     // A hidden tab is silent: its sound stops and comes back when the tab shows again.
-    const away = await listen();
+    const away = await listen('suspended');
     step(hidden === 'hidden' && away.state === 'suspended' && away.ran === 0, 'sound stops while the tab is hidden',
       heard(away));
     if (tab) {
@@ -358,7 +361,7 @@ try {
     }
     await page.bringToFront();
     await command('frames 10');
-    const back = await listen();
+    const back = await listen('running');
     step(back.state === 'running' && back.ran > 0.2 && back.peak > 0.01, 'sound comes back when the tab shows',
       heard(back));
     const closed = await command('get reviewWindowObject.activeInHierarchy');
