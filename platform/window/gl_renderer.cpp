@@ -282,13 +282,22 @@ bool GlRenderer::drawKept(const FrameScene& frame, const Color& bg, bool world) 
   }
   usedKept_ = true;
   redrawnPixels_ = areaOf(boxes);
+  // The settled scenery comes from its layer, colour and depth, so that only what moves is
+  // drawn again inside the boxes.
+  usedLayer_ = world && layerHolds(frame, bg);
+  kept_.beginDrawing(vp.w, vp.h);  // the layer may have been drawn just now
   for (const PixelRect& box : boxes) {
     gl_.Scissor(box.x, box.y, box.w, box.h);
     gl_.DepthMask(GL_TRUE);
-    gl_.ClearColor(bg.r, bg.g, bg.b, 1);
-    gl_.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    if (usedLayer_) {
+      layer_.copyBoxTo(kept_.framebuffer(), box);
+      drawCalls_ += 2;
+    } else {
+      gl_.ClearColor(bg.r, bg.g, bg.b, 1);
+      gl_.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    }
     if (world) {
-      batchItems(Pick::All, false, &box);
+      batchItems(usedLayer_ ? Pick::Moving : Pick::All, false, &box);
       addParticles(frame, &box);
       useMeshProgram();
       drawBatches();
@@ -306,7 +315,7 @@ bool GlRenderer::drawKept(const FrameScene& frame, const Color& bg, bool world) 
   return true;
 }
 
-bool GlRenderer::drawThroughLayer(const FrameScene& frame, const Color& bg) {
+bool GlRenderer::layerHolds(const FrameScene& frame, const Color& bg) {
   const PixelRect& vp = frame.viewport;
   std::uint64_t viewKey = view_.key();
   viewKey = combineKeys(viewKey, (static_cast<std::uint64_t>(toRgba8(bg).r) << 16) |
@@ -334,6 +343,12 @@ bool GlRenderer::drawThroughLayer(const FrameScene& frame, const Color& bg) {
     layer_.finishDrawing(key);
     ++sceneryDraws_;
   }
+  return true;
+}
+
+bool GlRenderer::drawThroughLayer(const FrameScene& frame, const Color& bg) {
+  const PixelRect& vp = frame.viewport;
+  if (!layerHolds(frame, bg)) return false;
   layer_.copyColourTo(vp);
   ++drawCalls_;
 

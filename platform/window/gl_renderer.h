@@ -183,6 +183,9 @@ class GlRenderer {
   std::uint64_t listThings(const FrameScene& frame, const Color& background, bool world);
   void clearWindow(const FrameScene& frame);
   void clearBars(const FrameScene& frame);
+  // Whether the scenery layer holds this frame's settled shapes (drawn into it when they have
+  // changed and the view holds still).
+  bool layerHolds(const FrameScene& frame, const Color& background);
   // The world through the scenery layer; false when this frame must draw it in full.
   bool drawThroughLayer(const FrameScene& frame, const Color& background);
   void useMeshProgram();

@@ -215,18 +215,21 @@ TEST_F(StreetFrames, AMovingShapeIsHiddenBehindSettledOnesAsInTheFullDraw) {
   }
 }
 
-// Through the kept picture the ball's box is drawn again every frame, wall and pillar with it.
+// Through the kept picture the ball's box is drawn again every frame: the wall and the pillar in
+// it from the layer once they have settled (colour and depth), both ways of restoring depth.
 TEST_F(StreetFrames, AMovingShapeThroughTheKeptPictureLooksAsInTheFullDraw) {
   renderer().setKeptFrame(true);
   engine().loadScene("Fixture");
-  int drawnFromKept = 0;
+  int drawnFromKept = 0, withLayer = 0;
   for (int frame = 0; frame < 24; ++frame) {
     swingBall(frame);
     frames(1);
     expectAlike(testName() + "." + std::to_string(frame), 0);
     if (usedKept) ++drawnFromKept;
+    if (usedKept && usedLayer) ++withLayer;
   }
   EXPECT_GE(drawnFromKept, 22);
+  EXPECT_GE(withLayer, 24 - SettleTracker::kSettleFrames - 2);
 }
 
 // Whatever changes what the layer shows makes the next frame right at once: the camera moving or

@@ -171,9 +171,10 @@ class KeptFrame : public windowtest::WindowTest {
     });
   }
 
-  // A few frames, so that the kept picture holds the screen as it is.
+  // Enough frames for the kept picture to hold the screen as it is, and for the wall to settle
+  // into the scenery layer.
   void settle() {
-    for (int i = 0; i < 3; ++i) engine().frame(windowtest::kFrame);
+    for (int i = 0; i < SettleTracker::kSettleFrames + 3; ++i) engine().frame(windowtest::kFrame);
   }
 
   // The next frame: the picture as the kept way leaves it, then the same state drawn in full
@@ -182,6 +183,7 @@ class KeptFrame : public windowtest::WindowTest {
   std::pair<Picture, Picture> nextFrame(const std::string& name) {
     engine().frame(windowtest::kFrame);
     usedKept = renderer().usedKeptFrame();
+    usedLayer = renderer().usedSceneryLayer();
     redrawn = renderer().redrawnPixels();
     Picture kept = windowPicture();
     renderer().setKeptFrame(false);
@@ -193,6 +195,7 @@ class KeptFrame : public windowtest::WindowTest {
   }
 
   bool usedKept = false;
+  bool usedLayer = false;
   std::int64_t redrawn = 0;
 };
 
@@ -240,6 +243,7 @@ TEST_F(KeptFrame, EveryChangeMatchesAFullDraw) {
     c.change(board);
     auto [kept, plain] = nextFrame(testName() + "." + c.name);
     EXPECT_TRUE(usedKept);
+    EXPECT_TRUE(usedLayer) << "the settled wall is not taken from the layer";
     EXPECT_GT(redrawn, 0);
     EXPECT_LT(redrawn, 540 * 960 / 2) << "a small change is drawn again in full";
     EXPECT_GT(differing(before, plain), 0) << "the change does not show";
