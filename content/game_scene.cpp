@@ -626,7 +626,8 @@ void buildWindows(const Ui& ui, GameObject* canvas, game::GameScript& g) {
   // The store is named once per phone platform: the iOS line is hidden, the Android line stays.
   // Both wake when the window first opens, so they find their lines active.
   // The line that stays names where RATE opens the game's page: the desktop's software centre,
-  // or on the web the site where the game is published.
+  // or on the web the site where the game is published, on a line of its own (broken by hand, so
+  // that no short end is left alone).
   const game::ReviewPage page =
       game::reviewPage(ui.s.engine().settings(), ui.s.engine().device().webAddressesOnly);
   if (page.webHost.empty())
@@ -634,8 +635,8 @@ void buildWindows(const Ui& ui, GameObject* canvas, game::GameScript& g) {
              "ソフトウェアセンターでレビューしてくれる？", 42, message, false, 38);
   else
     ui.words(panel, "AndroidTextObject", {0, 40}, {820, 120},
-             "Would you rate it on its page at " + page.webHost + "?",
-             page.webHost + " のページでレビューしてくれる？", 42, message, false, 38);
+             "Would you rate it on its page at\n" + page.webHost + "?",
+             page.webHost + " の\nページでレビューしてくれる？", 42, message, false, 38);
   ui.words(panel, "iOSTextObject", {0, 40}, {820, 120}, "Would you rate it on the App Store?",
            "App Storeでレビューしてくれる？", 42, message, false, 38);
   review->addComponent<scenes::iOSTextScript>();
