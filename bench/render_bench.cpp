@@ -3,6 +3,8 @@
 //     one full-screen copy (the copy alone) and a clear followed by that copy, interleaved on the
 //     same state;
 //   BM_Screen/...: every screen a player meets against the same floors (goal: <= 2 copies);
+//   BM_ScreenAt60/...: each of them played for three seconds paced at 60 frames a second, the
+//     frames drawn a second (under taskset -c 0,1 in bench/run: goal 60);
 //   BM_DrawDemoFrame, BM_DrawCountdownFrame, BM_ClearAndPresent: the same frames one by one;
 //   BM_StartToFirstFrame: the program from its start to its first drawn frame, 5 launches,
 //     min / median / max (goal: max <= 400 ms);
@@ -379,7 +381,47 @@ double cpuMs() {
   return 1e3 * static_cast<double>(t.tv_sec) + 1e-6 * static_cast<double>(t.tv_nsec);
 }
 
-void BM_Screen(benchmark::State& state, const ScreenSetup& setup) {
+// The same screen played as the window plays it: the game moving on and drawn every frame,
+// paced to --fps 60 by the interactive loop's schedule, for three seconds; the frames drawn a
+// second, and the longest frame. Run under taskset -c 0,1 by bench/run, this is the two-core
+// machine's real frame rate on that screen.
+void sampled(benchmark::State& state, const ScreenSetup& setup, platform::Engine& engine,
+             platform::WindowFace& face, platform::GlRenderer& gl, const std::string& failure);
+
+void pacedAt60(benchmark::State& state, const ScreenSetup& setup, platform::Engine& engine,
+               platform::WindowFace& face) {
+  using Clock = std::chrono::steady_clock;
+  app::FrameSchedule schedule(app::framePeriod(60));
+  int frames = 0;
+  double longest = 0;
+  const auto began = Clock::now();
+  schedule.start(began);
+  for (auto _ : state) {
+    for (auto now = began; now - began < std::chrono::seconds(3);) {
+      if (auto* gm = engine.scene() ? engine.scene()->find("GameManeger") : nullptr) {
+        auto* g = gm->getComponent<game::GameScript>();
+        if (g && setup.name == std::string("countdown") && g->totalTime < 0.1f) g->totalTime = 3;
+      }
+      const auto start = Clock::now();
+      if (setup.holdStill) {
+        face.drawFrame();
+      } else {
+        engine.frame(1.0 / 60.0);
+      }
+      ++frames;
+      now = Clock::now();
+      longest = std::max(longest, std::chrono::duration<double, std::milli>(now - start).count());
+      std::this_thread::sleep_until(schedule.next(now));
+      now = Clock::now();
+    }
+    const double seconds = std::chrono::duration<double>(Clock::now() - began).count();
+    state.SetIterationTime(seconds);
+    state.counters["fps"] = frames / seconds;
+    state.counters["longest_ms"] = longest;
+  }
+}
+
+void BM_Screen(benchmark::State& state, const ScreenSetup& setup, bool paced) {
   DemoRig& demo = rig();
   if (!demo.face) return state.SkipWithError(demo.error.c_str());
   platform::WindowFace& face = *demo.face;
@@ -409,6 +451,25 @@ void BM_Screen(benchmark::State& state, const ScreenSetup& setup) {
     face.attach(engine);
     run(setup.drawn);
     platform::GlRenderer& gl = face.renderer();
+    if (paced) {
+      if (failure.empty()) pacedAt60(state, setup, engine, face);
+    } else {
+      sampled(state, setup, engine, face, gl, failure);
+    }
+    face.detach();
+  }
+  if (savedErr >= 0) {
+    ::dup2(savedErr, STDERR_FILENO);
+    ::close(savedErr);
+  }
+  std::error_code ec;
+  fs::remove_all(data, ec);
+  if (!failure.empty()) state.SkipWithError(failure.c_str());
+}
+
+void sampled(benchmark::State& state, const ScreenSetup& setup, platform::Engine& engine,
+             platform::WindowFace& face, platform::GlRenderer& gl, const std::string& failure) {
+  {
     int w = 0, h = 0;
     face.window().drawableSize(w, h);
     const platform::PixelRect viewport = face.mapping().viewport;
@@ -425,7 +486,9 @@ void BM_Screen(benchmark::State& state, const ScreenSetup& setup) {
       }
       return best;
     };
-    std::vector<double> frame, cpu, copy, clear, clearCopy;
+    std::vector<double> frame, cpu, copy, clear, clearCopy, redrawn;
+    int keptFrames = 0;
+    const double viewportPixels = static_cast<double>(viewport.w) * viewport.h;
     for (auto _ : state) {
       if (!failure.empty()) break;
       if (!setup.holdStill) {
@@ -444,6 +507,8 @@ void BM_Screen(benchmark::State& state, const ScreenSetup& setup) {
       gl.finish();
       frame.push_back(ms(start));
       cpu.push_back(cpuMs() - cpuStart);
+      redrawn.push_back(static_cast<double>(gl.redrawnPixels()) / viewportPixels);
+      if (gl.usedKeptFrame()) ++keptFrames;
       clear.push_back(quickest([&] {
         gl.clearWindow(w, h);
         face.window().swap();
@@ -462,7 +527,6 @@ void BM_Screen(benchmark::State& state, const ScreenSetup& setup) {
       }));
       state.SetIterationTime(frame.back() / 1000);
     }
-    face.detach();
     auto median = [](std::vector<double> v) {
       if (v.empty()) return 0.0;
       std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2), v.end());
@@ -476,24 +540,28 @@ void BM_Screen(benchmark::State& state, const ScreenSetup& setup) {
     state.counters["clear_copy_ms"] = kc;
     state.counters["frame_per_copy"] = k > 0 ? f / k : 0;
     state.counters["frame_per_clear"] = c > 0 ? f / c : 0;
+    // How much of the picture a frame draws again (the median share), and how many frames came
+    // from the kept picture rather than straight into the window.
+    state.counters["redrawn_share"] = median(redrawn);
+    state.counters["kept_share"] =
+        frame.empty() ? 0 : static_cast<double>(keptFrames) / static_cast<double>(frame.size());
   }
-  if (savedErr >= 0) {
-    ::dup2(savedErr, STDERR_FILENO);
-    ::close(savedErr);
-  }
-  std::error_code ec;
-  fs::remove_all(data, ec);
-  if (!failure.empty()) state.SkipWithError(failure.c_str());
 }
 
 [[maybe_unused]] const bool kScreensRegistered = [] {
   static const std::vector<ScreenSetup> all = screens();
   for (const ScreenSetup& s : all)
     benchmark::RegisterBenchmark(("BM_Screen/" + std::string(s.name)).c_str(),
-                                 [&s](benchmark::State& st) { BM_Screen(st, s); })
+                                 [&s](benchmark::State& st) { BM_Screen(st, s, false); })
         ->Unit(benchmark::kMillisecond)
         ->UseManualTime()
         ->Iterations(40);
+  for (const ScreenSetup& s : all)
+    benchmark::RegisterBenchmark(("BM_ScreenAt60/" + std::string(s.name)).c_str(),
+                                 [&s](benchmark::State& st) { BM_Screen(st, s, true); })
+        ->Unit(benchmark::kMillisecond)
+        ->UseManualTime()
+        ->Iterations(1);
   return true;
 }();
 

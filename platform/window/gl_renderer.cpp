@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstring>
 
 #include "platform/camera.h"
 #include "platform/game_object.h"
@@ -25,7 +26,7 @@ void attribute(GlApi& gl, GLuint index, GLint size, GLenum type, bool normalized
 
 }  // namespace
 
-GlRenderer::GlRenderer(bool es) : es_(es), layer_(gl_) {}
+GlRenderer::GlRenderer(bool es) : es_(es), layer_(gl_), kept_(gl_) {}
 
 GlRenderer::~GlRenderer() {
   // The GPU objects go before the context does (the window owns the context and outlives this).
@@ -76,7 +77,7 @@ bool GlRenderer::init(std::string& error) {
   meshViewProj_ = meshProgram_->uniform("uViewProj");
   uiProj_ = uiProgram_->uniform("uProj");
   uiAtlas_ = uiProgram_->uniform("uAtlas");
-  if (!layer_.init(es_, error)) return false;
+  if (!layer_.init(es_, error) || !kept_.init(es_, error)) return false;
 
   for (GeometryBuffers* b : {&solid_, &blended_}) {
     gl_.GenVertexArrays(1, &b->vao);
@@ -116,6 +117,8 @@ void GlRenderer::draw(const FrameScene& frame) {
   drawCalls_ = 0;
   worldTriangles_ = 0;
   usedLayer_ = false;
+  usedKept_ = false;
+  redrawnPixels_ = static_cast<std::int64_t>(frame.viewport.w) * frame.viewport.h;
   // A scene of another name keeps little of what the last one drew (an ending's pictures and
   // titles, say): the atlas starts over with what this one draws, and the rest is given back.
   const std::string sceneName = frame.scene ? frame.scene->name() : std::string();
@@ -125,14 +128,6 @@ void GlRenderer::draw(const FrameScene& frame) {
   }
   atlas_->beginFrame();
   const PixelRect& vp = frame.viewport;
-  gl_.BindFramebuffer(GL_FRAMEBUFFER, 0);
-  gl_.Disable(GL_SCISSOR_TEST);
-  gl_.DepthMask(GL_TRUE);
-  if (vp != PixelRect{0, 0, frame.drawableW, frame.drawableH}) {
-    gl_.Viewport(0, 0, frame.drawableW, frame.drawableH);
-    gl_.ClearColor(0, 0, 0, 1);
-    gl_.Clear(GL_COLOR_BUFFER_BIT);  // the bars
-  }
   Color bg = frame.camera ? frame.camera->background : Color{0, 0, 0, 1};
   bool world = frame.scene && frame.camera;
   if (world) {
@@ -148,9 +143,46 @@ void GlRenderer::draw(const FrameScene& frame) {
     settle_.update(items_);
     particles_.sync(frame.scene->particles());
   } else {
+    items_.clear();
     settle_.clear();
     layer_.invalidate();
   }
+  // The interface is laid out (and its new pictures and glyphs packed) before anything is drawn,
+  // so that the frame's list of what it draws is whole before it is compared.
+  buildInterface(frame);
+  if (gl_.clearWindowFirst) clearWindow(frame);
+  if (straightforward_ || !keptFrameOn_ || !drawKept(frame, bg, world)) drawDirect(frame, bg, world);
+  gl_.Disable(GL_SCISSOR_TEST);
+}
+
+// The whole window, before anything of the frame is written to it (where a copy into a window
+// that has not been drawn on this frame would be lost).
+void GlRenderer::clearWindow(const FrameScene& frame) {
+  gl_.BindFramebuffer(GL_FRAMEBUFFER, 0);
+  gl_.Viewport(0, 0, frame.drawableW, frame.drawableH);
+  gl_.Disable(GL_SCISSOR_TEST);
+  gl_.ColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+  gl_.DepthMask(GL_TRUE);
+  gl_.ClearColor(0, 0, 0, 1);
+  gl_.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+}
+
+void GlRenderer::clearBars(const FrameScene& frame) {
+  const PixelRect& vp = frame.viewport;
+  if (vp == PixelRect{0, 0, frame.drawableW, frame.drawableH}) return;
+  gl_.BindFramebuffer(GL_FRAMEBUFFER, 0);
+  gl_.Viewport(0, 0, frame.drawableW, frame.drawableH);
+  gl_.Disable(GL_SCISSOR_TEST);
+  gl_.ClearColor(0, 0, 0, 1);
+  gl_.Clear(GL_COLOR_BUFFER_BIT);  // the bars
+}
+
+void GlRenderer::drawDirect(const FrameScene& frame, const Color& bg, bool world) {
+  const PixelRect& vp = frame.viewport;
+  gl_.BindFramebuffer(GL_FRAMEBUFFER, 0);
+  gl_.Disable(GL_SCISSOR_TEST);
+  gl_.DepthMask(GL_TRUE);
+  clearBars(frame);
   usedLayer_ = world && !straightforward_ && drawThroughLayer(frame, bg);
   if (!usedLayer_) {
     // Everything of the game stays inside its viewport.
@@ -172,10 +204,118 @@ void GlRenderer::draw(const FrameScene& frame) {
   gl_.Scissor(vp.x, vp.y, vp.w, vp.h);
   gl_.Enable(GL_SCISSOR_TEST);
   drawInterface(frame);
-  gl_.Disable(GL_SCISSOR_TEST);
 }
 
-bool GlRenderer::drawThroughLayer(const FrameScene& frame, const Color& bg) {
+namespace {
+
+std::uint64_t mixWord(std::uint64_t h, std::uint32_t word) {
+  h ^= word;
+  h *= 0x9e3779b97f4a7c15ull;
+  return h ^ (h >> 29);
+}
+
+std::uint64_t mixFloat(std::uint64_t h, float f) {
+  std::uint32_t w = 0;
+  std::memcpy(&w, &f, sizeof w);
+  return mixWord(h, w);
+}
+
+}  // namespace
+
+std::uint64_t GlRenderer::listThings(const FrameScene& frame, const Color& bg, bool world) {
+  things_.clear();
+  worldBoxes_.clear();
+  std::uint64_t key = mixWord(mixWord(0x2545f4914f6cdd1dull, static_cast<std::uint32_t>(frame.viewport.w)),
+                              static_cast<std::uint32_t>(frame.viewport.h));
+  key = mixWord(key, atlas_->generation());
+  if (world) {
+    // The view and the background decide every pixel of the world: a change of either is a
+    // change everywhere.
+    key = combineKeys(key, view_.key());
+    const Rgba8 b = toRgba8(bg);
+    key = mixWord(key, (std::uint32_t{b.r} << 16) | (std::uint32_t{b.g} << 8) | b.b);
+    for (const WorldItem& item : items_) {
+      worldBoxes_.push_back(view_.screenBox(item.centre, item.radius));
+      things_.push_back({item.key, worldBoxes_.back()});
+    }
+    particles_.forEachLive([&](const ParticleSim::Live& p) {
+      std::uint64_t h = 0x6a09e667f3bcc909ull;
+      for (float f :
+           {p.position.x, p.position.y, p.position.z, p.size, p.color.r, p.color.g, p.color.b, p.color.a})
+        h = mixFloat(h, f);
+      things_.push_back({h, view_.screenBox(p.position, p.size * 0.7072f)});
+    });
+  } else {
+    key = mixWord(key, 1);
+  }
+  for (const UiBatch::Piece& piece : ui_.pieces()) things_.push_back(piece.thing);
+  return key;
+}
+
+bool GlRenderer::drawKept(const FrameScene& frame, const Color& bg, bool world) {
+  const PixelRect& vp = frame.viewport;
+  const PixelRect whole{0, 0, vp.w, vp.h};
+  const std::uint64_t key = listThings(frame, bg, world);
+  const std::int64_t wholeArea = static_cast<std::int64_t>(vp.w) * vp.h;
+  // Past this share of the picture, drawing it all at once costs about as much as the boxes.
+  const std::int64_t fullArea = wholeArea * 3 / 5;
+  std::vector<PixelRect> boxes;
+  bool full = !kept_.holds(key);
+  if (!full) {
+    boxes = changedBoxes(keptThings_, things_, whole);
+    full = areaOf(boxes) > fullArea;
+  }
+  if (full) {
+    // While the picture goes on changing all over, the copy would only add to a full draw: the
+    // window gets the frame straight, and the target is brought up to date once it holds still.
+    const bool moving =
+        !lastValid_ || lastKey_ != key || areaOf(changedBoxes(lastThings_, things_, whole)) > fullArea;
+    lastThings_ = things_;
+    lastKey_ = key;
+    lastValid_ = true;
+    if (moving) return false;
+    boxes = {whole};
+  }
+  if (!kept_.beginDrawing(vp.w, vp.h)) {
+    keptFrameOn_ = false;  // the driver cannot make the target: every frame straight from now on
+    return false;
+  }
+  usedKept_ = true;
+  redrawnPixels_ = areaOf(boxes);
+  // The settled scenery comes from its layer, colour and depth, so that only what moves is
+  // drawn again inside the boxes.
+  usedLayer_ = world && layerHolds(frame, bg);
+  kept_.beginDrawing(vp.w, vp.h);  // the layer may have been drawn just now
+  for (const PixelRect& box : boxes) {
+    gl_.Scissor(box.x, box.y, box.w, box.h);
+    gl_.DepthMask(GL_TRUE);
+    if (usedLayer_) {
+      layer_.copyBoxTo(kept_.framebuffer(), box);
+      drawCalls_ += 2;
+    } else {
+      gl_.ClearColor(bg.r, bg.g, bg.b, 1);
+      gl_.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    }
+    if (world) {
+      batchItems(usedLayer_ ? Pick::Moving : Pick::All, false, &box);
+      addParticles(frame, &box);
+      useMeshProgram();
+      drawBatches();
+    }
+    drawInterface(frame, &box);
+  }
+  kept_.finishDrawing(key);
+  keptThings_ = things_;
+  lastThings_ = things_;
+  lastKey_ = key;
+  lastValid_ = true;
+  clearBars(frame);
+  kept_.copyColourTo(vp);
+  ++drawCalls_;
+  return true;
+}
+
+bool GlRenderer::layerHolds(const FrameScene& frame, const Color& bg) {
   const PixelRect& vp = frame.viewport;
   std::uint64_t viewKey = view_.key();
   viewKey = combineKeys(viewKey, (static_cast<std::uint64_t>(toRgba8(bg).r) << 16) |
@@ -203,6 +343,12 @@ bool GlRenderer::drawThroughLayer(const FrameScene& frame, const Color& bg) {
     layer_.finishDrawing(key);
     ++sceneryDraws_;
   }
+  return true;
+}
+
+bool GlRenderer::drawThroughLayer(const FrameScene& frame, const Color& bg) {
+  const PixelRect& vp = frame.viewport;
+  if (!layerHolds(frame, bg)) return false;
   layer_.copyColourTo(vp);
   ++drawCalls_;
 
@@ -230,11 +376,13 @@ bool GlRenderer::drawThroughLayer(const FrameScene& frame, const Color& bg) {
   return true;
 }
 
-void GlRenderer::batchItems(Pick pick, bool straightforward) {
+void GlRenderer::batchItems(Pick pick, bool straightforward, const PixelRect* within) {
   solidBatch_.clear();
   blendedBatch_.clear();
   order_.clear();
-  auto picked = [pick](const WorldItem& item) {
+  auto picked = [&](const WorldItem& item) {
+    if (within && !overlaps(worldBoxes_[static_cast<std::size_t>(&item - items_.data())], *within))
+      return false;
     return pick == Pick::All || (pick == Pick::Settled) == item.settled;
   };
   for (const WorldItem& item : items_)
@@ -255,10 +403,11 @@ void GlRenderer::batchItems(Pick pick, bool straightforward) {
   }
 }
 
-void GlRenderer::addParticles(const FrameScene& frame) {
+void GlRenderer::addParticles(const FrameScene& frame, const PixelRect* within) {
   Quat view = frame.camera->gameObject().transform().rotation();
   Vec3 right = view.rotate({1, 0, 0}), up = view.rotate({0, 1, 0});
   particles_.forEachLive([&](const ParticleSim::Live& p) {
+    if (within && !overlaps(view_.screenBox(p.position, p.size * 0.7072f), *within)) return;
     blendedBatch_.addBillboard(p.position, right, up, p.size * 0.5f, toRgba8(p.color));
   });
 }
@@ -301,12 +450,32 @@ void GlRenderer::drawGeometry(GeometryBuffers& b, const MeshBatch& batch) {
   gl_.BindVertexArray(0);
 }
 
-void GlRenderer::drawInterface(const FrameScene& frame) {
+void GlRenderer::buildInterface(const FrameScene& frame) {
   ui_.clear();
   UiPen pen(ui_, *atlas_, *sprites_, *text_);
   if (frame.scene) paintCanvases(*frame.scene, pen);
   if (frame.overlays) frame.overlays(pen);
-  if (ui_.vertices().empty()) return;
+}
+
+void GlRenderer::drawInterface(const FrameScene& frame, const PixelRect* within) {
+  const std::vector<UiVertex>* vertices = &ui_.vertices();
+  const std::vector<UiBatch::Run>* runs = &ui_.runs();
+  if (within) {
+    // Only the pieces that touch the box, in their order, in runs of one texture.
+    uiPicked_.clear();
+    uiPickedRuns_.clear();
+    for (const UiBatch::Piece& piece : ui_.pieces()) {
+      if (!overlaps(piece.thing.box, *within)) continue;
+      if (uiPickedRuns_.empty() || uiPickedRuns_.back().texture != piece.texture)
+        uiPickedRuns_.push_back({piece.texture, uiPicked_.size(), 0});
+      auto from = ui_.vertices().begin() + static_cast<std::ptrdiff_t>(piece.first);
+      uiPicked_.insert(uiPicked_.end(), from, from + static_cast<std::ptrdiff_t>(piece.count));
+      uiPickedRuns_.back().count += piece.count;
+    }
+    vertices = &uiPicked_;
+    runs = &uiPickedRuns_;
+  }
+  if (vertices->empty()) return;
   Mat4 proj = pixelProjection(static_cast<float>(frame.viewport.w), static_cast<float>(frame.viewport.h));
   gl_.UseProgram(uiProgram_->id());
   gl_.UniformMatrix4fv(uiProj_, 1, GL_FALSE, proj.m);
@@ -318,9 +487,9 @@ void GlRenderer::drawInterface(const FrameScene& frame) {
   gl_.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   gl_.BindVertexArray(uiVao_);
   gl_.BindBuffer(GL_ARRAY_BUFFER, uiVbo_);
-  gl_.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(ui_.vertices().size() * sizeof(UiVertex)),
-                 ui_.vertices().data(), GL_STREAM_DRAW);
-  for (const UiBatch::Run& run : ui_.runs()) {
+  gl_.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices->size() * sizeof(UiVertex)),
+                 vertices->data(), GL_STREAM_DRAW);
+  for (const UiBatch::Run& run : *runs) {
     gl_.BindTexture(GL_TEXTURE_2D, run.texture);
     gl_.DrawArrays(GL_TRIANGLES, static_cast<GLint>(run.first), static_cast<GLsizei>(run.count));
     ++drawCalls_;

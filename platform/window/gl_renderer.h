@@ -3,7 +3,16 @@
 // engine's overlays. Few draw calls per frame: one for all solid shapes, one for everything
 // blended in the world, one per texture run of the interface (normally one).
 //
-// What a frame costs follows what changes in it. Shapes that hold still (the scenery) are drawn
+// What a frame costs follows what changes in it. The whole picture is kept in an off-screen
+// target between frames: each frame lists what it draws (world shapes, particles, interface
+// pieces, each with a hash and its box on screen), finds the few boxes where that list differs
+// from what the target holds, draws only those again (everything that touches them, in the same
+// order as a full draw, under a scissor) and copies the target into the window. A frame where
+// nothing changed is that one copy. While most of the picture changes frame after frame (the
+// camera moving), frames are drawn straight into the window instead, and the target is brought
+// up to date once things hold still again.
+//
+// Drawn straight into the window, shapes that hold still (the scenery) are drawn
 // once into the scenery layer and copied in while the view holds still; the moving ones are
 // drawn over it with the layer's depth restored only inside their box on screen. Opaque shapes
 // go front to back, round ones with as many slices as their size on screen needs. The
@@ -20,6 +29,7 @@
 
 #include "platform/math.h"
 #include "platform/window/font_set.h"
+#include "platform/window/frame_diff.h"
 #include "platform/window/gl_api.h"
 #include "platform/window/letterbox.h"
 #include "platform/window/mesh_batch.h"
@@ -73,6 +83,13 @@ class GlRenderer {
   // Draws every frame the straightforward way (see above) while set.
   void setStraightforward(bool on) { straightforward_ = on; }
   bool straightforward() const { return straightforward_; }
+  // Whether frames go through the kept picture (the default) or are drawn straight into the
+  // window every time (the cheaper way otherwise, through the scenery layer).
+  void setKeptFrame(bool on) { keptFrameOn_ = on; }
+  // Whether the last frame came from the kept picture, and how many of its pixels it drew again
+  // (none when nothing changed, the whole viewport when drawn in full).
+  bool usedKeptFrame() const { return usedKept_; }
+  std::int64_t redrawnPixels() const { return redrawnPixels_; }
   // Whether the scenery's depth comes back by a copy where the driver allows (the default) or
   // always by the depth pass that stands in where it does not.
   void setDepthCopy(bool on) { layer_.setDepthCopy(on); }
@@ -126,6 +143,18 @@ class GlRenderer {
   UiBatch ui_;
   SceneryLayer layer_;
   std::unique_ptr<SceneryLayer> copyFloor_;  // made by the first copyFullScreen
+  // The kept picture (the same kind of target as the scenery layer), what it shows, and what the
+  // last frame drew (to tell a picture still moving from one that has come to rest).
+  SceneryLayer kept_;
+  std::vector<DrawnThing> things_, keptThings_, lastThings_;
+  std::uint64_t lastKey_ = 0;
+  bool lastValid_ = false;
+  bool keptFrameOn_ = true;
+  bool usedKept_ = false;
+  std::int64_t redrawnPixels_ = 0;
+  std::vector<PixelRect> worldBoxes_;  // of items_, on screen
+  std::vector<UiVertex> uiPicked_;
+  std::vector<UiBatch::Run> uiPickedRuns_;
   SettleTracker settle_;
   WorldView view_;
   std::vector<WorldItem> items_;
@@ -142,15 +171,29 @@ class GlRenderer {
 
   enum class Pick { All, Settled, Moving };
   // Fills the two batches with the picked items: opaque ones front to back (in scene order and
-  // at full detail when straightforward), see-through ones in scene order.
-  void batchItems(Pick pick, bool straightforward);
-  void addParticles(const FrameScene& frame);
+  // at full detail when straightforward), see-through ones in scene order; with `within`, only
+  // those whose box on screen touches it.
+  void batchItems(Pick pick, bool straightforward, const PixelRect* within = nullptr);
+  void addParticles(const FrameScene& frame, const PixelRect* within = nullptr);
+  // The frame drawn straight into the window's back buffer.
+  void drawDirect(const FrameScene& frame, const Color& background, bool world);
+  // The frame drawn through the kept picture; false when the target cannot be made.
+  bool drawKept(const FrameScene& frame, const Color& background, bool world);
+  // This frame's list of drawn things, and a key of what decides every pixel besides them.
+  std::uint64_t listThings(const FrameScene& frame, const Color& background, bool world);
+  void clearWindow(const FrameScene& frame);
+  void clearBars(const FrameScene& frame);
+  // Whether the scenery layer holds this frame's settled shapes (drawn into it when they have
+  // changed and the view holds still).
+  bool layerHolds(const FrameScene& frame, const Color& background);
   // The world through the scenery layer; false when this frame must draw it in full.
   bool drawThroughLayer(const FrameScene& frame, const Color& background);
   void useMeshProgram();
   void drawBatches();
   void drawGeometry(GeometryBuffers& b, const MeshBatch& batch);
-  void drawInterface(const FrameScene& frame);
+  void buildInterface(const FrameScene& frame);
+  // The interface (the pieces that touch `within`, when given) over what is bound.
+  void drawInterface(const FrameScene& frame, const PixelRect* within = nullptr);
   void logLine(const std::string& line) const;
 };
 

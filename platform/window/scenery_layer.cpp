@@ -100,6 +100,18 @@ void SceneryLayer::copyColourTo(const PixelRect& vp) {
   gl_.BindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
+void SceneryLayer::copyBoxTo(GLuint framebuffer, const PixelRect& box) {
+  gl_.Disable(GL_SCISSOR_TEST);
+  gl_.BindFramebuffer(GL_READ_FRAMEBUFFER, fbo_);
+  gl_.BindFramebuffer(GL_DRAW_FRAMEBUFFER, framebuffer);
+  const int x1 = box.x + box.w, y1 = box.y + box.h;
+  gl_.BlitFramebuffer(box.x, box.y, x1, y1, box.x, box.y, x1, y1, GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT,
+                      GL_NEAREST);
+  gl_.BindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+  gl_.Scissor(box.x, box.y, box.w, box.h);
+  gl_.Enable(GL_SCISSOR_TEST);
+}
+
 void SceneryLayer::restoreDepth(const PixelRect& vp, const PixelRect& box) {
   gl_.BindFramebuffer(GL_FRAMEBUFFER, 0);
   gl_.Viewport(vp.x, vp.y, vp.w, vp.h);

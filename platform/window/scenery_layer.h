@@ -41,6 +41,10 @@ class SceneryLayer {
   // Writes the layer's depth into the window's depth buffer inside `box` (viewport pixels).
   // Leaves scissor on at the box and the depth test on, writing.
   void restoreDepth(const PixelRect& viewport, const PixelRect& box);
+  // Copies the layer's colour and depth inside `box` into another target of the same size and
+  // formats (bound for drawing afterwards, scissor on at the box).
+  void copyBoxTo(GLuint framebuffer, const PixelRect& box);
+  GLuint framebuffer() const { return fbo_; }
   // Whether the depth may be copied (on by default; off, the depth pass always does it).
   void setDepthCopy(bool on) { depthCopy_ = on; }
 

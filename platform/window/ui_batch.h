@@ -1,11 +1,14 @@
 // The interface triangles of one frame, in drawing order, grouped into runs that share a
 // texture: with everything in the atlas, a frame's whole interface is one run and one draw.
+// Each piece added (a quad, an image's triangles) is also kept as a drawn thing, with a hash of
+// its texture and vertices and the pixels it covers, for telling what changed since last frame.
 #pragma once
 
 #include <cstdint>
 #include <vector>
 
 #include "platform/math.h"
+#include "platform/window/frame_diff.h"
 #include "platform/window/rgba8.h"
 #include "platform/window/texture_atlas.h"
 
@@ -23,6 +26,11 @@ class UiBatch {
     std::uint32_t texture;
     std::size_t first, count;  // in vertices
   };
+  struct Piece {
+    std::uint32_t texture;
+    std::size_t first, count;  // in vertices
+    DrawnThing thing;          // its box in screen pixels, origin bottom-left
+  };
 
   void clear();
   // Appends triangles (three vertices each) drawn with a texture.
@@ -31,10 +39,12 @@ class UiBatch {
 
   const std::vector<UiVertex>& vertices() const { return vertices_; }
   const std::vector<Run>& runs() const { return runs_; }
+  const std::vector<Piece>& pieces() const { return pieces_; }
 
  private:
   std::vector<UiVertex> vertices_;
   std::vector<Run> runs_;
+  std::vector<Piece> pieces_;
 };
 
 }  // namespace platform

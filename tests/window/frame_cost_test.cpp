@@ -1,5 +1,6 @@
-// The cheaper way of drawing a frame (settled scenery from the scenery layer, opaque shapes
-// front to back, round shapes as fine as their size on screen needs) against the
+// The cheaper way of drawing a frame (through the kept picture, or straight into the window with
+// settled scenery from the scenery layer, opaque shapes front to back, round shapes as fine as
+// their size on screen needs) against the
 // straightforward way (everything every frame, in scene order, at full detail), drawn on the
 // same state: the pictures match within a small tolerance, in the game's own scenes and in
 // small scenes built to catch a stale layer, a wrong depth restore or a wrong draw order.
@@ -73,6 +74,7 @@ class FrameCost : public windowtest::WindowTest {
     Picture cheap;
     cheap.rgba = face().lastFrame(cheap.width, cheap.height);
     usedLayer = renderer().usedSceneryLayer();
+    usedKept = renderer().usedKeptFrame();
     renderer().setStraightforward(true);
     Picture plain;
     plain.rgba = face().lastFrame(plain.width, plain.height);
@@ -91,12 +93,18 @@ class FrameCost : public windowtest::WindowTest {
         << " (largest " << d.largest << ")";
   }
   bool usedLayer = false;
+  bool usedKept = false;
 };
 
 // The game scene through its main moments, at the phone's full size: start screen, countdown
-// (enemy idling in front of the settled stage), the knock-out (ragdoll flying), the result.
-TEST_F(FrameCost, GameSceneLooksTheSameEitherWay) {
+// (enemy idling in front of the settled stage), the knock-out (ragdoll flying), the result;
+// through the kept picture and straight into the window.
+class GameSceneFrames : public FrameCost, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(GameSceneFrames, LookTheSameEitherWay) {
+  const bool kept = GetParam();
   open(1080, 1920);
+  renderer().setKeptFrame(kept);
   content::registerAll(engine());
   engine().store().setInt("FastPlayFlag", 0);
   engine().store().setInt("SlectedStage", 23);
@@ -115,14 +123,20 @@ TEST_F(FrameCost, GameSceneLooksTheSameEitherWay) {
   };
   frames(12);
   expectAlike(testName() + ".start");
-  EXPECT_TRUE(usedLayer) << "the start screen's scenery is not drawn from the layer";
+  if (kept) {
+    EXPECT_TRUE(usedKept) << "the start screen is not drawn from the kept picture";
+  } else {
+    EXPECT_TRUE(usedLayer) << "the start screen's scenery is not drawn from the layer";
+  }
 
   press("gameStartHanteiPanel");
   run([&] { return g->gameReadyFlag; });
   run([&] { return g->totalTime <= 1.5f; });
   frames(1);
   expectAlike(testName() + ".countdown");
-  EXPECT_TRUE(usedLayer) << "the countdown's scenery is not drawn from the layer";
+  if (!kept) {
+    EXPECT_TRUE(usedLayer) << "the countdown's scenery is not drawn from the layer";
+  }
 
   run([&] { return g->totalTime <= 0.02f; });
   press("targetObject");
@@ -138,6 +152,11 @@ TEST_F(FrameCost, GameSceneLooksTheSameEitherWay) {
   frames(20);
   expectAlike(testName() + ".result");
 }
+
+INSTANTIATE_TEST_SUITE_P(Ways, GameSceneFrames, ::testing::Values(true, false),
+                         [](const ::testing::TestParamInfo<bool>& i) {
+                           return i.param ? "kept" : "straight";
+                         });
 
 // A small street: a wall far back, a pillar near the camera, and a ball that swings from
 // behind the pillar to in front of it and back, crossing the wall's depth never.
@@ -155,6 +174,8 @@ class StreetFrames : public FrameCost {
   Street street;
   void SetUp() override {
     open(540, 960);
+    // The layer is what these try; the kept picture has cases of its own below.
+    renderer().setKeptFrame(false);
     show([this](Scene& s) {
       street.camera = windowtest::addCamera(s, {0, 0, 0}, {0.3f, 0.4f, 0.6f, 1});
       using P = MeshRenderer::Primitive;
@@ -192,6 +213,23 @@ TEST_F(StreetFrames, AMovingShapeIsHiddenBehindSettledOnesAsInTheFullDraw) {
     // Settling takes a few frames; from then on every frame comes from the layer.
     EXPECT_GE(drawnFromLayer, 24 - SettleTracker::kSettleFrames - 2);
   }
+}
+
+// Through the kept picture the ball's box is drawn again every frame: the wall and the pillar in
+// it from the layer once they have settled (colour and depth), both ways of restoring depth.
+TEST_F(StreetFrames, AMovingShapeThroughTheKeptPictureLooksAsInTheFullDraw) {
+  renderer().setKeptFrame(true);
+  engine().loadScene("Fixture");
+  int drawnFromKept = 0, withLayer = 0;
+  for (int frame = 0; frame < 24; ++frame) {
+    swingBall(frame);
+    frames(1);
+    expectAlike(testName() + "." + std::to_string(frame), 0);
+    if (usedKept) ++drawnFromKept;
+    if (usedKept && usedLayer) ++withLayer;
+  }
+  EXPECT_GE(drawnFromKept, 22);
+  EXPECT_GE(withLayer, 24 - SettleTracker::kSettleFrames - 2);
 }
 
 // Whatever changes what the layer shows makes the next frame right at once: the camera moving or

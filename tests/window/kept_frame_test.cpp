@@ -1,0 +1,291 @@
+// The kept picture: what a frame draws again is found by comparing its list of drawn things with
+// the one the kept picture shows, and only those boxes are drawn again. Each change that could
+// leave a stale patch is made on a picture at rest and the next frame compared, pixel for pixel,
+// with the same state drawn in full straight into the window.
+#include <SDL2/SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/window/frame_diff.h"
+#include "platform/window/game_window.h"
+#include "platform/window/gl_renderer.h"
+#include "support/window_fixture.h"
+
+namespace {
+
+using namespace platform;
+using windowtest::Picture;
+
+// ---- the comparison of two lists ----
+
+std::int64_t covered(const std::vector<PixelRect>& boxes, const PixelRect& r) {
+  // Pixels of r inside some box.
+  std::int64_t n = 0;
+  for (int y = r.y; y < r.y + r.h; ++y)
+    for (int x = r.x; x < r.x + r.w; ++x)
+      for (const PixelRect& b : boxes)
+        if (overlaps(b, {x, y, 1, 1})) {
+          ++n;
+          break;
+        }
+  return n;
+}
+
+TEST(FrameDiff, BoxesCoverWhatWentCameOrChangedAndNothingElse) {
+  const PixelRect screen{0, 0, 200, 200};
+  const DrawnThing a{1, {0, 0, 10, 10}}, b{2, {50, 50, 10, 10}}, c{3, {100, 100, 10, 10}},
+      d{4, {150, 0, 10, 10}};
+  struct Case {
+    const char* name;
+    std::vector<DrawnThing> before, after;
+    std::vector<PixelRect> mustCover, mustMiss;
+  };
+  const DrawnThing bMoved{2, {52, 50, 10, 10}};
+  const DrawnThing bRecoloured{22, {50, 50, 10, 10}};
+  const Case cases[] = {
+      {"same lists", {a, b, c}, {a, b, c}, {}, {a.box, b.box, c.box}},
+      {"one changed", {a, b, c}, {a, bRecoloured, c}, {b.box}, {a.box, c.box}},
+      {"one moved: old and new places",
+       {a, b, c},
+       {a, DrawnThing{5, bMoved.box}, c},
+       {b.box, bMoved.box},
+       {a.box, c.box}},
+      {"one came in the middle", {a, c}, {a, b, c}, {b.box}, {a.box, c.box}},
+      {"one went", {a, b, c}, {a, c}, {b.box}, {a.box, c.box}},
+      {"two changed places", {a, b, c, d}, {a, c, b, d}, {}, {a.box, d.box}},
+      {"all new", {a, b}, {c, d}, {a.box, b.box, c.box, d.box}, {}},
+      {"from nothing", {}, {a}, {a.box}, {}},
+      {"to nothing", {a}, {}, {a.box}, {}},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    std::vector<PixelRect> boxes = changedBoxes(k.before, k.after, screen);
+    for (const PixelRect& r : k.mustCover) EXPECT_EQ(covered(boxes, r), std::int64_t{r.w} * r.h);
+    for (const PixelRect& r : k.mustMiss) EXPECT_EQ(covered(boxes, r), 0);
+    for (std::size_t i = 0; i < boxes.size(); ++i)
+      for (std::size_t j = i + 1; j < boxes.size(); ++j) EXPECT_FALSE(overlaps(boxes[i], boxes[j]));
+  }
+  // Whichever of two swapped things is left out of the match, its old and new places are drawn.
+  std::vector<PixelRect> swapped = changedBoxes({a, b, c, d}, {a, c, b, d}, screen);
+  EXPECT_TRUE(covered(swapped, b.box) == 100 || covered(swapped, c.box) == 100);
+}
+
+TEST(FrameDiff, ManyScatteredChangesBecomeAFewBoxesThatStillCoverThem) {
+  const PixelRect screen{0, 0, 1000, 1000};
+  std::vector<DrawnThing> before, after;
+  for (int i = 0; i < 12; ++i) {
+    const PixelRect r{(i * 137) % 900, (i * 311) % 900, 20 + i, 15};
+    before.push_back({static_cast<std::uint64_t>(i), r});
+    after.push_back({static_cast<std::uint64_t>(100 + i), r});
+  }
+  for (int most : {1, 2, 4}) {
+    std::vector<PixelRect> boxes = changedBoxes(before, after, screen, most);
+    EXPECT_LE(boxes.size(), static_cast<std::size_t>(most));
+    for (const DrawnThing& t : before) EXPECT_EQ(covered(boxes, t.box), std::int64_t{t.box.w} * t.box.h);
+  }
+  // Boxes stay on the screen; a thing wholly off it draws nothing and costs nothing.
+  std::vector<PixelRect> clipped =
+      changedBoxes({{1, {-50, -50, 100, 100}}, {2, {2000, 10, 5, 5}}}, {}, screen);
+  ASSERT_EQ(clipped.size(), 1u);
+  EXPECT_EQ(clipped[0], (PixelRect{0, 0, 50, 50}));
+}
+
+// ---- drawn ----
+
+// Pixels whose colour differs by more than two levels between two pictures of the same size (all
+// of them if the sizes differ). The targets round a blend a level apart now and then; a stale
+// patch is much further off. The first of them goes to the test's log.
+int differing(const Picture& a, const Picture& b) {
+  if (a.width != b.width || a.height != b.height || a.rgba.size() != b.rgba.size())
+    return std::max(a.width * a.height, 1);
+  int n = 0;
+  for (std::size_t i = 0; i < a.rgba.size(); i += 4)
+    if (std::abs(a.rgba[i] - b.rgba[i]) > 2 || std::abs(a.rgba[i + 1] - b.rgba[i + 1]) > 2 ||
+        std::abs(a.rgba[i + 2] - b.rgba[i + 2]) > 2) {
+      if (n++ == 0) {
+        const int x = static_cast<int>(i / 4) % a.width, y = a.height - 1 - static_cast<int>(i / 4) / a.width;
+        ::testing::Test::RecordProperty("first_difference", std::to_string(x) + "," + std::to_string(y));
+        std::printf("  first difference at %d,%d (from the bottom left): %d %d %d against %d %d %d\n", x, y,
+                    a.rgba[i], a.rgba[i + 1], a.rgba[i + 2], b.rgba[i], b.rgba[i + 1], b.rgba[i + 2]);
+      }
+    }
+  return n;
+}
+
+// A screen of interface over a small world: a panel (a window, with a title and a button), a
+// score text, a row of stars, a small square, a ball in front of a wall.
+struct Board {
+  GameObject* window = nullptr;
+  Text* score = nullptr;
+  Image* star = nullptr;
+  GameObject* square = nullptr;
+  GameObject* ball = nullptr;
+  Image* backdrop = nullptr;
+};
+
+class KeptFrame : public windowtest::WindowTest {
+ protected:
+  Board board;
+  GlRenderer& renderer() { return face().renderer(); }
+
+  void SetUp() override {
+    open(540, 960);
+    engine().scenes().add("Other", [](Scene& s) {
+      windowtest::addCamera(s, {0, 0, 0}, {0.5f, 0.2f, 0.2f, 1});
+      GameObject* canvas = windowtest::addCanvas(s);
+      windowtest::addImage(s, canvas, "Other", {100, 100}, {300, 300}, {0.1f, 0.9f, 0.9f, 1});
+    });
+    show([this](Scene& s) {
+      windowtest::addCamera(s, {0, 0, 0}, {0.3f, 0.4f, 0.6f, 1});
+      using P = MeshRenderer::Primitive;
+      windowtest::addShape(s, "Wall", {0, 0, 20}, P::Box, {0.6f, 0.4f, 0.3f, 1}, {30, 30, 1});
+      board.ball = &windowtest::addShape(s, "Ball", {0, -3, 8}, P::Sphere, {0.9f, 0.2f, 0.2f, 1}, {2, 2, 2})
+                        ->gameObject();
+      GameObject* canvas = windowtest::addCanvas(s);
+      // Half see-through over the whole screen, as the game's panels are.
+      board.backdrop = windowtest::addImage(s, canvas, "Backdrop", {0, 0}, {1080, 1920}, {0, 0, 0, 0.25f});
+      board.window = windowtest::addWidget(s, canvas, "Window", {0, 300}, {800, 600});
+      board.window->addComponent<Image>()->color = {0.95f, 0.95f, 0.9f, 0.9f};
+      Text* title =
+          windowtest::addWidget(s, board.window, "Title", {0, 200}, {700, 120})->addComponent<Text>();
+      title->text = "RECORDS";
+      title->fontSize = 72;
+      title->outlineColor = {0, 0, 0, 1};
+      windowtest::addImage(s, board.window, "Close", {0, -200}, {300, 100}, {0.2f, 0.6f, 0.2f, 1});
+      board.score = windowtest::addWidget(s, canvas, "Score", {0, -300}, {700, 120})->addComponent<Text>();
+      board.score->text = "SCORE 0123";
+      board.score->fontSize = 64;
+      board.score->color = {1, 1, 1, 1};
+      for (int k = 0; k < 3; ++k) {
+        Image* star = windowtest::addImage(s, canvas, "Star" + std::to_string(k), {-200.f + 200.f * k, -500},
+                                           {120, 120}, {0.3f, 0.3f, 0.3f, 1});
+        if (k == 1) board.star = star;
+      }
+      board.square = windowtest::addWidget(s, canvas, "Square", {-400, -800}, {40, 40});
+      board.square->addComponent<Image>()->color = {1, 0.8f, 0, 1};
+    });
+  }
+
+  // Enough frames for the kept picture to hold the screen as it is, and for the wall to settle
+  // into the scenery layer.
+  void settle() {
+    for (int i = 0; i < SettleTracker::kSettleFrames + 3; ++i) engine().frame(windowtest::kFrame);
+  }
+
+  // The next frame: the picture as the kept way leaves it, then the same state drawn in full
+  // straight into the window (with the same detail of round shapes: the straightforward way's
+  // finer spheres are compared in the frame cost tests).
+  std::pair<Picture, Picture> nextFrame(const std::string& name) {
+    engine().frame(windowtest::kFrame);
+    usedKept = renderer().usedKeptFrame();
+    usedLayer = renderer().usedSceneryLayer();
+    redrawn = renderer().redrawnPixels();
+    Picture kept = windowPicture();
+    renderer().setKeptFrame(false);
+    Picture plain = windowPicture();
+    renderer().setKeptFrame(true);
+    kept.save(name + ".kept");
+    plain.save(name + ".plain");
+    return {kept, plain};
+  }
+
+  bool usedKept = false;
+  bool usedLayer = false;
+  std::int64_t redrawn = 0;
+};
+
+TEST_F(KeptFrame, AFrameWhereNothingChangedDrawsNothingAgain) {
+  settle();
+  auto [kept, plain] = nextFrame(testName());
+  EXPECT_TRUE(usedKept);
+  EXPECT_EQ(redrawn, 0);
+  EXPECT_EQ(differing(kept, plain), 0);
+}
+
+// Each change on a picture at rest: the next frame must match a full draw to the pixel, and be
+// drawn again only in part (the change shows, and it is small).
+TEST_F(KeptFrame, EveryChangeMatchesAFullDraw) {
+  struct Case {
+    const char* name;
+    std::function<void(Board&)> change;
+  };
+  const Case cases[] = {
+      {"one_digit_of_a_text", [](Board& b) { b.score->text = "SCORE 0124"; }},
+      {"a_star_turns_on",
+       [](Board& b) {
+         b.star->color = {1, 0.85f, 0.1f, 1};
+       }},
+      {"a_colour_changes_a_little",
+       [](Board& b) {
+         b.star->color = {0.3f, 0.3f, 0.34f, 1};
+       }},
+      {"a_window_closes", [](Board& b) { b.window->setActive(false); }},
+      {"a_square_moves_by_one_pixel",
+       [](Board& b) {
+         b.square->transform().setLocalPosition({-398, -800, 0});
+       }},
+      {"a_square_goes_out_of_sight", [](Board& b) { b.square->setActive(false); }},
+      {"a_ball_moves_behind_the_interface",
+       [](Board& b) {
+         b.ball->transform().setLocalPosition({0.3f, -3, 8});
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(engine().loadScene("Fixture"));
+    settle();
+    Picture before = windowPicture();
+    c.change(board);
+    auto [kept, plain] = nextFrame(testName() + "." + c.name);
+    EXPECT_TRUE(usedKept);
+    EXPECT_TRUE(usedLayer) << "the settled wall is not taken from the layer";
+    EXPECT_GT(redrawn, 0);
+    EXPECT_LT(redrawn, 540 * 960 / 2) << "a small change is drawn again in full";
+    EXPECT_GT(differing(before, plain), 0) << "the change does not show";
+    EXPECT_EQ(differing(kept, plain), 0);
+  }
+}
+
+// Changes of the whole picture: another scene, another window size (with bars), the view moving.
+TEST_F(KeptFrame, WholePictureChangesMatchAFullDraw) {
+  struct Case {
+    const char* name;
+    std::function<void()> change;
+  };
+  const Case cases[] = {
+      {"scene_change", [this] { ASSERT_TRUE(engine().loadScene("Other")); }},
+      {"resize_with_bars",
+       [this] {
+         SDL_SetWindowSize(face().window().sdl(), 700, 960);
+         face().pumpEvents(false);
+       }},
+      {"camera_moves",
+       [this] {
+         engine().scene()->find("Main Camera")->transform().setLocalPosition({0.2f, 0, 0});
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SDL_SetWindowSize(face().window().sdl(), 540, 960);
+    face().pumpEvents(false);
+    ASSERT_TRUE(engine().loadScene("Fixture"));
+    settle();
+    Picture before = windowPicture();
+    c.change();
+    // The frame of the change, and the frames after it once it holds still again.
+    for (int frame = 0; frame < 3; ++frame) {
+      auto [kept, plain] = nextFrame(testName() + "." + c.name + "." + std::to_string(frame));
+      EXPECT_GT(differing(before, plain), 0) << "the change does not show";
+      EXPECT_EQ(differing(kept, plain), 0) << "frame " << frame;
+    }
+    EXPECT_TRUE(usedKept);
+    EXPECT_EQ(redrawn, 0);
+  }
+}
+
+}  // namespace
