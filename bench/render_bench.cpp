@@ -729,9 +729,17 @@ void threeEndings(std::ostream& out) {
         << kOnStartScreen << "\nframes 60\n";
 }
 
+// One reading of memory on the start screen: the scene's name read three times, twenty frames
+// apart, of which the smallest resident size counts, so that a frame's passing blocks
+// (the frames in flight, a picture being made) do not count as kept.
+constexpr std::size_t kReadingsPerMark = 3;
+void markStartScreen(std::ostream& out) {
+  out << "get scene.name\nframes 20\nget scene.name\nframes 20\nget scene.name\n";
+}
+
 // Runs brakkon in a window at 1080x1920 on `script` (with `extra` arguments before it): the
-// resident size each time the script reads the scene's name on the start screen, in MB, or
-// nothing with the state's error set when the script did not run through with `marks` readings.
+// resident size at each of the script's start-screen marks, in MB, or nothing with the state's
+// error set when the script did not run through with `marks` of them.
 std::vector<double> residentAtStartScreens(benchmark::State& state, const fs::path& folder,
                                            const fs::path& script, std::size_t marks,
                                            std::vector<std::string> extra = {}) {
@@ -757,11 +765,16 @@ std::vector<double> residentAtStartScreens(benchmark::State& state, const fs::pa
     line.clear();
   }
   l.end();
-  if (!failed.empty() || mb.size() != marks) {
+  if (!failed.empty() || mb.size() != marks * kReadingsPerMark) {
     state.SkipWithError(("the script did not run through: " + failed).c_str());
     return {};
   }
-  return mb;
+  std::vector<double> least;
+  for (std::size_t m = 0; m < marks; ++m) {
+    const auto first = mb.begin() + static_cast<std::ptrdiff_t>(m * kReadingsPerMark);
+    least.push_back(*std::min_element(first, first + static_cast<std::ptrdiff_t>(kReadingsPerMark)));
+  }
+  return least;
 }
 
 // The three endings played from the start screen and back, in a window at 1080x1920, as a
@@ -774,10 +787,11 @@ void BM_EndingsMemory(benchmark::State& state) {
   {
     std::ofstream out(script);
     returningPlayer(out);
-    out << kOnStartScreen << "\nframes 120\nget scene.name\n";
+    out << kOnStartScreen << "\nframes 120\n";
+    markStartScreen(out);
     for (int round = 0; round < 4; ++round) {
       threeEndings(out);
-      out << "get scene.name\n";
+      markStartScreen(out);
     }
     out << "quit\n";
   }
@@ -814,7 +828,8 @@ void BM_GamesAndEndingsMemory(benchmark::State& state) {
     std::ofstream out(script);
     returningPlayer(out);
     out << "store int SlectedStage " << stagesPlayed[0] << "\nstore save\n"
-        << kOnStartScreen << "\nframes 60\nget scene.name\n";
+        << kOnStartScreen << "\nframes 60\n";
+    markStartScreen(out);
     const std::size_t games = std::size(stagesPlayed);
     for (int r = 0; r < kRepetitions; ++r) {
       for (std::size_t g = 0; g < games; ++g) {
@@ -830,7 +845,7 @@ void BM_GamesAndEndingsMemory(benchmark::State& state) {
             << kOnStartScreen << "\nframes 20\n";
       }
       threeEndings(out);
-      out << "get scene.name\n";
+      markStartScreen(out);
     }
     out << "quit\n";
   }

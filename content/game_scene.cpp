@@ -21,13 +21,16 @@
 #include "game/game_script.h"
 #include "game/key_play.h"
 #include "game/records_timing_page.h"
+#include "game/review_page.h"
 #include "game/save_warning.h"
 #include "game/scene_loading.h"
 #include "game/scene_references.h"
 #include "game/timing_strip.h"
 #include "platform/animation.h"
+#include "platform/app_settings.h"
 #include "platform/audio.h"
 #include "platform/camera.h"
+#include "platform/device.h"
 #include "platform/engine.h"
 #include "platform/mesh_renderer.h"
 #include "platform/physics.h"
@@ -622,9 +625,18 @@ void buildWindows(const Ui& ui, GameObject* canvas, game::GameScript& g) {
                               {"RATE", "レビューする"}, {"LATER", "あとで"}, "review", 640, panel);
   // The store is named once per phone platform: the iOS line is hidden, the Android line stays.
   // Both wake when the window first opens, so they find their lines active.
-  // The line that stays names the desktop's software centre, where RATE opens the game's page.
-  ui.words(panel, "AndroidTextObject", {0, 40}, {820, 120}, "Would you rate it in your software centre?",
-           "ソフトウェアセンターでレビューしてくれる？", 42, message, false, 38);
+  // The line that stays names where RATE opens the game's page: the desktop's software centre,
+  // or on the web the site where the game is published, on a line of its own (broken by hand, so
+  // that no short end is left alone).
+  const game::ReviewPage page =
+      game::reviewPage(ui.s.engine().settings(), ui.s.engine().device().webAddressesOnly);
+  if (page.webHost.empty())
+    ui.words(panel, "AndroidTextObject", {0, 40}, {820, 120}, "Would you rate it in your software centre?",
+             "ソフトウェアセンターでレビューしてくれる？", 42, message, false, 38);
+  else
+    ui.words(panel, "AndroidTextObject", {0, 40}, {820, 120},
+             "Would you rate it on its page at\n" + page.webHost + "?",
+             page.webHost + " の\nページでレビューしてくれる？", 42, message, false, 38);
   ui.words(panel, "iOSTextObject", {0, 40}, {820, 120}, "Would you rate it on the App Store?",
            "App Storeでレビューしてくれる？", 42, message, false, 38);
   review->addComponent<scenes::iOSTextScript>();

@@ -1,6 +1,7 @@
 // The start screen's two one-time windows (the long-tap tip and the review request) and the
 // result screen's share button.
 #include "game/game_script.h"
+#include "game/review_page.h"
 #include "game/safe_ui.h"
 #include "platform/app_settings.h"
 #include "platform/audio.h"
@@ -16,10 +17,6 @@ void play(platform::AudioSource* s) {
   if (s) s->play();
 }
 
-// The game's component in the desktop's software catalogue (AppStream), kept in brakkon.conf
-// beside the advert identifiers; the same id as the desktop entry and metadata of dist/.
-constexpr const char* kDefaultComponentId = "com.brakkon.Brakkon";
-
 }  // namespace
 
 void GameScript::registerStartWindows() {
@@ -27,17 +24,20 @@ void GameScript::registerStartWindows() {
   registerRoutine("RequestReviewStart", [this] { return RequestReviewStart(); });
 }
 
-// The game's page in the desktop's software centre, where its reviews are written: GNOME
-// Software and KDE Discover both answer an appstream: address.
+// The game's page in the desktop's software centre, where its reviews are written (GNOME
+// Software and KDE Discover both answer an appstream: address); on the web page, the page where
+// the game is published, opened in a new tab.
 std::string GameScript::reviewPageUrl() const {
-  std::string id = engine().settings().get("store.appstreamId");
-  if (id.empty()) id = kDefaultComponentId;
-  return "appstream:" + id;
+  return reviewPage(engine().settings(), engine().device().webAddressesOnly).url;
 }
 
-// The request is made only where RATE can open that page: a page in a browser has no software
-// centre, and a window that cannot do what it asks must not spend the one-time flag.
-bool GameScript::reviewPageOpens() const { return !engine().device().webAddressesOnly; }
+// The request is made only where RATE can open its page: a window that cannot do what it asks
+// must not spend the one-time flag.
+bool GameScript::reviewPageOpens() const {
+  const ReviewPage page = reviewPage(engine().settings(), engine().device().webAddressesOnly);
+  if (page.url.empty()) engine().log("review request: not made, " + page.refusal);
+  return !page.url.empty();
+}
 
 void GameScript::pushYesButton() { answer = 1; }
 

@@ -8,13 +8,10 @@
 
 namespace platform {
 
-namespace {
-constexpr int kOwnMappingBytes = 1 << 20;
-constexpr int kKeptAtTopBytes = 2 << 20;
-}  // namespace
-
 void fixHeapThresholds() {
 #ifdef __GLIBC__
+  constexpr int kOwnMappingBytes = 1 << 20;
+  constexpr int kKeptAtTopBytes = 2 << 20;
   // Either setting alone would end the raising; both are given so that neither stays at a
   // default chosen for small programs.
   mallopt(M_MMAP_THRESHOLD, kOwnMappingBytes);

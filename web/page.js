@@ -143,14 +143,26 @@
   });
 
   // ---- sound follows the page ----
-  // Browsers start sound only after a gesture; SDL resumes its audio context on the first one.
-  // While the page is hidden its sound stops, and it comes back with the page.
-  document.addEventListener('visibilitychange', () => {
+  // Browsers start sound only after a gesture, and only some events are one: a touch counts when
+  // the finger lifts (touchend, pointerup), not when it lands, so SDL's own resume on touchstart
+  // is refused on a phone. The context is resumed on every event that counts, while the page
+  // shows. While the page is hidden its sound stops, and it comes back with the page.
+  function audioContext() {
     const sdl = Module.SDL2;
-    const ctx = sdl && sdl.audioContext;
+    return sdl && sdl.audioContext;
+  }
+  function wake() {
+    const ctx = audioContext();
+    if (ctx && ctx.state === 'suspended' && !document.hidden) ctx.resume().catch(() => {});
+  }
+  for (const type of ['touchend', 'pointerup', 'mousedown', 'keydown', 'click']) {
+    document.addEventListener(type, wake, true);
+  }
+  document.addEventListener('visibilitychange', () => {
+    const ctx = audioContext();
     if (!ctx) return;
     if (document.hidden) ctx.suspend().catch(() => {});
-    else ctx.resume().catch(() => {});
+    else wake();
   });
 
   // ---- the site works offline once visited ----

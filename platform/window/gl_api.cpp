@@ -18,6 +18,7 @@ std::string GlApi::load() {
 #define BRAKKON_GL_FIND(type, name) find(name, "gl" #name);
   BRAKKON_GL_FUNCTIONS(BRAKKON_GL_FIND)
 #undef BRAKKON_GL_FIND
+  adaptToFace();
   return missing;
 }
 

@@ -81,8 +81,18 @@ struct GlApi {
   BRAKKON_GL_FUNCTIONS(BRAKKON_GL_MEMBER)
 #undef BRAKKON_GL_MEMBER
 
-  // Looks every function up in the current context; answers the first one missing, else "".
+  // Whether every frame must clear the window before it copies a picture into it: a browser's
+  // canvas clears itself at the first drawing of a frame, and a copy made before that is wiped.
+  bool clearWindowFirst = false;
+
+  // Looks every function up in the current context, then makes the face's own changes (below);
+  // answers the first one missing, else "".
   std::string load();
+
+ private:
+  // The face's own part: where an entry point found by name cannot be used as it is (built
+  // beside each face's other files).
+  void adaptToFace();
 };
 
 }  // namespace platform

@@ -150,8 +150,21 @@ void GlRenderer::draw(const FrameScene& frame) {
   // The interface is laid out (and its new pictures and glyphs packed) before anything is drawn,
   // so that the frame's list of what it draws is whole before it is compared.
   buildInterface(frame);
+  if (gl_.clearWindowFirst) clearWindow(frame);
   if (straightforward_ || !keptFrameOn_ || !drawKept(frame, bg, world)) drawDirect(frame, bg, world);
   gl_.Disable(GL_SCISSOR_TEST);
+}
+
+// The whole window, before anything of the frame is written to it (where a copy into a window
+// that has not been drawn on this frame would be lost).
+void GlRenderer::clearWindow(const FrameScene& frame) {
+  gl_.BindFramebuffer(GL_FRAMEBUFFER, 0);
+  gl_.Viewport(0, 0, frame.drawableW, frame.drawableH);
+  gl_.Disable(GL_SCISSOR_TEST);
+  gl_.ColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+  gl_.DepthMask(GL_TRUE);
+  gl_.ClearColor(0, 0, 0, 1);
+  gl_.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 }
 
 void GlRenderer::clearBars(const FrameScene& frame) {

@@ -181,6 +181,7 @@ class GlRenderer {
   bool drawKept(const FrameScene& frame, const Color& background, bool world);
   // This frame's list of drawn things, and a key of what decides every pixel besides them.
   std::uint64_t listThings(const FrameScene& frame, const Color& background, bool world);
+  void clearWindow(const FrameScene& frame);
   void clearBars(const FrameScene& frame);
   // Whether the scenery layer holds this frame's settled shapes (drawn into it when they have
   // changed and the view holds still).

@@ -30,6 +30,7 @@
 #include "game/scene_loading.h"
 #include "game/scene_references.h"
 #include "platform/animation.h"
+#include "platform/app_settings.h"
 #include "platform/audio.h"
 #include "platform/camera.h"
 #include "platform/device.h"
@@ -860,22 +861,41 @@ TEST(ContentEndingScenes, NoWordOfAnEndingClaimsAClearedStage) {
   }
 }
 
-// The review request runs on the desktop, where RATE opens the game's page in the software
-// centre: the line it shows names that, in both languages, and no phone's store.
-TEST(ContentGameScene, TheReviewRequestNamesTheDesktopsSoftwareCentre) {
-  ContentEngine c;
-  c.engine->loadScene("GameScene");
-  GameObject* english = c.find("AndroidTextObject");
-  GameObject* japanese = c.find("AndroidTextObjectJapanese");
-  ASSERT_NE(english, nullptr);
-  ASSERT_NE(japanese, nullptr);
-  const std::string en = english->getComponent<platform::Text>()->text;
-  const std::string ja = japanese->getComponent<platform::Text>()->text;
-  EXPECT_NE(en.find("software centre"), std::string::npos) << en;
-  EXPECT_NE(ja.find("ソフトウェアセンター"), std::string::npos) << ja;
-  for (const std::string& t : {en, ja})
-    for (const char* phone : {"Google Play", "App Store", "market"})
-      EXPECT_EQ(t.find(phone), std::string::npos) << t;
+// The review request's line names where RATE opens the game's page, in both languages and no
+// phone's store: the desktop's software centre, or on the web the site the settings name (and
+// the software centre's words never there).
+TEST(ContentGameScene, TheReviewRequestNamesWhereRateGoes) {
+  struct Case {
+    const char* what;
+    bool webOnly;
+    const char* english;
+    const char* japanese;
+  } cases[] = {
+      {"desktop", false, "software centre", "ソフトウェアセンター"},
+      {"web", true, "brakkon.example:8443", "brakkon.example:8443"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ContentEngine ce;
+    ce.engine->device().webAddressesOnly = c.webOnly;
+    ce.engine->settings().set("store.webPage", "https://Brakkon.example:8443/play/");
+    ce.engine->loadScene("GameScene");
+    GameObject* english = ce.find("AndroidTextObject");
+    GameObject* japanese = ce.find("AndroidTextObjectJapanese");
+    ASSERT_NE(english, nullptr);
+    ASSERT_NE(japanese, nullptr);
+    const std::string en = english->getComponent<platform::Text>()->text;
+    const std::string ja = japanese->getComponent<platform::Text>()->text;
+    EXPECT_NE(en.find(c.english), std::string::npos) << en;
+    EXPECT_NE(ja.find(c.japanese), std::string::npos) << ja;
+    for (const std::string& t : {en, ja}) {
+      for (const char* phone : {"Google Play", "App Store", "market"})
+        EXPECT_EQ(t.find(phone), std::string::npos) << t;
+      if (c.webOnly) {
+        EXPECT_EQ(t.find("software"), std::string::npos) << t;
+      }
+    }
+  }
 }
 
 // Each view of an ending shows one of its tier's stages with that stage's own enemies standing

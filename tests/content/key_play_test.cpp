@@ -43,7 +43,8 @@ struct KeyGame {
     cfg.dataFolder = folder;
     cfg.echoLog = false;
     engine = std::make_unique<platform::Engine>(cfg);
-    // The review request is a desktop's, wherever the test runs (the web page never makes it).
+    // The review request is the desktop's, wherever the test runs (the web page makes it only
+    // where its settings name a page).
     engine->device().webAddressesOnly = false;
     content::registerAll(*engine);
     engine->store().setInt("FastPlayFlag", 0);

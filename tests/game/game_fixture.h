@@ -49,7 +49,7 @@ struct GameFixture {
     cfg.echoLog = false;
     engine = std::make_unique<platform::Engine>(cfg);
     // The rules are tested on the desktop's face wherever the tests run; a test that wants the web
-    // page's (no review request) says so in sceneValues.
+    // page's (a review request only where the settings name its page) says so in sceneValues.
     engine->device().webAddressesOnly = false;
     registerTemplates(*engine);
     engine->scenes().add("GameScene", [this](platform::Scene& s) { build(s); });

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "game/game_fixture.h"
+#include "game/review_page.h"
+#include "platform/app_settings.h"
 #include "platform/device.h"
+#include "platform/event_log.h"
 #include "platform/settings_store.h"
 
 namespace {
@@ -121,22 +124,89 @@ TEST(GameStartUp, TutorialAndReviewThresholds) {
   }
 }
 
-// Where only web addresses open (the web page) there is no software centre for RATE to open: the
-// request is not made and its one-time flag is kept for a face that can.
-TEST(GameStartUp, NoReviewRequestWhereItsPageCannotOpen) {
-  for (const bool webOnly : {false, true}) {
-    SCOPED_TRACE(webOnly ? "web addresses only" : "desktop");
-    GameFixture f(webOnly ? "reviewweb" : "reviewdesktop");
+// The request is made only where RATE can open its page: on the desktop the software centre's,
+// on the web the page the settings name, if it is a web address. Where nothing can open, the
+// request is not made and its one-time flag is kept for a start where it can.
+TEST(GameStartUp, TheReviewRequestIsMadeOnlyWhereRateOpensItsPage) {
+  struct Case {
+    const char* what;
+    bool webOnly;
+    const char* webPage;  // nullptr: the setting is absent
+    const char* opened;   // what RATE opens; nullptr: no request
+  } cases[] = {
+      {"desktop", false, nullptr, "appstream:com.brakkon.Brakkon"},
+      {"desktop, with a web page set", false, "https://brakkon.example/play/",
+       "appstream:com.brakkon.Brakkon"},
+      {"web, page set", true, "https://brakkon.example/play/", "https://brakkon.example/play/"},
+      {"web, plain http", true, "http://brakkon.example:8080/", "http://brakkon.example:8080/"},
+      {"web, no page", true, nullptr, nullptr},
+      {"web, empty page", true, "", nullptr},
+      {"web, a script", true, "javascript:alert(1)", nullptr},
+      {"web, a file", true, "file:///etc/passwd", nullptr},
+      {"web, another site behind a user name", true, "https://brakkon.example@elsewhere.example/", nullptr},
+  };
+  int i = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    GameFixture f("review" + std::to_string(i++));
     f.launch(0);
     f.store().setInt("FastPlayFlag", 0);
     f.store().setInt("FastTutorialFlag", 1);
     f.store().setFloat("BestAverageScore1", 0.4f);
     for (int stage = 2; stage <= 8; ++stage) f.store().setInt("StageBestStar" + std::to_string(stage), 3);
     f.store().save();
-    f.sceneValues = [&f, webOnly](game::GameScript&) { f.engine->device().webAddressesOnly = webOnly; };
-    f.launch(2);
-    EXPECT_EQ(f.store().getInt("FastReviewFlag", 0), webOnly ? 0 : 1);
+    f.sceneValues = [&f, &c](game::GameScript&) {
+      f.engine->device().webAddressesOnly = c.webOnly;
+      if (c.webPage) f.engine->settings().set("store.webPage", c.webPage);
+    };
+    game::GameScript& g = f.launch(2);
+    EXPECT_EQ(f.store().getInt("FastReviewFlag", 0), c.opened ? 1 : 0);
+    // An open window hides the start panel.
+    EXPECT_EQ(f.find("gameStartHanteiPanel")->activeSelf(), c.opened == nullptr);
+    f.engine->events().drain();
+    if (!c.opened) continue;
+    g.pushYesButton();
+    f.frames(1);
+    EXPECT_TRUE(f.find("gameStartHanteiPanel")->activeSelf());
+    std::vector<std::string> urls;
+    const platform::Json events = f.engine->events().drain();
+    for (const platform::Json& e : events.asArray())
+      if (e.find("type")->scalarText() == "openUrl") urls.push_back(e.find("url")->scalarText());
+    EXPECT_EQ(urls, std::vector<std::string>{c.opened});
   }
+}
+
+// A web address is opened and named in the window only when it is plainly one site's page.
+TEST(ReviewPage, WebAddressHost) {
+  struct Case {
+    const char* url;
+    const char* host;  // "" when refused
+  } cases[] = {
+      {"https://brakkon.example/play/", "brakkon.example"},
+      {"HTTPS://Brakkon.Example", "brakkon.example"},
+      {"http://127.0.0.1:8080/index.html", "127.0.0.1:8080"},
+      {"https://brakkon.example?from=game", "brakkon.example"},
+      {"https://brakkon.example#top", "brakkon.example"},
+      {"", ""},
+      {"https://", ""},
+      {"https:///path", ""},
+      {"brakkon.example/play/", ""},
+      {"ftp://brakkon.example/", ""},
+      {"javascript:alert(1)", ""},
+      {"appstream:com.brakkon.Brakkon", ""},
+      {"https://brakkon.example/a page", ""},
+      {" https://brakkon.example/", ""},
+      {"https://brakkon.example/\n", ""},
+      {"https://br\xc3\xa4kkon.example/", ""},
+      {"https://user@brakkon.example/", ""},
+      {"https://brakkon.example:/", ""},
+      {"https://brakkon.example:123456/", ""},
+      {"https://brakkon.example:80a/", ""},
+      {"https://-brakkon.example/", ""},
+      {"https://brakkon_example/", ""},
+      {"https://[::1]/", ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(game::webAddressHost(c.url), c.host) << c.url;
 }
 
 TEST(GameStartUp, StoredStageOutsideTheCatalogueUsesTheFallbacksAndNoOutOfRangeKey) {

@@ -11,6 +11,14 @@ prefix=$(tools/web/deps.sh)
 export NODE_PATH=${NODE_PATH:-/usr/share/nodejs}
 build_dir=${BRAKKON_WEB_BUILD_DIR:-build-web}
 jobs=${BRAKKON_JOBS:-$(nproc)}
+# A build folder configured on another folder of libraries (a new compiler or new sources make
+# a new one) keeps that folder's header and library paths in its cache, found once: it is
+# configured anew, else it would reach for libraries that are not there.
+cache="$build_dir/CMakeCache.txt"
+if [ -f "$cache" ] && [ "$(sed -n 's/^BRAKKON_WASM_PREFIX:[A-Z]*=//p' "$cache")" != "$prefix" ]; then
+  echo "brakkon-web: $build_dir was configured on other libraries; configuring it anew" >&2
+  rm -f "$cache"
+fi
 # emcmake's own emulator (node with a flag node 20 refuses) is replaced by plain node.
 emcmake cmake -S . -B "$build_dir" -DBRAKKON_WASM_PREFIX="$prefix" -DCMAKE_BUILD_TYPE=Release \
   -DBRAKKON_BENCH=OFF -DBRAKKON_TESTS="$tests" -DCMAKE_CROSSCOMPILING_EMULATOR="$(command -v node)" >/dev/null
