@@ -150,6 +150,14 @@ void GlRenderer::draw(const FrameScene& frame) {
   // The interface is laid out (and its new pictures and glyphs packed) before anything is drawn,
   // so that the frame's list of what it draws is whole before it is compared.
   buildInterface(frame);
+  if (!straightforward_) {
+    // What an opaque cover of the whole screen hides (the world and the interface beneath a
+    // full-screen video) cannot show: it is neither drawn nor compared.
+    if (auto cover = ui_.lastCover(atlas_->white(), vp.w, vp.h)) {
+      ui_.dropBefore(*cover);
+      world = false;
+    }
+  }
   if (gl_.clearWindowFirst) clearWindow(frame);
   if (straightforward_ || !keptFrameOn_ || !drawKept(frame, bg, world)) drawDirect(frame, bg, world);
   gl_.Disable(GL_SCISSOR_TEST);

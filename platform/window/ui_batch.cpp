@@ -1,6 +1,7 @@
 #include "platform/window/ui_batch.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 
@@ -65,6 +66,57 @@ void UiBatch::triangles(std::uint32_t texture, const UiVertex* v, std::size_t co
   if (runs_.empty() || runs_.back().texture != texture) runs_.push_back({texture, vertices_.size(), 0});
   vertices_.insert(vertices_.end(), v, v + count);
   runs_.back().count += count;
+}
+
+std::optional<std::size_t> UiBatch::lastCover(const AtlasSlot& plain, int w, int h) const {
+  const UvRect& uv = plain.uv;
+  const float uLow = std::min(uv.u0, uv.u1), uHigh = std::max(uv.u0, uv.u1);
+  const float vLow = std::min(uv.vBottom, uv.vTop), vHigh = std::max(uv.vBottom, uv.vTop);
+  auto covers = [&](const Piece& piece) {
+    if (piece.texture != plain.texture || piece.count != kPieceVertices) return false;
+    const UiVertex* v = &vertices_[piece.first];
+    float x0 = v[0].x, x1 = v[0].x, y0 = v[0].y, y1 = v[0].y;
+    for (std::size_t i = 0; i < kPieceVertices; ++i) {
+      if (v[i].color.a != 255 || v[i].u < uLow || v[i].u > uHigh || v[i].v < vLow || v[i].v > vHigh)
+        return false;
+      x0 = std::min(x0, v[i].x), x1 = std::max(x1, v[i].x);
+      y0 = std::min(y0, v[i].y), y1 = std::max(y1, v[i].y);
+    }
+    if (!(x0 <= 0 && y0 <= 0 && x1 >= static_cast<float>(w) && y1 >= static_cast<float>(h))) return false;
+    // Every corner is one of the rectangle's four; each triangle has three of them, and the two
+    // share a diagonal (the two corners both have differ in x and in y): then they fill it.
+    auto corner = [&](const UiVertex& p) {
+      const bool left = p.x == x0, right = p.x == x1, low = p.y == y0, high = p.y == y1;
+      if (!(left || right) || !(low || high)) return -1;
+      return (right ? 1 : 0) | (high ? 2 : 0);
+    };
+    unsigned sets[2] = {0, 0};
+    for (std::size_t t = 0; t < 2; ++t)
+      for (std::size_t i = 0; i < 3; ++i) {
+        const int c = corner(v[t * 3 + i]);
+        if (c < 0) return false;
+        sets[t] |= 1u << c;
+      }
+    const unsigned shared = sets[0] & sets[1];
+    const bool threeEach = std::popcount(sets[0]) == 3 && std::popcount(sets[1]) == 3;
+    return threeEach && (shared == 0b1001u || shared == 0b0110u);
+  };
+  for (std::size_t i = pieces_.size(); i-- > 0;)
+    if (covers(pieces_[i])) return i;
+  return std::nullopt;
+}
+
+void UiBatch::dropBefore(std::size_t piece) {
+  if (piece == 0 || piece >= pieces_.size()) return;
+  const std::size_t cut = pieces_[piece].first;
+  vertices_.erase(vertices_.begin(), vertices_.begin() + static_cast<std::ptrdiff_t>(cut));
+  pieces_.erase(pieces_.begin(), pieces_.begin() + static_cast<std::ptrdiff_t>(piece));
+  runs_.clear();
+  for (Piece& p : pieces_) {
+    p.first -= cut;
+    if (runs_.empty() || runs_.back().texture != p.texture) runs_.push_back({p.texture, p.first, 0});
+    runs_.back().count += p.count;
+  }
 }
 
 void UiBatch::quad(std::uint32_t texture, const Rect& r, const UvRect& uv, Rgba8 c) {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "platform/math.h"
@@ -36,6 +37,13 @@ class UiBatch {
   // Appends triangles (three vertices each) drawn with a texture.
   void triangles(std::uint32_t texture, const UiVertex* v, std::size_t count);
   void quad(std::uint32_t texture, const Rect& r, const UvRect& uv, Rgba8 color);
+
+  // The last piece that hides everything drawn before it on a w x h screen: an opaque plain
+  // colour (`plain`, the atlas's white patch) over two triangles that fill a rectangle holding
+  // the whole screen. None when no piece does.
+  std::optional<std::size_t> lastCover(const AtlasSlot& plain, int w, int h) const;
+  // Forgets the pieces before `piece` (what a cover hides); the rest keep their order.
+  void dropBefore(std::size_t piece);
 
   const std::vector<UiVertex>& vertices() const { return vertices_; }
   const std::vector<Run>& runs() const { return runs_; }

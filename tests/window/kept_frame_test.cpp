@@ -16,6 +16,7 @@
 #include "platform/window/frame_diff.h"
 #include "platform/window/game_window.h"
 #include "platform/window/gl_renderer.h"
+#include "platform/window/ui_batch.h"
 #include "support/window_fixture.h"
 
 namespace {
@@ -117,6 +118,54 @@ int differing(const Picture& a, const Picture& b) {
       }
     }
   return n;
+}
+
+// Which pieces hide the whole 100 x 50 screen: only two triangles that fill a rectangle over all
+// of it, in plain opaque colour.
+TEST(UiCover, OnlyAFilledOpaqueRectangleOverTheWholeScreenHidesWhatIsBeneath) {
+  const AtlasSlot plain{7, {0.5f, 0.5f, 0.6f, 0.6f}};
+  const Rgba8 opaque{10, 20, 30, 255};
+  auto at = [&](float x, float y) { return UiVertex{x, y, 0.55f, 0.55f, opaque}; };
+  const UiVertex a = at(0, 0), b = at(100, 0), d = at(100, 50), e = at(0, 50);
+  struct Case {
+    const char* name;
+    std::vector<UiVertex> six;
+    std::uint32_t texture;
+    bool hides;
+  };
+  UiVertex seeThrough = d;
+  seeThrough.color.a = 254;
+  UiVertex otherPicture = d;
+  otherPicture.u = 0.9f;
+  const Case cases[] = {
+      {"two_halves_of_the_rectangle", {a, b, d, a, d, e}, 7, true},
+      {"split_on_the_other_diagonal", {b, d, e, b, e, a}, 7, true},
+      {"two_triangles_on_one_side", {b, d, e, a, d, e}, 7, false},
+      {"one_triangle_twice", {a, b, d, a, b, d}, 7, false},
+      {"a_corner_see_through", {a, b, seeThrough, a, seeThrough, e}, 7, false},
+      {"a_corner_off_the_plain_patch", {a, b, otherPicture, a, otherPicture, e}, 7, false},
+      {"another_texture", {a, b, d, a, d, e}, 8, false},
+      {"short_of_the_top", {a, b, at(100, 49), a, at(100, 49), at(0, 49)}, 7, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    UiBatch batch;
+    batch.quad(7, {10, 10, 20, 20}, plain.uv, opaque);  // beneath
+    batch.triangles(c.texture, c.six.data(), c.six.size());
+    batch.quad(7, {40, 10, 20, 20}, plain.uv, opaque);  // above
+    const auto cover = batch.lastCover(plain, 100, 50);
+    EXPECT_EQ(cover.has_value(), c.hides);
+    if (!cover) continue;
+    EXPECT_EQ(*cover, 1u);
+    batch.dropBefore(*cover);
+    ASSERT_EQ(batch.pieces().size(), 2u);
+    ASSERT_EQ(batch.vertices().size(), 12u);
+    EXPECT_EQ(batch.vertices()[0].x, c.six[0].x);
+    EXPECT_EQ(batch.pieces()[1].first, 6u);
+    std::size_t inRuns = 0;
+    for (const UiBatch::Run& r : batch.runs()) inRuns += r.count;
+    EXPECT_EQ(inRuns, 12u);
+  }
 }
 
 // A screen of interface over a small world: a panel (a window, with a title and a button), a
@@ -332,6 +381,55 @@ TEST_F(KeptFrame, WholePictureChangesMatchAFullDraw) {
     }
     EXPECT_TRUE(usedKept);
     EXPECT_EQ(redrawn, 0);
+  }
+}
+
+// A full-screen picture over everything (the house video's): what an opaque one hides is not
+// drawn, and the picture is the same as with it drawn. One that lets a little through, or falls a
+// pixel short of an edge, hides nothing.
+TEST_F(KeptFrame, AnOpaqueCoverOfTheWholeScreenLeavesWhatItHidesUndrawn) {
+  struct Case {
+    const char* name;
+    Vec2 at, size;
+    float alpha;
+    bool hides;
+  };
+  const Case cases[] = {
+      {"opaque_over_all", {0, 0}, {1080, 1920}, 1.f, true},
+      {"lets_a_little_through", {0, 0}, {1080, 1920}, 0.99f, false},
+      {"a_pixel_short_on_the_left", {1, 0}, {1078, 1920}, 1.f, false},
+      {"a_pixel_short_at_the_top", {0, -1}, {1080, 1918}, 1.f, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(engine().loadScene("Fixture"));
+    settle();
+    GameObject* canvas = windowtest::addCanvas(*engine().scene(), "Cover", 10);
+    windowtest::addImage(*engine().scene(), canvas, "Film", c.at, c.size, {0.2f, 0.5f, 0.3f, c.alpha});
+    for (int frame = 0; frame < 3; ++frame) {
+      engine().frame(windowtest::kFrame);
+      // The world reaches the picture by its triangles or by the scenery layer's copy.
+      const bool worldDrawn = renderer().worldTriangles() > 0 || renderer().usedSceneryLayer();
+      if (c.hides) {
+        EXPECT_FALSE(worldDrawn) << "frame " << frame << ": the hidden world is drawn";
+      } else if (frame == 0) {
+        EXPECT_TRUE(worldDrawn) << "what shows through is not drawn";
+      }
+      Picture kept = windowPicture();
+      renderer().setKeptFrame(false);
+      Picture plain = windowPicture();
+      renderer().setKeptFrame(true);
+      EXPECT_EQ(differing(kept, plain), 0) << "frame " << frame;
+    }
+    if (c.hides) {
+      // Against the straightforward way, which draws everything beneath: the same picture.
+      Picture cheap = windowPicture();
+      renderer().setStraightforward(true);
+      Picture everything = windowPicture();
+      EXPECT_GT(renderer().worldTriangles(), 0u) << "the straightforward way skips the world";
+      renderer().setStraightforward(false);
+      EXPECT_EQ(differing(cheap, everything), 0);
+    }
   }
 }
 
