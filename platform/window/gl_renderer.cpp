@@ -39,6 +39,7 @@ GlRenderer::~GlRenderer() {
   atlas_.reset();
   meshProgram_.reset();
   uiProgram_.reset();
+  uiDepthProgram_.reset();
   if (!gl_.DeleteBuffers || !gl_.DeleteVertexArrays) return;  // set-up stopped before GL was found
   for (GeometryBuffers* b : {&solid_, &blended_}) {
     if (b->vao) gl_.DeleteVertexArrays(1, &b->vao);
@@ -47,6 +48,8 @@ GlRenderer::~GlRenderer() {
   }
   if (uiVao_) gl_.DeleteVertexArrays(1, &uiVao_);
   if (uiVbo_) gl_.DeleteBuffers(1, &uiVbo_);
+  if (uiDepthVao_) gl_.DeleteVertexArrays(1, &uiDepthVao_);
+  if (uiDepthVbo_) gl_.DeleteBuffers(1, &uiDepthVbo_);
 }
 
 std::unique_ptr<GlRenderer> GlRenderer::create(bool es, std::function<void(const std::string&)> log,
@@ -74,6 +77,10 @@ bool GlRenderer::init(std::string& error) {
   uiProgram_ = std::make_unique<ShaderProgram>(gl_);
   if (!meshProgram_->build(es_, shaders::kMeshVertex, shaders::kMeshFragment, error)) return false;
   if (!uiProgram_->build(es_, shaders::kUiVertex, shaders::kUiFragment, error)) return false;
+  uiDepthProgram_ = std::make_unique<ShaderProgram>(gl_);
+  if (!uiDepthProgram_->build(es_, shaders::kUiDepthVertex, shaders::kUiFragment, error)) return false;
+  uiDepthProj_ = uiDepthProgram_->uniform("uProj");
+  uiDepthAtlas_ = uiDepthProgram_->uniform("uAtlas");
   meshViewProj_ = meshProgram_->uniform("uViewProj");
   uiProj_ = uiProgram_->uniform("uProj");
   uiAtlas_ = uiProgram_->uniform("uAtlas");
@@ -99,6 +106,16 @@ bool GlRenderer::init(std::string& error) {
   attribute(gl_, 0, 2, GL_FLOAT, false, stride, offsetof(UiVertex, x));
   attribute(gl_, 1, 2, GL_FLOAT, false, stride, offsetof(UiVertex, u));
   attribute(gl_, 2, 4, GL_UNSIGNED_BYTE, true, stride, offsetof(UiVertex, color));
+  gl_.GenVertexArrays(1, &uiDepthVao_);
+  gl_.BindVertexArray(uiDepthVao_);
+  gl_.GenBuffers(1, &uiDepthVbo_);
+  gl_.BindBuffer(GL_ARRAY_BUFFER, uiDepthVbo_);
+  auto depthStride = static_cast<GLsizei>(sizeof(DepthVertex));
+  attribute(gl_, 0, 2, GL_FLOAT, false, depthStride, offsetof(DepthVertex, v) + offsetof(UiVertex, x));
+  attribute(gl_, 1, 2, GL_FLOAT, false, depthStride, offsetof(DepthVertex, v) + offsetof(UiVertex, u));
+  attribute(gl_, 2, 4, GL_UNSIGNED_BYTE, true, depthStride,
+            offsetof(DepthVertex, v) + offsetof(UiVertex, color));
+  attribute(gl_, 3, 1, GL_FLOAT, false, depthStride, offsetof(DepthVertex, depth));
   gl_.BindVertexArray(0);
 
   atlas_ = std::make_unique<TextureAtlas>(gl_);
@@ -116,6 +133,7 @@ bool GlRenderer::init(std::string& error) {
 void GlRenderer::draw(const FrameScene& frame) {
   drawCalls_ = 0;
   worldTriangles_ = 0;
+  usedInterfaceDepth_ = false;
   usedLayer_ = false;
   usedKept_ = false;
   redrawnPixels_ = static_cast<std::int64_t>(frame.viewport.w) * frame.viewport.h;
@@ -466,6 +484,11 @@ void GlRenderer::buildInterface(const FrameScene& frame) {
 }
 
 void GlRenderer::drawInterface(const FrameScene& frame, const PixelRect* within) {
+  if (!straightforward_ && interfaceByDepth_ && opaqueStacked(frame, within)) {
+    drawInterfaceByDepth(frame, within);
+    usedInterfaceDepth_ = true;
+    return;
+  }
   const std::vector<UiVertex>* vertices = &ui_.vertices();
   const std::vector<UiBatch::Run>* runs = &ui_.runs();
   if (within) {
@@ -504,6 +527,97 @@ void GlRenderer::drawInterface(const FrameScene& frame, const PixelRect* within)
   }
   gl_.BindVertexArray(0);
   gl_.Disable(GL_BLEND);
+}
+
+// Whether the interface's opaque plain pieces stack up to more than the picture they are drawn
+// in (a film of full-screen layers): only then does sorting them by depth save more shading than
+// the depth test costs every other piece. Marks which pieces are opaque.
+bool GlRenderer::opaqueStacked(const FrameScene& frame, const PixelRect* within) {
+  const AtlasSlot plain = atlas_->white();
+  const std::vector<UiBatch::Piece>& pieces = ui_.pieces();
+  const PixelRect area = within ? *within : PixelRect{0, 0, frame.viewport.w, frame.viewport.h};
+  std::int64_t opaqueArea = 0;
+  uiOpaqueOf_.assign(pieces.size(), 0);
+  for (std::size_t k = 0; k < pieces.size(); ++k) {
+    const UiBatch::Piece& piece = pieces[k];
+    const bool opaque = ui_.plainOpaque(piece, plain);
+    uiOpaqueOf_[k] = opaque ? 1 : 0;
+    if (!opaque) continue;
+    const PixelRect& b = piece.thing.box;
+    const std::int64_t w = std::min(b.x + b.w, area.x + area.w) - std::max(b.x, area.x);
+    const std::int64_t h = std::min(b.y + b.h, area.y + area.h) - std::max(b.y, area.y);
+    if (w > 0 && h > 0) opaqueArea += w * h;
+  }
+  return opaqueArea > static_cast<std::int64_t>(area.w) * area.h;
+}
+
+// The interface with its stacked opaque pieces drawn once per pixel: each piece gets a depth by
+// its place in the order (later nearer); the opaque plain-colour pieces go first, front to back,
+// without blending, writing depth; then every other piece in order, blended, tested against that
+// depth and not writing it. A pixel shows what the ordered draw shows (an opaque piece's colour
+// replaces what is beneath it either way), but what an opaque piece hides is never shaded.
+void GlRenderer::drawInterfaceByDepth(const FrameScene& frame, const PixelRect* within) {
+  uiOpaque_.clear();
+  uiSeeThrough_.clear();
+  uiOpaqueRuns_.clear();
+  uiSeeThroughRuns_.clear();
+  const std::vector<UiBatch::Piece>& pieces = ui_.pieces();
+  const std::vector<UiVertex>& all = ui_.vertices();
+  const float steps = static_cast<float>(pieces.size() + 2);
+  // Opaque pieces are listed last to first: the nearest is drawn first and hides the rest early.
+  for (int pass = 0; pass < 2; ++pass) {
+    const bool opaquePass = pass == 0;
+    std::vector<DepthVertex>& out = opaquePass ? uiOpaque_ : uiSeeThrough_;
+    std::vector<UiBatch::Run>& runs = opaquePass ? uiOpaqueRuns_ : uiSeeThroughRuns_;
+    const std::size_t n = pieces.size();
+    for (std::size_t j = 0; j < n; ++j) {
+      const std::size_t k = opaquePass ? n - 1 - j : j;
+      const UiBatch::Piece& piece = pieces[k];
+      if ((uiOpaqueOf_[k] != 0) != opaquePass) continue;
+      if (within && !overlaps(piece.thing.box, *within)) continue;
+      const float depth = 1.f - 2.f * static_cast<float>(k + 1) / steps;
+      if (runs.empty() || runs.back().texture != piece.texture)
+        runs.push_back({piece.texture, out.size(), 0});
+      for (std::size_t i = 0; i < piece.count; ++i) out.push_back({all[piece.first + i], depth});
+      runs.back().count += piece.count;
+    }
+  }
+  if (uiOpaque_.empty() && uiSeeThrough_.empty()) return;
+  Mat4 proj = pixelProjection(static_cast<float>(frame.viewport.w), static_cast<float>(frame.viewport.h));
+  gl_.UseProgram(uiDepthProgram_->id());
+  gl_.UniformMatrix4fv(uiDepthProj_, 1, GL_FALSE, proj.m);
+  gl_.Uniform1i(uiDepthAtlas_, 0);
+  gl_.ActiveTexture(GL_TEXTURE0);
+  gl_.Disable(GL_CULL_FACE);
+  // The world's depth is of no use to the interface: it starts afresh (inside the scissor).
+  gl_.DepthMask(GL_TRUE);
+  gl_.Clear(GL_DEPTH_BUFFER_BIT);
+  gl_.Enable(GL_DEPTH_TEST);
+  gl_.DepthFunc(GL_LESS);
+  gl_.Disable(GL_BLEND);
+  drawDepthRuns(uiOpaque_, uiOpaqueRuns_);
+  gl_.DepthMask(GL_FALSE);
+  gl_.Enable(GL_BLEND);
+  gl_.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  drawDepthRuns(uiSeeThrough_, uiSeeThroughRuns_);
+  gl_.DepthMask(GL_TRUE);
+  gl_.Disable(GL_DEPTH_TEST);
+  gl_.Disable(GL_BLEND);
+}
+
+void GlRenderer::drawDepthRuns(const std::vector<DepthVertex>& vertices,
+                               const std::vector<UiBatch::Run>& runs) {
+  if (vertices.empty()) return;
+  gl_.BindVertexArray(uiDepthVao_);
+  gl_.BindBuffer(GL_ARRAY_BUFFER, uiDepthVbo_);
+  gl_.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(DepthVertex)),
+                 vertices.data(), GL_STREAM_DRAW);
+  for (const UiBatch::Run& run : runs) {
+    gl_.BindTexture(GL_TEXTURE_2D, run.texture);
+    gl_.DrawArrays(GL_TRIANGLES, static_cast<GLint>(run.first), static_cast<GLsizei>(run.count));
+    ++drawCalls_;
+  }
+  gl_.BindVertexArray(0);
 }
 
 void GlRenderer::clearWindow(int drawableW, int drawableH) {

@@ -93,6 +93,11 @@ class GlRenderer {
   // Whether the scenery's depth comes back by a copy where the driver allows (the default) or
   // always by the depth pass that stands in where it does not.
   void setDepthCopy(bool on) { layer_.setDepthCopy(on); }
+  // Whether the interface's opaque plain pieces hide what is beneath them by the depth test (the
+  // default) or the interface is blended piece over piece in its order.
+  void setInterfaceByDepth(bool on) { interfaceByDepth_ = on; }
+  // Whether the last frame drew (some of) its interface that way.
+  bool usedInterfaceByDepth() const { return usedInterfaceDepth_; }
 
   // Frames handed to the driver and not yet finished are held to a few: without a limit a driver
   // that does not make the swap wait lets the game run hundreds of frames ahead of the picture,
@@ -129,10 +134,11 @@ class GlRenderer {
   bool es_;
   std::string version_;
   std::function<void(const std::string&)> log_;
-  std::unique_ptr<ShaderProgram> meshProgram_, uiProgram_;
-  GLint meshViewProj_ = -1, uiProj_ = -1, uiAtlas_ = -1;
+  std::unique_ptr<ShaderProgram> meshProgram_, uiProgram_, uiDepthProgram_;
+  GLint meshViewProj_ = -1, uiProj_ = -1, uiAtlas_ = -1, uiDepthProj_ = -1, uiDepthAtlas_ = -1;
   GeometryBuffers solid_, blended_;
   GLuint uiVao_ = 0, uiVbo_ = 0;
+  GLuint uiDepthVao_ = 0, uiDepthVbo_ = 0;
   std::unique_ptr<TextureAtlas> atlas_;
   std::unique_ptr<FontSet> fonts_;
   std::unique_ptr<TextAtlas> text_;
@@ -155,6 +161,15 @@ class GlRenderer {
   std::vector<PixelRect> worldBoxes_;  // of items_, on screen
   std::vector<UiVertex> uiPicked_;
   std::vector<UiBatch::Run> uiPickedRuns_;
+  struct DepthVertex {
+    UiVertex v;
+    float depth;
+  };
+  std::vector<DepthVertex> uiOpaque_, uiSeeThrough_;
+  std::vector<UiBatch::Run> uiOpaqueRuns_, uiSeeThroughRuns_;
+  std::vector<char> uiOpaqueOf_;
+  bool interfaceByDepth_ = true;
+  bool usedInterfaceDepth_ = false;
   SettleTracker settle_;
   WorldView view_;
   std::vector<WorldItem> items_;
@@ -194,6 +209,9 @@ class GlRenderer {
   void buildInterface(const FrameScene& frame);
   // The interface (the pieces that touch `within`, when given) over what is bound.
   void drawInterface(const FrameScene& frame, const PixelRect* within = nullptr);
+  bool opaqueStacked(const FrameScene& frame, const PixelRect* within);
+  void drawInterfaceByDepth(const FrameScene& frame, const PixelRect* within);
+  void drawDepthRuns(const std::vector<DepthVertex>& vertices, const std::vector<UiBatch::Run>& runs);
   void logLine(const std::string& line) const;
 };
 

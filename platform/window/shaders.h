@@ -10,5 +10,8 @@ extern const char* const kMeshFragment;
 // Interface quads and glyphs: the atlas texel times the vertex colour.
 extern const char* const kUiVertex;
 extern const char* const kUiFragment;
+// The same with a depth for each vertex: later pieces nearer, so that an opaque piece hides what
+// was drawn before it by the depth test, whichever order the two are drawn in.
+extern const char* const kUiDepthVertex;
 
 }  // namespace platform::shaders

@@ -68,17 +68,24 @@ void UiBatch::triangles(std::uint32_t texture, const UiVertex* v, std::size_t co
   runs_.back().count += count;
 }
 
-std::optional<std::size_t> UiBatch::lastCover(const AtlasSlot& plain, int w, int h) const {
+bool UiBatch::plainOpaque(const Piece& piece, const AtlasSlot& plain) const {
+  if (piece.texture != plain.texture) return false;
   const UvRect& uv = plain.uv;
   const float uLow = std::min(uv.u0, uv.u1), uHigh = std::max(uv.u0, uv.u1);
   const float vLow = std::min(uv.vBottom, uv.vTop), vHigh = std::max(uv.vBottom, uv.vTop);
+  for (std::size_t i = piece.first; i < piece.first + piece.count; ++i) {
+    const UiVertex& v = vertices_[i];
+    if (v.color.a != 255 || v.u < uLow || v.u > uHigh || v.v < vLow || v.v > vHigh) return false;
+  }
+  return true;
+}
+
+std::optional<std::size_t> UiBatch::lastCover(const AtlasSlot& plain, int w, int h) const {
   auto covers = [&](const Piece& piece) {
-    if (piece.texture != plain.texture || piece.count != kPieceVertices) return false;
+    if (piece.count != kPieceVertices || !plainOpaque(piece, plain)) return false;
     const UiVertex* v = &vertices_[piece.first];
     float x0 = v[0].x, x1 = v[0].x, y0 = v[0].y, y1 = v[0].y;
     for (std::size_t i = 0; i < kPieceVertices; ++i) {
-      if (v[i].color.a != 255 || v[i].u < uLow || v[i].u > uHigh || v[i].v < vLow || v[i].v > vHigh)
-        return false;
       x0 = std::min(x0, v[i].x), x1 = std::max(x1, v[i].x);
       y0 = std::min(y0, v[i].y), y1 = std::max(y1, v[i].y);
     }

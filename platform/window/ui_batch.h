@@ -38,6 +38,9 @@ class UiBatch {
   void triangles(std::uint32_t texture, const UiVertex* v, std::size_t count);
   void quad(std::uint32_t texture, const Rect& r, const UvRect& uv, Rgba8 color);
 
+  // Whether a piece is drawn in opaque plain colour (`plain`, the atlas's white patch): whatever
+  // it covers is replaced, not blended with.
+  bool plainOpaque(const Piece& piece, const AtlasSlot& plain) const;
   // The last piece that hides everything drawn before it on a w x h screen: an opaque plain
   // colour (`plain`, the atlas's white patch) over two triangles that fill a rectangle holding
   // the whole screen. None when no piece does.

@@ -433,4 +433,43 @@ TEST_F(KeptFrame, AnOpaqueCoverOfTheWholeScreenLeavesWhatItHidesUndrawn) {
   }
 }
 
+// A film of opaque layers stacked over the screen, with see-through panels and text between and
+// over them (the house video's kind of picture): drawn with its opaque pieces sorted by depth, it
+// is the same picture as blended piece over piece in order, at rest and while its layers move.
+TEST_F(KeptFrame, StackedOpaqueLayersByDepthLookAsDrawnInOrder) {
+  Scene& s = *engine().scene();
+  GameObject* film = windowtest::addCanvas(s, "Film", 10);
+  windowtest::addImage(s, film, "Sky", {0, 100}, {1080, 1700}, {0.4f, 0.6f, 0.9f, 1});
+  Image* haze = windowtest::addImage(s, film, "Haze", {0, 300}, {900, 600}, {1, 1, 1, 0.4f});
+  GameObject* block = windowtest::addWidget(s, film, "Block", {-200, 0}, {500, 900});
+  block->addComponent<Image>()->color = {0.5f, 0.3f, 0.2f, 1};
+  windowtest::addImage(s, film, "Ground", {0, -700}, {1080, 600}, {0.4f, 0.4f, 0.4f, 1});
+  Text* line = windowtest::addWidget(s, film, "Line", {0, -650}, {900, 160})->addComponent<Text>();
+  line->text = "HIT ZERO";
+  line->fontSize = 96;
+  line->color = {1, 0.9f, 0.2f, 1};
+  windowtest::addImage(s, film, "Badge", {300, -650}, {200, 120}, {0.1f, 0.1f, 0.2f, 1});
+  for (int frame = 0; frame < 4; ++frame) {
+    SCOPED_TRACE(frame);
+    if (frame >= 2) {
+      // The layers move, as a film's do: the box drawn again is most of the picture.
+      block->transform().setLocalPosition({-200.f + 30.f * static_cast<float>(frame), 0, 0});
+      haze->color.a = 0.3f + 0.1f * static_cast<float>(frame);
+    }
+    engine().frame(windowtest::kFrame);
+    // Frame 1 changes nothing: the kept picture is copied and no interface is drawn.
+    EXPECT_EQ(renderer().usedInterfaceByDepth(), frame != 1);
+    Picture sorted = windowPicture();
+    // The same state drawn in full, blended in order.
+    renderer().setInterfaceByDepth(false);
+    renderer().setKeptFrame(false);
+    Picture inOrder = windowPicture();
+    EXPECT_FALSE(renderer().usedInterfaceByDepth());
+    renderer().setKeptFrame(true);
+    renderer().setInterfaceByDepth(true);
+    sorted.save(testName() + "." + std::to_string(frame) + ".sorted");
+    EXPECT_EQ(differing(sorted, inOrder), 0);
+  }
+}
+
 }  // namespace
