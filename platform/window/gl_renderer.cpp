@@ -507,26 +507,36 @@ void GlRenderer::drawInterface(const FrameScene& frame, const PixelRect* within)
     runs = &uiPickedRuns_;
   }
   if (vertices->empty()) return;
-  Mat4 proj = pixelProjection(static_cast<float>(frame.viewport.w), static_cast<float>(frame.viewport.h));
-  gl_.UseProgram(uiProgram_->id());
-  gl_.UniformMatrix4fv(uiProj_, 1, GL_FALSE, proj.m);
-  gl_.Uniform1i(uiAtlas_, 0);
-  gl_.ActiveTexture(GL_TEXTURE0);
+  useUiProgram(*uiProgram_, uiProj_, uiAtlas_, frame);
   gl_.Disable(GL_DEPTH_TEST);
-  gl_.Disable(GL_CULL_FACE);
   gl_.Enable(GL_BLEND);
   gl_.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-  gl_.BindVertexArray(uiVao_);
-  gl_.BindBuffer(GL_ARRAY_BUFFER, uiVbo_);
-  gl_.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices->size() * sizeof(UiVertex)),
-                 vertices->data(), GL_STREAM_DRAW);
-  for (const UiBatch::Run& run : *runs) {
+  drawUiRuns(uiVao_, uiVbo_, vertices->data(), vertices->size() * sizeof(UiVertex), *runs);
+  gl_.Disable(GL_BLEND);
+}
+
+void GlRenderer::useUiProgram(const ShaderProgram& program, GLint proj, GLint atlas,
+                              const FrameScene& frame) {
+  Mat4 m = pixelProjection(static_cast<float>(frame.viewport.w), static_cast<float>(frame.viewport.h));
+  gl_.UseProgram(program.id());
+  gl_.UniformMatrix4fv(proj, 1, GL_FALSE, m.m);
+  gl_.Uniform1i(atlas, 0);
+  gl_.ActiveTexture(GL_TEXTURE0);
+  gl_.Disable(GL_CULL_FACE);
+}
+
+void GlRenderer::drawUiRuns(GLuint vao, GLuint vbo, const void* data, std::size_t bytes,
+                            const std::vector<UiBatch::Run>& runs) {
+  if (bytes == 0) return;
+  gl_.BindVertexArray(vao);
+  gl_.BindBuffer(GL_ARRAY_BUFFER, vbo);
+  gl_.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(bytes), data, GL_STREAM_DRAW);
+  for (const UiBatch::Run& run : runs) {
     gl_.BindTexture(GL_TEXTURE_2D, run.texture);
     gl_.DrawArrays(GL_TRIANGLES, static_cast<GLint>(run.first), static_cast<GLsizei>(run.count));
     ++drawCalls_;
   }
   gl_.BindVertexArray(0);
-  gl_.Disable(GL_BLEND);
 }
 
 // Whether the interface's opaque plain pieces stack up to more than the picture they are drawn
@@ -583,41 +593,23 @@ void GlRenderer::drawInterfaceByDepth(const FrameScene& frame, const PixelRect* 
     }
   }
   if (uiOpaque_.empty() && uiSeeThrough_.empty()) return;
-  Mat4 proj = pixelProjection(static_cast<float>(frame.viewport.w), static_cast<float>(frame.viewport.h));
-  gl_.UseProgram(uiDepthProgram_->id());
-  gl_.UniformMatrix4fv(uiDepthProj_, 1, GL_FALSE, proj.m);
-  gl_.Uniform1i(uiDepthAtlas_, 0);
-  gl_.ActiveTexture(GL_TEXTURE0);
-  gl_.Disable(GL_CULL_FACE);
+  useUiProgram(*uiDepthProgram_, uiDepthProj_, uiDepthAtlas_, frame);
   // The world's depth is of no use to the interface: it starts afresh (inside the scissor).
   gl_.DepthMask(GL_TRUE);
   gl_.Clear(GL_DEPTH_BUFFER_BIT);
   gl_.Enable(GL_DEPTH_TEST);
   gl_.DepthFunc(GL_LESS);
   gl_.Disable(GL_BLEND);
-  drawDepthRuns(uiOpaque_, uiOpaqueRuns_);
+  drawUiRuns(uiDepthVao_, uiDepthVbo_, uiOpaque_.data(), uiOpaque_.size() * sizeof(DepthVertex),
+             uiOpaqueRuns_);
   gl_.DepthMask(GL_FALSE);
   gl_.Enable(GL_BLEND);
   gl_.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-  drawDepthRuns(uiSeeThrough_, uiSeeThroughRuns_);
+  drawUiRuns(uiDepthVao_, uiDepthVbo_, uiSeeThrough_.data(), uiSeeThrough_.size() * sizeof(DepthVertex),
+             uiSeeThroughRuns_);
   gl_.DepthMask(GL_TRUE);
   gl_.Disable(GL_DEPTH_TEST);
   gl_.Disable(GL_BLEND);
-}
-
-void GlRenderer::drawDepthRuns(const std::vector<DepthVertex>& vertices,
-                               const std::vector<UiBatch::Run>& runs) {
-  if (vertices.empty()) return;
-  gl_.BindVertexArray(uiDepthVao_);
-  gl_.BindBuffer(GL_ARRAY_BUFFER, uiDepthVbo_);
-  gl_.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(DepthVertex)),
-                 vertices.data(), GL_STREAM_DRAW);
-  for (const UiBatch::Run& run : runs) {
-    gl_.BindTexture(GL_TEXTURE_2D, run.texture);
-    gl_.DrawArrays(GL_TRIANGLES, static_cast<GLint>(run.first), static_cast<GLsizei>(run.count));
-    ++drawCalls_;
-  }
-  gl_.BindVertexArray(0);
 }
 
 void GlRenderer::clearWindow(int drawableW, int drawableH) {

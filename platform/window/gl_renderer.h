@@ -211,7 +211,9 @@ class GlRenderer {
   void drawInterface(const FrameScene& frame, const PixelRect* within = nullptr);
   bool opaqueStacked(const FrameScene& frame, const PixelRect* within);
   void drawInterfaceByDepth(const FrameScene& frame, const PixelRect* within);
-  void drawDepthRuns(const std::vector<DepthVertex>& vertices, const std::vector<UiBatch::Run>& runs);
+  void useUiProgram(const ShaderProgram& program, GLint proj, GLint atlas, const FrameScene& frame);
+  void drawUiRuns(GLuint vao, GLuint vbo, const void* data, std::size_t bytes,
+                  const std::vector<UiBatch::Run>& runs);
   void logLine(const std::string& line) const;
 };
 
