@@ -16,13 +16,6 @@ PixelRect unite(const PixelRect& a, const PixelRect& b) {
   return {x0, y0, x1 - x0, y1 - y0};
 }
 
-PixelRect clip(const PixelRect& r, const PixelRect& to) {
-  const int x0 = std::max(r.x, to.x), y0 = std::max(r.y, to.y);
-  const int x1 = std::min(r.x + r.w, to.x + to.w), y1 = std::min(r.y + r.h, to.y + to.h);
-  if (x1 <= x0 || y1 <= y0) return {};
-  return {x0, y0, x1 - x0, y1 - y0};
-}
-
 std::int64_t area(const PixelRect& r) { return empty(r) ? 0 : std::int64_t{r.w} * r.h; }
 
 // How far ahead the matching looks for a thing that was inserted or removed before it.
@@ -31,6 +24,13 @@ constexpr std::size_t kLookAhead = 48;
 constexpr std::size_t kMostTracked = 16;
 
 }  // namespace
+
+PixelRect clipped(const PixelRect& r, const PixelRect& to) {
+  const int x0 = std::max(r.x, to.x), y0 = std::max(r.y, to.y);
+  const int x1 = std::min(r.x + r.w, to.x + to.w), y1 = std::min(r.y + r.h, to.y + to.h);
+  if (x1 <= x0 || y1 <= y0) return {};
+  return {x0, y0, x1 - x0, y1 - y0};
+}
 
 bool overlaps(const PixelRect& a, const PixelRect& b) {
   return !empty(a) && !empty(b) && a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
@@ -48,7 +48,7 @@ std::vector<PixelRect> changedBoxes(const std::vector<DrawnThing>& before,
   std::vector<PixelRect> boxes;
   const std::size_t most = static_cast<std::size_t>(std::max(1, maxBoxes));
   // The two boxes whose union adds the fewest pixels become one (keeps the list short: a frame
-  // with hundreds of changed specks costs no more than one with a few).
+  // with hundreds of small changed things costs no more than one with a few).
   auto mergeCheapest = [&] {
     std::size_t bestA = 0, bestB = 1;
     std::int64_t bestCost = -1;
@@ -67,7 +67,7 @@ std::vector<PixelRect> changedBoxes(const std::vector<DrawnThing>& before,
     return u;
   };
   std::function<void(const PixelRect&)> add = [&](const PixelRect& r) {
-    PixelRect c = clip(r, within);
+    PixelRect c = clipped(r, within);
     if (empty(c)) return;
     // Growing a box by what touches it keeps the list free of overlaps.
     for (bool merged = true; merged;) {

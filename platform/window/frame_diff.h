@@ -27,6 +27,9 @@ std::vector<PixelRect> changedBoxes(const std::vector<DrawnThing>& before,
                                     const std::vector<DrawnThing>& after, const PixelRect& within,
                                     int maxBoxes = 4);
 
+// The part of `r` inside `to` (empty when they do not meet).
+PixelRect clipped(const PixelRect& r, const PixelRect& to);
+
 // The pixels the boxes cover (they do not overlap).
 std::int64_t areaOf(const std::vector<PixelRect>& boxes);
 

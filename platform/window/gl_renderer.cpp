@@ -175,6 +175,7 @@ void GlRenderer::draw(const FrameScene& frame) {
       ui_.dropBefore(*cover);
       world = false;
     }
+    markOpaquePieces();
   }
   if (gl_.clearWindowFirst) clearWindow(frame);
   if (straightforward_ || !keptFrameOn_ || !drawKept(frame, bg, world)) drawDirect(frame, bg, world);
@@ -539,26 +540,24 @@ void GlRenderer::drawUiRuns(GLuint vao, GLuint vbo, const void* data, std::size_
   gl_.BindVertexArray(0);
 }
 
+// Which of this frame's interface pieces are opaque plain colour, once for all its boxes.
+void GlRenderer::markOpaquePieces() {
+  const AtlasSlot plain = atlas_->white();
+  const std::vector<UiBatch::Piece>& pieces = ui_.pieces();
+  uiOpaqueOf_.assign(pieces.size(), 0);
+  for (std::size_t k = 0; k < pieces.size(); ++k) uiOpaqueOf_[k] = ui_.plainOpaque(pieces[k], plain) ? 1 : 0;
+}
+
 // Whether the interface's opaque plain pieces stack up to more than the picture they are drawn
 // in (a film of full-screen layers): only then does sorting them by depth save more shading than
-// the depth test costs every other piece. Marks which pieces are opaque.
-bool GlRenderer::opaqueStacked(const FrameScene& frame, const PixelRect* within) {
-  const AtlasSlot plain = atlas_->white();
+// the depth test costs every other piece.
+bool GlRenderer::opaqueStacked(const FrameScene& frame, const PixelRect* within) const {
   const std::vector<UiBatch::Piece>& pieces = ui_.pieces();
   const PixelRect area = within ? *within : PixelRect{0, 0, frame.viewport.w, frame.viewport.h};
   std::int64_t opaqueArea = 0;
-  uiOpaqueOf_.assign(pieces.size(), 0);
-  for (std::size_t k = 0; k < pieces.size(); ++k) {
-    const UiBatch::Piece& piece = pieces[k];
-    const bool opaque = ui_.plainOpaque(piece, plain);
-    uiOpaqueOf_[k] = opaque ? 1 : 0;
-    if (!opaque) continue;
-    const PixelRect& b = piece.thing.box;
-    const std::int64_t w = std::min(b.x + b.w, area.x + area.w) - std::max(b.x, area.x);
-    const std::int64_t h = std::min(b.y + b.h, area.y + area.h) - std::max(b.y, area.y);
-    if (w > 0 && h > 0) opaqueArea += w * h;
-  }
-  return opaqueArea > static_cast<std::int64_t>(area.w) * area.h;
+  for (std::size_t k = 0; k < pieces.size() && k < uiOpaqueOf_.size(); ++k)
+    if (uiOpaqueOf_[k] != 0) opaqueArea += areaOf({clipped(pieces[k].thing.box, area)});
+  return opaqueArea > areaOf({area});
 }
 
 // The interface with its stacked opaque pieces drawn once per pixel: each piece gets a depth by
@@ -583,7 +582,7 @@ void GlRenderer::drawInterfaceByDepth(const FrameScene& frame, const PixelRect* 
     for (std::size_t j = 0; j < n; ++j) {
       const std::size_t k = opaquePass ? n - 1 - j : j;
       const UiBatch::Piece& piece = pieces[k];
-      if ((uiOpaqueOf_[k] != 0) != opaquePass) continue;
+      if ((k < uiOpaqueOf_.size() && uiOpaqueOf_[k] != 0) != opaquePass) continue;
       if (within && !overlaps(piece.thing.box, *within)) continue;
       const float depth = 1.f - 2.f * static_cast<float>(k + 1) / steps;
       if (runs.empty() || runs.back().texture != piece.texture)

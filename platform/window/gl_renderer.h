@@ -209,7 +209,8 @@ class GlRenderer {
   void buildInterface(const FrameScene& frame);
   // The interface (the pieces that touch `within`, when given) over what is bound.
   void drawInterface(const FrameScene& frame, const PixelRect* within = nullptr);
-  bool opaqueStacked(const FrameScene& frame, const PixelRect* within);
+  void markOpaquePieces();
+  bool opaqueStacked(const FrameScene& frame, const PixelRect* within) const;
   void drawInterfaceByDepth(const FrameScene& frame, const PixelRect* within);
   void useUiProgram(const ShaderProgram& program, GLint proj, GLint atlas, const FrameScene& frame);
   void drawUiRuns(GLuint vao, GLuint vbo, const void* data, std::size_t bytes,
