@@ -39,7 +39,6 @@ GlRenderer::~GlRenderer() {
   atlas_.reset();
   meshProgram_.reset();
   uiProgram_.reset();
-  uiDepthProgram_.reset();
   if (!gl_.DeleteBuffers || !gl_.DeleteVertexArrays) return;  // set-up stopped before GL was found
   for (GeometryBuffers* b : {&solid_, &blended_}) {
     if (b->vao) gl_.DeleteVertexArrays(1, &b->vao);
@@ -77,10 +76,6 @@ bool GlRenderer::init(std::string& error) {
   uiProgram_ = std::make_unique<ShaderProgram>(gl_);
   if (!meshProgram_->build(es_, shaders::kMeshVertex, shaders::kMeshFragment, error)) return false;
   if (!uiProgram_->build(es_, shaders::kUiVertex, shaders::kUiFragment, error)) return false;
-  uiDepthProgram_ = std::make_unique<ShaderProgram>(gl_);
-  if (!uiDepthProgram_->build(es_, shaders::kUiDepthVertex, shaders::kUiFragment, error)) return false;
-  uiDepthProj_ = uiDepthProgram_->uniform("uProj");
-  uiDepthAtlas_ = uiDepthProgram_->uniform("uAtlas");
   meshViewProj_ = meshProgram_->uniform("uViewProj");
   uiProj_ = uiProgram_->uniform("uProj");
   uiAtlas_ = uiProgram_->uniform("uAtlas");
@@ -508,7 +503,7 @@ void GlRenderer::drawInterface(const FrameScene& frame, const PixelRect* within)
     runs = &uiPickedRuns_;
   }
   if (vertices->empty()) return;
-  useUiProgram(*uiProgram_, uiProj_, uiAtlas_, frame);
+  useUiProgram(frame);
   gl_.Disable(GL_DEPTH_TEST);
   gl_.Enable(GL_BLEND);
   gl_.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
@@ -516,12 +511,11 @@ void GlRenderer::drawInterface(const FrameScene& frame, const PixelRect* within)
   gl_.Disable(GL_BLEND);
 }
 
-void GlRenderer::useUiProgram(const ShaderProgram& program, GLint proj, GLint atlas,
-                              const FrameScene& frame) {
+void GlRenderer::useUiProgram(const FrameScene& frame) {
   Mat4 m = pixelProjection(static_cast<float>(frame.viewport.w), static_cast<float>(frame.viewport.h));
-  gl_.UseProgram(program.id());
-  gl_.UniformMatrix4fv(proj, 1, GL_FALSE, m.m);
-  gl_.Uniform1i(atlas, 0);
+  gl_.UseProgram(uiProgram_->id());
+  gl_.UniformMatrix4fv(uiProj_, 1, GL_FALSE, m.m);
+  gl_.Uniform1i(uiAtlas_, 0);
   gl_.ActiveTexture(GL_TEXTURE0);
   gl_.Disable(GL_CULL_FACE);
 }
@@ -592,7 +586,7 @@ void GlRenderer::drawInterfaceByDepth(const FrameScene& frame, const PixelRect* 
     }
   }
   if (uiOpaque_.empty() && uiSeeThrough_.empty()) return;
-  useUiProgram(*uiDepthProgram_, uiDepthProj_, uiDepthAtlas_, frame);
+  useUiProgram(frame);
   // The world's depth is of no use to the interface: it starts afresh (inside the scissor).
   gl_.DepthMask(GL_TRUE);
   gl_.Clear(GL_DEPTH_BUFFER_BIT);

@@ -134,8 +134,8 @@ class GlRenderer {
   bool es_;
   std::string version_;
   std::function<void(const std::string&)> log_;
-  std::unique_ptr<ShaderProgram> meshProgram_, uiProgram_, uiDepthProgram_;
-  GLint meshViewProj_ = -1, uiProj_ = -1, uiAtlas_ = -1, uiDepthProj_ = -1, uiDepthAtlas_ = -1;
+  std::unique_ptr<ShaderProgram> meshProgram_, uiProgram_;
+  GLint meshViewProj_ = -1, uiProj_ = -1, uiAtlas_ = -1;
   GeometryBuffers solid_, blended_;
   GLuint uiVao_ = 0, uiVbo_ = 0;
   GLuint uiDepthVao_ = 0, uiDepthVbo_ = 0;
@@ -212,7 +212,7 @@ class GlRenderer {
   void markOpaquePieces();
   bool opaqueStacked(const FrameScene& frame, const PixelRect* within) const;
   void drawInterfaceByDepth(const FrameScene& frame, const PixelRect* within);
-  void useUiProgram(const ShaderProgram& program, GLint proj, GLint atlas, const FrameScene& frame);
+  void useUiProgram(const FrameScene& frame);
   void drawUiRuns(GLuint vao, GLuint vbo, const void* data, std::size_t bytes,
                   const std::vector<UiBatch::Run>& runs);
   void logLine(const std::string& line) const;

@@ -7,11 +7,10 @@ namespace platform::shaders {
 // ambient that is a little brighter from the sky; a zero normal draws the colour unlit.
 extern const char* const kMeshVertex;
 extern const char* const kMeshFragment;
-// Interface quads and glyphs: the atlas texel times the vertex colour.
+// Interface quads and glyphs: the atlas texel times the vertex colour. A depth for each vertex
+// lets later pieces be nearer, so that an opaque piece hides what was drawn before it by the
+// depth test, whichever order the two are drawn in; without that attribute every depth is 0.
 extern const char* const kUiVertex;
 extern const char* const kUiFragment;
-// The same with a depth for each vertex: later pieces nearer, so that an opaque piece hides what
-// was drawn before it by the depth test, whichever order the two are drawn in.
-extern const char* const kUiDepthVertex;
 
 }  // namespace platform::shaders
