@@ -79,12 +79,21 @@
   };
 
   // ---- the data folder, kept in IndexedDB ----
-  // Read once before the program starts; written through after every save the game makes.
+  // Read once before the program starts; written through after every save the game makes. The
+  // write takes a few milliseconds to reach the browser's storage, and a page left in that time
+  // would lose it: while one is under way, leaving asks first (the browser's own "leave site?"),
+  // and window.brakkon.kept() answers once everything saved so far is kept (true) or refused.
   let refused = false;
   let syncing = false;
   let again = false;
+  const whenKept = [];
+  function askBeforeLeaving(e) {
+    e.preventDefault();
+    e.returnValue = '';
+  }
   function keep() {
     if (syncing) { again = true; return; }
+    window.addEventListener('beforeunload', askBeforeLeaving);
     syncing = true;
     FS.syncfs(false, (err) => {
       syncing = false;
@@ -92,9 +101,14 @@
         refused = true;
         console.warn('brakkon: the browser did not keep the saved progress:', err);
       }
-      if (again) { again = false; keep(); }
+      if (again) { again = false; keep(); return; }
+      window.removeEventListener('beforeunload', askBeforeLeaving);
+      whenKept.splice(0).forEach((resolve) => resolve(!refused));
     });
   }
+  window.brakkon.kept = () => new Promise((resolve) => {
+    if (syncing) whenKept.push(resolve); else resolve(!refused);
+  });
   Module.brakkonKeepData = () => {
     if (refused) return 0;
     keep();

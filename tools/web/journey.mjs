@@ -134,6 +134,14 @@ try {
     return r.result.value;
   };
   const command = (line) => evaluate((l) => window.brakkon.command(l), line);
+  // A save reaches the browser's storage a little after the game makes it: a reload waits for it,
+  // as a player's would be asked to.
+  const reload = async () => {
+    const kept = await evaluate(() => window.brakkon.kept());
+    if (!kept) step(false, 'the saved progress is kept before the reload');
+    await page.reload();
+    await evaluate(() => window.brakkon.ready);
+  };
   const expectOk = async (line) => {
     const answer = await command(line);
     if (!answer.startsWith('ok')) step(false, line, answer);
@@ -302,8 +310,7 @@ try {
   step(best !== 'ok ?' && best.startsWith('ok'), 'the game stored its records', best);
 
   // ---- a reload keeps the saves ----
-  await page.reload();
-  await evaluate(() => window.brakkon.ready);
+  await reload();
   step((await command('get store.float.BestHighScore1')) === best, 'a reload keeps the saved records');
 
   // ---- a second tab is a second copy: it shows the records but never writes them ----
@@ -329,9 +336,22 @@ try {
     // the three-star threshold, the request never made.
     const earned = ['store int FastTutorialFlag 1', 'store int FastReviewFlag 0', 'store float BestAverageScore1 0.3'];
     for (let stage = 2; stage <= 8; stage++) earned.push(`store int StageBestStar${stage} 3`);
-    for (const line of [...earned, 'store save']) await expectOk(line);
-    await page.reload();
-    await evaluate(() => window.brakkon.ready);
+    for (const line of earned) await expectOk(line);
+    // While a save is on its way to storage, leaving the page asks first; once it is kept, not.
+    const guard = await evaluate(async () => {
+      const leave = () => {
+        const e = new Event('beforeunload', { cancelable: true });
+        window.dispatchEvent(e);
+        return e.defaultPrevented;
+      };
+      const saved = await window.brakkon.command('store save');
+      const during = leave();
+      const kept = await window.brakkon.kept();
+      return { saved, during, kept, after: leave() };
+    });
+    step(guard.saved.startsWith('ok') && guard.during && guard.kept && !guard.after,
+      'leaving asks first while a save is on its way to storage, and not once it is kept', JSON.stringify(guard));
+    await reload();
     const shown = await command('until reviewWindowObject.activeInHierarchy == true max 1200');
     const line = await command('get AndroidTextObject.text');
     step(shown.startsWith('ok') && line.includes('brakkon.example'), 'the review request names the game\'s page', line);
@@ -374,8 +394,7 @@ try {
   await new Promise((r) => server.close(r));
   server = null;
   await page.setOfflineMode(true);
-  await page.reload();
-  await evaluate(() => window.brakkon.ready);
+  await reload();
   step((await command(toStartScreen)).startsWith('ok'), 'offline, the page reaches its start screen');
   await touch('gameStartHanteiPanelsyokai');
   step((await command(`until ${gm}gameStartFlag == true max 120`)).startsWith('ok'), 'offline, a touch starts a game');
