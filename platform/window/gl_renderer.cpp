@@ -475,8 +475,10 @@ void GlRenderer::drawGeometry(GeometryBuffers& b, const MeshBatch& batch) {
 void GlRenderer::buildInterface(const FrameScene& frame) {
   ui_.clear();
   UiPen pen(ui_, *atlas_, *sprites_, *text_);
+  pen.bakeRims(!straightforward_);
   if (frame.scene) paintCanvases(*frame.scene, pen);
   if (frame.overlays) frame.overlays(pen);
+  interfaceTriangles_ = ui_.vertices().size() / 3;
 }
 
 void GlRenderer::drawInterface(const FrameScene& frame, const PixelRect* within) {

@@ -110,6 +110,8 @@ class GlRenderer {
   int mostFramesInFlight() const { return mostInFlight_; }
 
   int drawCalls() const { return drawCalls_; }
+  // Triangles of the interface laid out for the last frame (before any is found hidden).
+  std::size_t interfaceTriangles() const { return interfaceTriangles_; }
   // Triangles of world shapes drawn by the last frame (the scenery layer's only when redrawn).
   std::size_t worldTriangles() const { return worldTriangles_; }
   // Whether the last frame copied the scenery layer in, and how often the layer was drawn.
@@ -179,6 +181,7 @@ class GlRenderer {
   std::deque<GLsync> fences_;  // oldest first
   int mostInFlight_ = 0;
   bool straightforward_ = false;
+  std::size_t interfaceTriangles_ = 0;
   bool usedLayer_ = false;
   int drawCalls_ = 0;
   std::size_t worldTriangles_ = 0;

@@ -8,6 +8,13 @@
 
 namespace platform {
 
+namespace {
+
+// The faintest rim drawn from pictures: at most sixteen opacities a glyph are ever made.
+constexpr std::uint8_t kBakedRimAlpha = 240;
+
+}  // namespace
+
 void UiPen::rect(const Rect& r, const Color& color) {
   if (color.a <= 0 || r.w <= 0 || r.h <= 0) return;
   AtlasSlot white = atlas_.white();
@@ -43,7 +50,7 @@ void UiPen::text(std::string_view s, const Rect& box, float pixelSize, TextAlign
       static_cast<float>(lines.size() - 1) * lm.lineSkip + static_cast<float>(lm.ascent - lm.descent);
   float top = box.y + box.h * 0.5f + height * 0.5f;
   Rgba8 c = toRgba8(color);
-  auto stamp = [&](float dx, float dy, Rgba8 colour) {
+  auto stamp = [&](float dx, float dy, Rgba8 colour, auto&& shapeOf) {
     for (std::size_t i = 0; i < lines.size(); ++i) {
       const TextLine& line = lines[i];
       float x = align == TextAlign::Left    ? box.x
@@ -54,7 +61,7 @@ void UiPen::text(std::string_view s, const Rect& box, float pixelSize, TextAlign
       float baseline =
           std::round(top - static_cast<float>(lm.ascent) - static_cast<float>(i) * lm.lineSkip) + dy;
       for (char32_t ch : line.chars) {
-        const Glyph& g = glyphOf(ch);
+        const Glyph& g = shapeOf(ch);
         if (g.ink) {
           Rect q{pen + static_cast<float>(g.left), baseline + static_cast<float>(g.top - g.height),
                  static_cast<float>(g.width), static_cast<float>(g.height)};
@@ -65,14 +72,21 @@ void UiPen::text(std::string_view s, const Rect& box, float pixelSize, TextAlign
     }
   };
   // The rim: the glyphs stamped in the outline colour at sixteen points around a circle, under
-  // the text itself.
+  // the text itself. Stamps all of one colour blend to the same pixels in any order, so they can
+  // come as one picture a glyph. A picture is made for each opacity, so only a rim that is
+  // nearly opaque gets them (a fade would make one a frame); a fainter one is stamped.
   const float rim = outline.a > 0 ? std::clamp(outlinePixels, 0.f, 32.f) : 0;
-  if (rim >= 1)
-    for (int k = 0; k < 16; ++k) {
-      const float a = 6.2831853f * static_cast<float>(k) / 16;
-      stamp(std::round(rim * std::cos(a)), std::round(rim * std::sin(a)), toRgba8(outline));
-    }
-  stamp(0, 0, c);
+  const Rgba8 rimColour = toRgba8(outline);
+  if (rim >= 1 && bakeRims_ && rimColour.a >= kBakedRimAlpha) {
+    const Rgba8 opaque{rimColour.r, rimColour.g, rimColour.b, 255};
+    stamp(0, 0, opaque, [&](char32_t ch) -> const Glyph& {
+      return text_.rim(fonts.faceFor(ch, bold), px, ch, rim, rimColour.a);
+    });
+  } else if (rim >= 1) {
+    for (const auto& [dx, dy] : rimOffsets(rim))
+      stamp(static_cast<float>(dx), static_cast<float>(dy), rimColour, glyphOf);
+  }
+  stamp(0, 0, c, glyphOf);
 }
 
 }  // namespace platform

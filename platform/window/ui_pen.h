@@ -29,12 +29,16 @@ class UiPen {
   // `outlinePixels` wide.
   void text(std::string_view text, const Rect& box, float pixelSize, TextAlign align, const Color& color,
             bool bold = false, const Color& outline = {0, 0, 0, 0}, float outlinePixels = 0);
+  // An opaque rim drawn as one picture a glyph (the same pixels as its sixteen stamps, at a
+  // sixteenth of the quads and of the blending); off, every stamp is drawn.
+  void bakeRims(bool on) { bakeRims_ = on; }
 
  private:
   UiBatch& batch_;
   TextureAtlas& atlas_;
   SpriteCache& sprites_;
   TextAtlas& text_;
+  bool bakeRims_ = false;
 };
 
 }  // namespace platform

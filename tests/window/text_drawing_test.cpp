@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/window/font_set.h"
+#include "platform/window/gl_renderer.h"
 #include "platform/window/text_layout.h"
 #include "support/window_fixture.h"
 
@@ -162,6 +163,59 @@ TEST_F(TextDrawing, LongTextWrapsInsideANarrowBox) {
   EXPECT_GE(b.x0, 270 - 100);
   EXPECT_LE(b.x1, 270 + 100);
   EXPECT_GT(b.height(), 3 * 32);  // several lines of 32 pixel text
+}
+
+// A rim of one nearly opaque colour comes as one picture a glyph instead of sixteen stamps: over
+// a background of several colours it leaves the pixels the stamps leave, but for a level or two
+// of rounding, with far fewer triangles. A fainter rim is stamped either way.
+TEST_F(TextDrawing, ARimAsOnePictureAGlyphLooksAsItsSixteenStamps) {
+  struct Case {
+    const char* name;
+    Color rim;
+    float share;  // of the font size
+    bool asPictures;
+  };
+  const Case cases[] = {{"opaque", {0, 0, 0, 1}, 0.06f, true},
+                        {"the game's own", {0.04f, 0.04f, 0.07f, 0.95f}, 0.06f, true},
+                        {"narrow, its stamps coinciding", {0.1f, 0, 0.3f, 1}, 0.03f, true},
+                        {"wide", {0.2f, 0.1f, 0, 1}, 0.2f, true},
+                        {"faint", {0, 0, 0, 0.5f}, 0.06f, false}};
+  GlRenderer& renderer = face().renderer();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    engine().scenes().add(c.name, [&](Scene& s) {
+      windowtest::addCamera(s, {}, {0.9f, 0.8f, 0.2f, 1});
+      GameObject* canvas = windowtest::addCanvas(s);
+      windowtest::addImage(s, canvas, "Band", {-200, 0}, {500, 1800}, {0.1f, 0.5f, 0.9f, 0.6f});
+      windowtest::addImage(s, canvas, "Bar", {0, 100}, {1080, 120}, {1, 1, 1, 0.8f});
+      Text* t = addText(s, canvas, "Outlined", {0, 0}, {1000, 500}, "Brakkon 0.02667 \u3053\u3093", 96);
+      t->outlineColor = c.rim;
+      t->outlineShare = c.share;
+    });
+    ASSERT_TRUE(engine().loadScene(c.name));
+    Picture cheap = frames(1);
+    const std::size_t cheapTriangles = renderer.interfaceTriangles();
+    renderer.setStraightforward(true);
+    Picture stamped = frames(1);
+    const std::size_t stampedTriangles = renderer.interfaceTriangles();
+    renderer.setStraightforward(false);
+    cheap.save(testName() + "." + c.name + ".cheap");
+    stamped.save(testName() + "." + c.name + ".stamped");
+    ASSERT_EQ(cheap.rgba.size(), stamped.rgba.size());
+    int largest = 0, rimPixels = 0;
+    for (std::size_t i = 0; i < cheap.rgba.size(); i += 4) {
+      for (int k = 0; k < 3; ++k)
+        largest = std::max(largest, std::abs(int{cheap.rgba[i + k]} - int{stamped.rgba[i + k]}));
+      if (stamped.rgba[i] < 60 && stamped.rgba[i + 1] < 60) ++rimPixels;
+    }
+    EXPECT_LE(largest, 3);
+    EXPECT_GT(rimPixels, 2000);
+    if (c.asPictures) {
+      EXPECT_LT(cheapTriangles * 5, stampedTriangles);
+    } else {
+      EXPECT_EQ(cheapTriangles, stampedTriangles);
+    }
+  }
 }
 
 float unitAdvance(char32_t) { return 10; }
