@@ -38,6 +38,7 @@ GlRenderer::~GlRenderer() {
   text_.reset();
   atlas_.reset();
   meshProgram_.reset();
+  overLayerProgram_.reset();
   uiProgram_.reset();
   if (!gl_.DeleteBuffers || !gl_.DeleteVertexArrays) return;  // set-up stopped before GL was found
   for (GeometryBuffers* b : {&solid_, &blended_}) {
@@ -77,6 +78,12 @@ bool GlRenderer::init(std::string& error) {
   if (!meshProgram_->build(es_, shaders::kMeshVertex, shaders::kMeshFragment, error)) return false;
   if (!uiProgram_->build(es_, shaders::kUiVertex, shaders::kUiFragment, error)) return false;
   meshViewProj_ = meshProgram_->uniform("uViewProj");
+  overLayerProgram_ = std::make_unique<ShaderProgram>(gl_);
+  if (!overLayerProgram_->build(es_, shaders::kMeshVertex, shaders::kMeshOverLayerFragment, error))
+    return false;
+  overLayerViewProj_ = overLayerProgram_->uniform("uViewProj");
+  overLayerDepth_ = overLayerProgram_->uniform("uDepth");
+  overLayerOrigin_ = overLayerProgram_->uniform("uOrigin");
   uiProj_ = uiProgram_->uniform("uProj");
   uiAtlas_ = uiProgram_->uniform("uAtlas");
   if (!layer_.init(es_, error) || !kept_.init(es_, error)) return false;
@@ -391,6 +398,25 @@ bool GlRenderer::drawThroughLayer(const FrameScene& frame, const Color& bg) {
   particles_.forEachLive(
       [&](const ParticleSim::Live& p) { cover(view_.screenBox(p.position, p.size * 0.7072f)); });
   if (x1 <= x0 || y1 <= y0) return true;
+  if (solidBatch_.indices().empty()) {
+    // Only blended shapes (particles, say) move: they write no depth, so the layer's depth
+    // need not come into the window; each fragment is tested against it where it is drawn.
+    gl_.UseProgram(overLayerProgram_->id());
+    gl_.UniformMatrix4fv(overLayerViewProj_, 1, GL_FALSE, view_.viewProj.m);
+    gl_.ActiveTexture(GL_TEXTURE0);
+    gl_.BindTexture(GL_TEXTURE_2D, layer_.depthTexture());
+    gl_.Uniform1i(overLayerDepth_, 0);
+    gl_.Uniform2i(overLayerOrigin_, vp.x, vp.y);
+    gl_.Scissor(vp.x + x0, vp.y + y0, x1 - x0, y1 - y0);
+    gl_.Enable(GL_SCISSOR_TEST);
+    gl_.Disable(GL_DEPTH_TEST);
+    gl_.Disable(GL_CULL_FACE);
+    gl_.Enable(GL_BLEND);
+    gl_.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    drawGeometry(blended_, blendedBatch_);
+    gl_.BindTexture(GL_TEXTURE_2D, 0);
+    return true;
+  }
   layer_.restoreDepth(vp, {x0, y0, x1 - x0, y1 - y0});
   ++drawCalls_;
   useMeshProgram();

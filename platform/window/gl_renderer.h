@@ -136,8 +136,9 @@ class GlRenderer {
   bool es_;
   std::string version_;
   std::function<void(const std::string&)> log_;
-  std::unique_ptr<ShaderProgram> meshProgram_, uiProgram_;
+  std::unique_ptr<ShaderProgram> meshProgram_, uiProgram_, overLayerProgram_;
   GLint meshViewProj_ = -1, uiProj_ = -1, uiAtlas_ = -1;
+  GLint overLayerViewProj_ = -1, overLayerDepth_ = -1, overLayerOrigin_ = -1;
   GeometryBuffers solid_, blended_;
   GLuint uiVao_ = 0, uiVbo_ = 0;
   GLuint uiDepthVao_ = 0, uiDepthVbo_ = 0;

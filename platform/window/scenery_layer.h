@@ -45,6 +45,8 @@ class SceneryLayer {
   // formats (bound for drawing afterwards, scissor on at the box).
   void copyBoxTo(GLuint framebuffer, const PixelRect& box);
   GLuint framebuffer() const { return fbo_; }
+  // The layer's depth, as a texture to read in a shader.
+  GLuint depthTexture() const { return depth_; }
   // Whether the depth may be copied (on by default; off, the depth pass always does it).
   void setDepthCopy(bool on) { depthCopy_ = on; }
 

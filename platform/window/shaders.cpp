@@ -33,6 +33,19 @@ void main() {
 }
 )";
 
+// Blended shapes over the scenery layer without its depth in the window: a fragment behind the
+// layer's depth at its pixel is dropped, as the depth test would drop it.
+const char* const kMeshOverLayerFragment = R"(
+uniform highp sampler2D uDepth;
+uniform highp ivec2 uOrigin;
+in vec4 vColor;
+out vec4 fragColor;
+void main() {
+  if (gl_FragCoord.z >= texelFetch(uDepth, ivec2(gl_FragCoord.xy) - uOrigin, 0).r) discard;
+  fragColor = vColor;
+}
+)";
+
 const char* const kUiVertex = R"(
 uniform mat4 uProj;
 layout(location = 0) in vec2 aPos;

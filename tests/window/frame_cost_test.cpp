@@ -12,6 +12,7 @@
 
 #include "content/content.h"
 #include "game/game_script.h"
+#include "platform/animation.h"
 #include "platform/device.h"
 #include "platform/mesh_renderer.h"
 #include "platform/settings_store.h"
@@ -230,6 +231,34 @@ TEST_F(StreetFrames, AMovingShapeThroughTheKeptPictureLooksAsInTheFullDraw) {
   }
   EXPECT_GE(drawnFromKept, 22);
   EXPECT_GE(withLayer, 24 - SettleTracker::kSettleFrames - 2);
+}
+
+// Sparks alone moving over settled scenery are tested against the layer's depth where they are
+// drawn: those behind the pillar stay hidden by it, those beside it show, as in the full draw.
+TEST_F(StreetFrames, SparksBehindASettledShapeAreHiddenByItAsInTheFullDraw) {
+  engine().scenes().add("Sparks", [](Scene& s) {
+    windowtest::addCamera(s, {0, 0, 0}, {0.3f, 0.4f, 0.6f, 1});
+    using P = MeshRenderer::Primitive;
+    addShape(s, "Wall", {0, 0, 20}, P::Box, {0.6f, 0.4f, 0.3f, 1}, {30, 30, 1});
+    addShape(s, "Pillar", {0.5f, 0, 8}, P::Box, {0.8f, 0.8f, 0.7f, 1}, {1.5f, 8, 1});
+    GameObject* go = s.createObject("Sparks");
+    go->transform().setLocalPosition({1.2f, 0, 10});
+    auto* sparks = go->addComponent<ParticleEffect>();
+    sparks->startColor = {1, 1, 0.2f, 1};
+    sparks->size = 0.25f;
+    sparks->rate = 400;
+    sparks->play();
+  });
+  ASSERT_TRUE(engine().loadScene("Sparks"));
+  int fromLayer = 0;
+  for (int frame = 0; frame < SettleTracker::kSettleFrames + 12; ++frame) {
+    frames(1);
+    if (frame < SettleTracker::kSettleFrames + 2) continue;
+    expectAlike(testName() + "." + std::to_string(frame), 0);
+    if (usedLayer) ++fromLayer;
+  }
+  EXPECT_GE(fromLayer, 8);
+  EXPECT_GT(renderer().liveParticles(), 100u);
 }
 
 // Whatever changes what the layer shows makes the next frame right at once: the camera moving or
