@@ -26,7 +26,7 @@ void attribute(GlApi& gl, GLuint index, GLint size, GLenum type, bool normalized
 
 }  // namespace
 
-GlRenderer::GlRenderer(bool es) : es_(es), layer_(gl_), kept_(gl_) {}
+GlRenderer::GlRenderer(bool es) : es_(es), layer_(gl_), kept_(gl_), interfaceLayer_(gl_) {}
 
 GlRenderer::~GlRenderer() {
   // The GPU objects go before the context does (the window owns the context and outlives this).
@@ -86,7 +86,7 @@ bool GlRenderer::init(std::string& error) {
   overLayerOrigin_ = overLayerProgram_->uniform("uOrigin");
   uiProj_ = uiProgram_->uniform("uProj");
   uiAtlas_ = uiProgram_->uniform("uAtlas");
-  if (!layer_.init(es_, error) || !kept_.init(es_, error)) return false;
+  if (!layer_.init(es_, error) || !kept_.init(es_, error) || !interfaceLayer_.init(es_, error)) return false;
 
   for (GeometryBuffers* b : {&solid_, &blended_}) {
     gl_.GenVertexArrays(1, &b->vao);
@@ -138,6 +138,7 @@ void GlRenderer::draw(const FrameScene& frame) {
   usedInterfaceDepth_ = false;
   usedLayer_ = false;
   usedKept_ = false;
+  usedInterfaceLayer_ = false;
   redrawnPixels_ = static_cast<std::int64_t>(frame.viewport.w) * frame.viewport.h;
   // A scene of another name keeps little of what the last one drew (an ending's pictures and
   // titles, say): the atlas starts over with what this one draws, and the rest is given back.
@@ -145,6 +146,8 @@ void GlRenderer::draw(const FrameScene& frame) {
   if (sceneName != lastSceneName_) {
     if (!lastSceneName_.empty()) atlas_->releaseAtNextFrame();
     lastSceneName_ = sceneName;
+    interfaceLayer_.release();
+    lastInterfaceKey_ = 0;
   }
   atlas_->beginFrame();
   const PixelRect& vp = frame.viewport;
@@ -232,7 +235,61 @@ void GlRenderer::drawDirect(const FrameScene& frame, const Color& bg, bool world
   gl_.Viewport(vp.x, vp.y, vp.w, vp.h);
   gl_.Scissor(vp.x, vp.y, vp.w, vp.h);
   gl_.Enable(GL_SCISSOR_TEST);
-  drawInterface(frame);
+  usedInterfaceLayer_ = world && !straightforward_ && interfaceFromLayer(frame);
+  if (!usedInterfaceLayer_) drawInterface(frame);
+}
+
+// Draws the interface from its layer, made first if the interface has held still since the last
+// frame; false (nothing drawn) while it changes. The pieces are blended into a clear target with
+// the interface's own blending, which leaves each pixel's colour premultiplied by its cover and
+// the cover in alpha; that over the world (one, one minus alpha) is the pieces blended in order.
+bool GlRenderer::interfaceFromLayer(const FrameScene& frame) {
+  const PixelRect& vp = frame.viewport;
+  const std::vector<UiBatch::Piece>& pieces = ui_.pieces();
+  if (pieces.empty()) return false;
+  std::uint64_t key = combineKeys(
+      combineKeys(static_cast<std::uint64_t>(vp.w), static_cast<std::uint64_t>(vp.h)), atlas_->generation());
+  for (const UiBatch::Piece& piece : pieces) key = combineKeys(key, piece.thing.hash);
+  if (!interfaceLayer_.holds(key)) {
+    const bool heldStill = key == lastInterfaceKey_;
+    lastInterfaceKey_ = key;
+    if (!heldStill || !interfaceLayer_.beginDrawing(vp.w, vp.h)) return false;
+    gl_.ClearColor(0, 0, 0, 0);
+    gl_.Clear(GL_COLOR_BUFFER_BIT);
+    const bool byDepth = interfaceByDepth_;
+    interfaceByDepth_ = false;  // the target's depth is not the interface's
+    drawInterface(frame);
+    interfaceByDepth_ = byDepth;
+    interfaceLayer_.finishDrawing(key);
+    std::vector<DrawnThing> covered;
+    covered.reserve(pieces.size());
+    for (const UiBatch::Piece& piece : pieces) covered.push_back(piece.thing);
+    interfaceBoxes_ = changedBoxes({}, covered, {0, 0, vp.w, vp.h}, 8);
+    gl_.BindFramebuffer(GL_FRAMEBUFFER, 0);
+    gl_.Viewport(vp.x, vp.y, vp.w, vp.h);
+    gl_.Scissor(vp.x, vp.y, vp.w, vp.h);
+    gl_.Enable(GL_SCISSOR_TEST);
+  }
+  uiPicked_.clear();
+  const float w = static_cast<float>(vp.w), h = static_cast<float>(vp.h);
+  for (const PixelRect& b : interfaceBoxes_) {
+    const float x0 = static_cast<float>(b.x), y0 = static_cast<float>(b.y);
+    const float x1 = static_cast<float>(b.x + b.w), y1 = static_cast<float>(b.y + b.h);
+    const UiVertex corners[4] = {{x0, y0, x0 / w, y0 / h, {}},
+                                 {x1, y0, x1 / w, y0 / h, {}},
+                                 {x1, y1, x1 / w, y1 / h, {}},
+                                 {x0, y1, x0 / w, y1 / h, {}}};
+    for (int k : {0, 1, 2, 0, 2, 3}) uiPicked_.push_back(corners[k]);
+  }
+  useUiProgram(frame);
+  gl_.Disable(GL_DEPTH_TEST);
+  gl_.Enable(GL_BLEND);
+  gl_.BlendFuncSeparate(GL_ONE, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  drawUiRuns(uiVao_, uiVbo_, uiPicked_.data(), uiPicked_.size() * sizeof(UiVertex),
+             {{interfaceLayer_.colourTexture(), 0, uiPicked_.size()}});
+  gl_.Disable(GL_BLEND);
+  gl_.BindTexture(GL_TEXTURE_2D, 0);
+  return true;
 }
 
 namespace {

@@ -98,6 +98,8 @@ class GlRenderer {
   void setInterfaceByDepth(bool on) { interfaceByDepth_ = on; }
   // Whether the last frame drew (some of) its interface that way.
   bool usedInterfaceByDepth() const { return usedInterfaceDepth_; }
+  // Whether the last frame's interface came from the interface layer.
+  bool usedInterfaceLayer() const { return usedInterfaceLayer_; }
 
   // Frames handed to the driver and not yet finished are held to a few: without a limit a driver
   // that does not make the swap wait lets the game run hundreds of frames ahead of the picture,
@@ -155,6 +157,13 @@ class GlRenderer {
   // The kept picture (the same kind of target as the scenery layer), what it shows, and what the
   // last frame drew (to tell a picture still moving from one that has come to rest).
   SceneryLayer kept_;
+  // The interface drawn once over a clear target (its colours premultiplied by their cover), for
+  // frames whose world changes all over beneath an interface that holds still: one blend of
+  // the layer over the boxes the interface covers instead of every piece again.
+  SceneryLayer interfaceLayer_;
+  std::vector<PixelRect> interfaceBoxes_;
+  std::uint64_t lastInterfaceKey_ = 0;
+  bool usedInterfaceLayer_ = false;
   std::vector<DrawnThing> things_, keptThings_, lastThings_;
   std::uint64_t lastKey_ = 0;
   bool lastValid_ = false;
@@ -205,6 +214,7 @@ class GlRenderer {
   // Whether the scenery layer holds this frame's settled shapes (drawn into it when they have
   // changed and the view holds still).
   bool layerHolds(const FrameScene& frame, const Color& background);
+  bool interfaceFromLayer(const FrameScene& frame);
   // The world through the scenery layer; false when this frame must draw it in full.
   bool drawThroughLayer(const FrameScene& frame, const Color& background);
   void useMeshProgram();

@@ -45,8 +45,11 @@ class SceneryLayer {
   // formats (bound for drawing afterwards, scissor on at the box).
   void copyBoxTo(GLuint framebuffer, const PixelRect& box);
   GLuint framebuffer() const { return fbo_; }
-  // The layer's depth, as a texture to read in a shader.
+  // The layer's depth and colour, as textures to read in a shader.
   GLuint depthTexture() const { return depth_; }
+  GLuint colourTexture() const { return colour_; }
+  // Gives the target's memory back; the next `beginDrawing` makes it again.
+  void release();
   // Whether the depth may be copied (on by default; off, the depth pass always does it).
   void setDepthCopy(bool on) { depthCopy_ = on; }
 
@@ -64,7 +67,6 @@ class SceneryLayer {
   std::uint64_t key_ = 0;
 
   bool make(int w, int h);
-  void release();
 };
 
 }  // namespace platform

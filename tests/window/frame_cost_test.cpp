@@ -16,6 +16,7 @@
 #include "platform/device.h"
 #include "platform/mesh_renderer.h"
 #include "platform/settings_store.h"
+#include "platform/ui.h"
 #include "platform/window/gl_renderer.h"
 #include "platform/window/shape_meshes.h"
 #include "support/window_fixture.h"
@@ -76,6 +77,7 @@ class FrameCost : public windowtest::WindowTest {
     cheap.rgba = face().lastFrame(cheap.width, cheap.height);
     usedLayer = renderer().usedSceneryLayer();
     usedKept = renderer().usedKeptFrame();
+    usedInterfaceLayer = renderer().usedInterfaceLayer();
     renderer().setStraightforward(true);
     Picture plain;
     plain.rgba = face().lastFrame(plain.width, plain.height);
@@ -95,6 +97,7 @@ class FrameCost : public windowtest::WindowTest {
   }
   bool usedLayer = false;
   bool usedKept = false;
+  bool usedInterfaceLayer = false;
 };
 
 // The game scene through its main moments, at the phone's full size: start screen, countdown
@@ -152,6 +155,11 @@ TEST_P(GameSceneFrames, LookTheSameEitherWay) {
   run([&] { return g->gameClearFlag; });
   frames(20);
   expectAlike(testName() + ".result");
+  // The confetti changes the world all over beneath the records, which hold still. (Through the
+  // kept picture the state drawn twice in a row holds still, and comes from that picture.)
+  if (!kept) {
+    EXPECT_TRUE(usedInterfaceLayer) << "the result's interface is not drawn from its layer";
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, GameSceneFrames, ::testing::Values(true, false),
@@ -259,6 +267,40 @@ TEST_F(StreetFrames, SparksBehindASettledShapeAreHiddenByItAsInTheFullDraw) {
   }
   EXPECT_GE(fromLayer, 8);
   EXPECT_GT(renderer().liveParticles(), 100u);
+}
+
+// While the world changes all over (the camera sways every frame), an interface that holds still
+// comes from its layer, and one that changes is drawn afresh and its layer made again: every
+// frame looks as in the full draw, a half-transparent panel and text over the moving street.
+TEST_F(StreetFrames, AnInterfaceOverAWorldThatMovesAllOverLooksAsInTheFullDraw) {
+  Text* count = nullptr;
+  Image* panel = nullptr;
+  engine().scenes().add("Counted", [&](Scene& s) {
+    street.camera = windowtest::addCamera(s, {0, 0, 0}, {0.3f, 0.4f, 0.6f, 1});
+    using P = MeshRenderer::Primitive;
+    addShape(s, "Wall", {0, 0, 20}, P::Box, {0.6f, 0.4f, 0.3f, 1}, {30, 30, 1});
+    addShape(s, "Pillar", {0.5f, 0, 8}, P::Box, {0.8f, 0.8f, 0.7f, 1}, {1.5f, 8, 1});
+    GameObject* canvas = windowtest::addCanvas(s);
+    panel = windowtest::addImage(s, canvas, "Panel", {0, 200}, {900, 500}, {0.1f, 0.1f, 0.2f, 0.7f});
+    count = windowtest::addWidget(s, canvas, "Count", {0, 200}, {900, 300})->addComponent<Text>();
+    count->fontSize = 160;
+    count->color = {1, 1, 1, 1};
+    count->outlineColor = {0, 0, 0, 0.95f};
+    count->text = "0.02667";
+  });
+  ASSERT_TRUE(engine().loadScene("Counted"));
+  int fromLayer = 0;
+  for (int frame = 0; frame < 16; ++frame) {
+    street.camera->transform().setLocalPosition({0.05f * static_cast<float>(frame % 5), 0, 0});
+    if (frame == 6) count->text = "0.02668";  // one digit
+    if (frame == 10) panel->color = {0.5f, 0.1f, 0.1f, 0.5f};
+    if (frame == 12) count->text = "";
+    frames(1);
+    expectAlike(testName() + "." + std::to_string(frame), 0);
+    if (usedInterfaceLayer) ++fromLayer;
+  }
+  // Each change costs the frame it is made on and the next: the rest come from the layer.
+  EXPECT_GE(fromLayer, 8);
 }
 
 // Whatever changes what the layer shows makes the next frame right at once: the camera moving or
