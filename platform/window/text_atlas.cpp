@@ -78,6 +78,11 @@ const Glyph& TextAtlas::rim(FontFace face, int pixelSize, char32_t ch, float rim
   return rims_.emplace(k, g).first->second;
 }
 
+bool TextAtlas::steady(FontFace face, int pixelSize, char32_t ch) const {
+  auto it = glyphs_.find(key(face, pixelSize, ch));
+  return it != glyphs_.end() && generation_ == atlas_.generation() && it->second.since < frame_;
+}
+
 const Glyph& TextAtlas::glyph(FontFace face, int pixelSize, char32_t ch) {
   followAtlas();
   std::uint64_t k = key(face, pixelSize, ch);
@@ -89,6 +94,7 @@ const Glyph& TextAtlas::glyph(FontFace face, int pixelSize, char32_t ch) {
   g.width = img.width;
   g.height = img.height;
   g.advance = img.advance;
+  g.since = frame_;
   if (img.width > 0) {
     auto slot = atlas_.insert(img.width, img.height, img.rgba.data());
     if (!slot) {
