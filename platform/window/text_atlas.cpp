@@ -18,6 +18,19 @@ LineMetrics TextAtlas::metrics(FontFace face, int pixelSize) {
   return it->second;
 }
 
+template <class Map, class Key>
+const Glyph& TextAtlas::keep(Map& map, const Key& k, Glyph g, const std::uint8_t* rgba) {
+  auto slot = atlas_.insert(g.width, g.height, rgba);
+  if (!slot) {
+    // No room this frame; the atlas is emptied next frame and the glyph comes back then.
+    unplaced_ = g;
+    return unplaced_;
+  }
+  g.ink = true;
+  g.slot = *slot;
+  return map.emplace(k, g).first->second;
+}
+
 std::array<std::pair<int, int>, 16> rimOffsets(float rimPixels) {
   std::array<std::pair<int, int>, 16> at{};
   for (int k = 0; k < 16; ++k) {
@@ -68,14 +81,7 @@ const Glyph& TextAtlas::rim(FontFace face, int pixelSize, char32_t ch, float rim
   std::vector<std::uint8_t> rgba(clear.size() * 4, 255);
   for (std::size_t i = 0; i < clear.size(); ++i)
     rgba[i * 4 + 3] = static_cast<std::uint8_t>(std::lround(255 * (1 - clear[i])));
-  auto slot = atlas_.insert(g.width, g.height, rgba.data());
-  if (!slot) {
-    unplaced_ = g;
-    return unplaced_;
-  }
-  g.ink = true;
-  g.slot = *slot;
-  return rims_.emplace(k, g).first->second;
+  return keep(rims_, k, g, rgba.data());
 }
 
 bool TextAtlas::steady(FontFace face, int pixelSize, char32_t ch) const {
@@ -95,17 +101,8 @@ const Glyph& TextAtlas::glyph(FontFace face, int pixelSize, char32_t ch) {
   g.height = img.height;
   g.advance = img.advance;
   g.since = frame_;
-  if (img.width > 0) {
-    auto slot = atlas_.insert(img.width, img.height, img.rgba.data());
-    if (!slot) {
-      // No room this frame; the atlas is emptied next frame and the glyph comes back then.
-      unplaced_ = g;
-      return unplaced_;
-    }
-    g.ink = true;
-    g.slot = *slot;
-  }
-  return glyphs_.emplace(k, g).first->second;
+  if (img.width <= 0) return glyphs_.emplace(k, g).first->second;
+  return keep(glyphs_, k, g, img.rgba.data());
 }
 
 }  // namespace platform

@@ -65,6 +65,9 @@ class TextAtlas {
 
   static std::uint64_t key(FontFace face, int pixelSize, char32_t ch);
   void followAtlas();
+  // The glyph with its picture packed, kept under `k`.
+  template <class Map, class Key>
+  const Glyph& keep(Map& map, const Key& k, Glyph g, const std::uint8_t* rgba);
 };
 
 }  // namespace platform
