@@ -150,7 +150,6 @@ void GlRenderer::draw(const FrameScene& frame) {
     lastInterfaceKey_ = 0;
   }
   atlas_->beginFrame();
-  text_->beginFrame();
   const PixelRect& vp = frame.viewport;
   Color bg = frame.camera ? frame.camera->background : Color{0, 0, 0, 1};
   bool world = frame.scene && frame.camera;

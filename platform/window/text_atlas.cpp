@@ -84,11 +84,6 @@ const Glyph& TextAtlas::rim(FontFace face, int pixelSize, char32_t ch, float rim
   return keep(rims_, k, g, rgba.data());
 }
 
-bool TextAtlas::steady(FontFace face, int pixelSize, char32_t ch) const {
-  auto it = glyphs_.find(key(face, pixelSize, ch));
-  return it != glyphs_.end() && generation_ == atlas_.generation() && it->second.since < frame_;
-}
-
 const Glyph& TextAtlas::glyph(FontFace face, int pixelSize, char32_t ch) {
   followAtlas();
   std::uint64_t k = key(face, pixelSize, ch);
@@ -100,7 +95,6 @@ const Glyph& TextAtlas::glyph(FontFace face, int pixelSize, char32_t ch) {
   g.width = img.width;
   g.height = img.height;
   g.advance = img.advance;
-  g.since = frame_;
   if (img.width <= 0) return glyphs_.emplace(k, g).first->second;
   return keep(glyphs_, k, g, img.rgba.data());
 }

@@ -17,7 +17,6 @@ struct Glyph {
   bool ink = false;  // false for blank glyphs, which only advance the pen
   AtlasSlot slot;
   int left = 0, top = 0, width = 0, height = 0, advance = 0;
-  std::uint64_t since = 0;  // the frame it was first asked for in
 };
 
 // Where an outlined glyph is stamped in the outline colour, `rimPixels` around it: sixteen
@@ -30,11 +29,6 @@ class TextAtlas {
   TextAtlas(FontSet& fonts, TextureAtlas& atlas) : fonts_(fonts), atlas_(atlas) {}
 
   FontSet& fonts() { return fonts_; }
-  // Counts the frames, so that a glyph can tell whether it was asked for before this one.
-  void beginFrame() { ++frame_; }
-  // Whether the glyph was drawn in an earlier frame at this size: a size that changes every
-  // frame (a text that grows) never is.
-  bool steady(FontFace face, int pixelSize, char32_t ch) const;
   const Glyph& glyph(FontFace face, int pixelSize, char32_t ch);
   // The glyph's whole rim in one picture: what the sixteen stamps at `rimOffsets(rimPixels)`,
   // each of opacity `alpha`, leave when blended one over another in one colour; drawn in that
@@ -46,7 +40,6 @@ class TextAtlas {
   FontSet& fonts_;
   TextureAtlas& atlas_;
   std::uint32_t generation_ = 0;
-  std::uint64_t frame_ = 1;
   std::unordered_map<std::uint64_t, Glyph> glyphs_;
   struct RimKey {
     std::uint64_t glyph;

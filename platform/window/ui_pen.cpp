@@ -73,18 +73,11 @@ void UiPen::text(std::string_view s, const Rect& box, float pixelSize, TextAlign
   };
   // The rim: the glyphs stamped in the outline colour at sixteen points around a circle, under
   // the text itself. Stamps all of one colour blend to the same pixels in any order, so they can
-  // come as one picture a glyph. A picture is made for each opacity and size, so only a rim
-  // that is nearly opaque, on a text whose size held since the last frame, gets them (a fade or
-  // a text that grows would make new ones every frame); any other is stamped.
+  // come as one picture a glyph. A picture is made for each opacity, so only a rim that is
+  // nearly opaque gets them (a fade would make one a frame); a fainter one is stamped.
   const float rim = outline.a > 0 ? std::clamp(outlinePixels, 0.f, 32.f) : 0;
   const Rgba8 rimColour = toRgba8(outline);
-  auto steady = [&] {
-    for (const TextLine& line : lines)
-      for (char32_t ch : line.chars)
-        if (!text_.steady(fonts.faceFor(ch, bold), px, ch)) return false;
-    return true;
-  };
-  if (rim >= 1 && bakeRims_ && rimColour.a >= kBakedRimAlpha && steady()) {
+  if (rim >= 1 && bakeRims_ && rimColour.a >= kBakedRimAlpha) {
     const Rgba8 opaque{rimColour.r, rimColour.g, rimColour.b, 255};
     stamp(0, 0, opaque, [&](char32_t ch) -> const Glyph& {
       return text_.rim(fonts.faceFor(ch, bold), px, ch, rim, rimColour.a);

@@ -449,8 +449,6 @@ TEST_F(KeptFrame, StackedOpaqueLayersByDepthLookAsDrawnInOrder) {
   line->fontSize = 96;
   line->color = {1, 0.9f, 0.2f, 1};
   windowtest::addImage(s, film, "Badge", {300, -650}, {200, 120}, {0.1f, 0.1f, 0.2f, 1});
-  // The board's outlined title gets its rim as pictures once its size has held for a frame.
-  engine().frame(windowtest::kFrame);
   for (int frame = 0; frame < 4; ++frame) {
     SCOPED_TRACE(frame);
     if (frame >= 2) {

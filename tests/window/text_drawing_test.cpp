@@ -165,43 +165,35 @@ TEST_F(TextDrawing, LongTextWrapsInsideANarrowBox) {
   EXPECT_GT(b.height(), 3 * 32);  // several lines of 32 pixel text
 }
 
-// A rim of one nearly opaque colour, on a text whose size held since the last frame, comes as
-// one picture a glyph instead of sixteen stamps: over a background of several colours it leaves
-// the pixels the stamps leave, but for a level or two of rounding, with far fewer triangles. A
-// fainter rim, or one on a text that grows every frame, is stamped either way.
+// A rim of one nearly opaque colour comes as one picture a glyph instead of sixteen stamps: over
+// a background of several colours it leaves the pixels the stamps leave, but for a level or two
+// of rounding, with far fewer triangles. A fainter rim is stamped either way.
 TEST_F(TextDrawing, ARimAsOnePictureAGlyphLooksAsItsSixteenStamps) {
   struct Case {
     const char* name;
     Color rim;
     float share;  // of the font size
-    bool grows;
     bool asPictures;
   };
-  const Case cases[] = {{"opaque", {0, 0, 0, 1}, 0.06f, false, true},
-                        {"the game's own", {0.04f, 0.04f, 0.07f, 0.95f}, 0.06f, false, true},
-                        {"narrow, its stamps coinciding", {0.1f, 0, 0.3f, 1}, 0.03f, false, true},
-                        {"wide", {0.2f, 0.1f, 0, 1}, 0.2f, false, true},
-                        {"faint", {0, 0, 0, 0.5f}, 0.06f, false, false},
-                        {"the game's own, growing", {0.04f, 0.04f, 0.07f, 0.95f}, 0.06f, true, false}};
+  const Case cases[] = {{"opaque", {0, 0, 0, 1}, 0.06f, true},
+                        {"the game's own", {0.04f, 0.04f, 0.07f, 0.95f}, 0.06f, true},
+                        {"narrow, its stamps coinciding", {0.1f, 0, 0.3f, 1}, 0.03f, true},
+                        {"wide", {0.2f, 0.1f, 0, 1}, 0.2f, true},
+                        {"faint", {0, 0, 0, 0.5f}, 0.06f, false}};
   GlRenderer& renderer = face().renderer();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    Text* t = nullptr;
     engine().scenes().add(c.name, [&](Scene& s) {
       windowtest::addCamera(s, {}, {0.9f, 0.8f, 0.2f, 1});
       GameObject* canvas = windowtest::addCanvas(s);
       windowtest::addImage(s, canvas, "Band", {-200, 0}, {500, 1800}, {0.1f, 0.5f, 0.9f, 0.6f});
       windowtest::addImage(s, canvas, "Bar", {0, 100}, {1080, 120}, {1, 1, 1, 0.8f});
-      t = addText(s, canvas, "Outlined", {0, 0}, {1000, 500}, "Brakkon 0.02667 \u3053\u3093", 96);
+      Text* t = addText(s, canvas, "Outlined", {0, 0}, {1000, 500}, "Brakkon 0.02667 \u3053\u3093", 96);
       t->outlineColor = c.rim;
       t->outlineShare = c.share;
     });
     ASSERT_TRUE(engine().loadScene(c.name));
-    frames(1);
-    // Drawn again without a frame of the game between, the text a little larger or as it was.
-    if (c.grows) t->fontSize += 4;
-    Picture cheap;
-    cheap.rgba = face().lastFrame(cheap.width, cheap.height);
+    Picture cheap = frames(1);
     const std::size_t cheapTriangles = renderer.interfaceTriangles();
     renderer.setStraightforward(true);
     Picture stamped = frames(1);
