@@ -550,18 +550,14 @@ void sampled(benchmark::State& state, const ScreenSetup& setup, platform::Engine
 
 [[maybe_unused]] const bool kScreensRegistered = [] {
   static const std::vector<ScreenSetup> all = screens();
-  for (const ScreenSetup& s : all)
-    benchmark::RegisterBenchmark(("BM_Screen/" + std::string(s.name)).c_str(),
-                                 [&s](benchmark::State& st) { BM_Screen(st, s, false); })
-        ->Unit(benchmark::kMillisecond)
-        ->UseManualTime()
-        ->Iterations(40);
-  for (const ScreenSetup& s : all)
-    benchmark::RegisterBenchmark(("BM_ScreenAt60/" + std::string(s.name)).c_str(),
-                                 [&s](benchmark::State& st) { BM_Screen(st, s, true); })
-        ->Unit(benchmark::kMillisecond)
-        ->UseManualTime()
-        ->Iterations(1);
+  // Each screen measured frame by frame, then played for three seconds at 60 frames a second.
+  for (const bool paced : {false, true})
+    for (const ScreenSetup& s : all)
+      benchmark::RegisterBenchmark((std::string(paced ? "BM_ScreenAt60/" : "BM_Screen/") + s.name).c_str(),
+                                   [&s, paced](benchmark::State& st) { BM_Screen(st, s, paced); })
+          ->Unit(benchmark::kMillisecond)
+          ->UseManualTime()
+          ->Iterations(paced ? 1 : 40);
   return true;
 }();
 

@@ -265,28 +265,25 @@ bool GlRenderer::interfaceFromLayer(const FrameScene& frame) {
     covered.reserve(pieces.size());
     for (const UiBatch::Piece& piece : pieces) covered.push_back(piece.thing);
     interfaceBoxes_ = changedBoxes({}, covered, {0, 0, vp.w, vp.h}, 8);
+    composite_.clear();
+    const float w = static_cast<float>(vp.w), h = static_cast<float>(vp.h);
+    for (const PixelRect& b : interfaceBoxes_) {
+      const Rect r{static_cast<float>(b.x), static_cast<float>(b.y), static_cast<float>(b.w),
+                   static_cast<float>(b.h)};
+      composite_.quad(interfaceLayer_.colourTexture(), r,
+                      {r.x / w, r.y / h, (r.x + r.w) / w, (r.y + r.h) / h}, {});
+    }
     gl_.BindFramebuffer(GL_FRAMEBUFFER, 0);
     gl_.Viewport(vp.x, vp.y, vp.w, vp.h);
     gl_.Scissor(vp.x, vp.y, vp.w, vp.h);
     gl_.Enable(GL_SCISSOR_TEST);
   }
-  uiPicked_.clear();
-  const float w = static_cast<float>(vp.w), h = static_cast<float>(vp.h);
-  for (const PixelRect& b : interfaceBoxes_) {
-    const float x0 = static_cast<float>(b.x), y0 = static_cast<float>(b.y);
-    const float x1 = static_cast<float>(b.x + b.w), y1 = static_cast<float>(b.y + b.h);
-    const UiVertex corners[4] = {{x0, y0, x0 / w, y0 / h, {}},
-                                 {x1, y0, x1 / w, y0 / h, {}},
-                                 {x1, y1, x1 / w, y1 / h, {}},
-                                 {x0, y1, x0 / w, y1 / h, {}}};
-    for (int k : {0, 1, 2, 0, 2, 3}) uiPicked_.push_back(corners[k]);
-  }
   useUiProgram(frame);
   gl_.Disable(GL_DEPTH_TEST);
   gl_.Enable(GL_BLEND);
   gl_.BlendFuncSeparate(GL_ONE, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-  drawUiRuns(uiVao_, uiVbo_, uiPicked_.data(), uiPicked_.size() * sizeof(UiVertex),
-             {{interfaceLayer_.colourTexture(), 0, uiPicked_.size()}});
+  drawUiRuns(uiVao_, uiVbo_, composite_.vertices().data(), composite_.vertices().size() * sizeof(UiVertex),
+             composite_.runs());
   gl_.Disable(GL_BLEND);
   gl_.BindTexture(GL_TEXTURE_2D, 0);
   return true;

@@ -162,6 +162,7 @@ class GlRenderer {
   // the layer over the boxes the interface covers instead of every piece again.
   SceneryLayer interfaceLayer_;
   std::vector<PixelRect> interfaceBoxes_;
+  UiBatch composite_;  // the layer's quads over those boxes
   std::uint64_t lastInterfaceKey_ = 0;
   bool usedInterfaceLayer_ = false;
   std::vector<DrawnThing> things_, keptThings_, lastThings_;
