@@ -48,8 +48,6 @@ GlRenderer::~GlRenderer() {
   }
   if (uiVao_) gl_.DeleteVertexArrays(1, &uiVao_);
   if (uiVbo_) gl_.DeleteBuffers(1, &uiVbo_);
-  if (uiDepthVao_) gl_.DeleteVertexArrays(1, &uiDepthVao_);
-  if (uiDepthVbo_) gl_.DeleteBuffers(1, &uiDepthVbo_);
 }
 
 std::unique_ptr<GlRenderer> GlRenderer::create(bool es, std::function<void(const std::string&)> log,
@@ -108,16 +106,6 @@ bool GlRenderer::init(std::string& error) {
   attribute(gl_, 0, 2, GL_FLOAT, false, stride, offsetof(UiVertex, x));
   attribute(gl_, 1, 2, GL_FLOAT, false, stride, offsetof(UiVertex, u));
   attribute(gl_, 2, 4, GL_UNSIGNED_BYTE, true, stride, offsetof(UiVertex, color));
-  gl_.GenVertexArrays(1, &uiDepthVao_);
-  gl_.BindVertexArray(uiDepthVao_);
-  gl_.GenBuffers(1, &uiDepthVbo_);
-  gl_.BindBuffer(GL_ARRAY_BUFFER, uiDepthVbo_);
-  auto depthStride = static_cast<GLsizei>(sizeof(DepthVertex));
-  attribute(gl_, 0, 2, GL_FLOAT, false, depthStride, offsetof(DepthVertex, v) + offsetof(UiVertex, x));
-  attribute(gl_, 1, 2, GL_FLOAT, false, depthStride, offsetof(DepthVertex, v) + offsetof(UiVertex, u));
-  attribute(gl_, 2, 4, GL_UNSIGNED_BYTE, true, depthStride,
-            offsetof(DepthVertex, v) + offsetof(UiVertex, color));
-  attribute(gl_, 3, 1, GL_FLOAT, false, depthStride, offsetof(DepthVertex, depth));
   gl_.BindVertexArray(0);
 
   atlas_ = std::make_unique<TextureAtlas>(gl_);
@@ -135,7 +123,8 @@ bool GlRenderer::init(std::string& error) {
 void GlRenderer::draw(const FrameScene& frame) {
   drawCalls_ = 0;
   worldTriangles_ = 0;
-  usedInterfaceDepth_ = false;
+  usedInterfaceCut_ = false;
+  covered_ = false;
   usedLayer_ = false;
   usedKept_ = false;
   usedInterfaceLayer_ = false;
@@ -179,6 +168,7 @@ void GlRenderer::draw(const FrameScene& frame) {
     if (auto cover = ui_.lastCover(atlas_->white(), vp.w, vp.h)) {
       ui_.dropBefore(*cover);
       world = false;
+      covered_ = true;
     }
     markOpaquePieces();
   }
@@ -222,8 +212,11 @@ void GlRenderer::drawDirect(const FrameScene& frame, const Color& bg, bool world
     gl_.Viewport(vp.x, vp.y, vp.w, vp.h);
     gl_.Scissor(vp.x, vp.y, vp.w, vp.h);
     gl_.Enable(GL_SCISSOR_TEST);
-    gl_.ClearColor(bg.r, bg.g, bg.b, 1);
-    gl_.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    // Beneath an interface that covers it all, the clear would only be painted over.
+    if (!covered_) {
+      gl_.ClearColor(bg.r, bg.g, bg.b, 1);
+      gl_.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    }
     if (world) {
       batchItems(Pick::All, straightforward_);
       addParticles(frame);
@@ -256,10 +249,7 @@ bool GlRenderer::interfaceFromLayer(const FrameScene& frame) {
     if (!heldStill || !interfaceLayer_.beginDrawing(vp.w, vp.h)) return false;
     gl_.ClearColor(0, 0, 0, 0);
     gl_.Clear(GL_COLOR_BUFFER_BIT);
-    const bool byDepth = interfaceByDepth_;
-    interfaceByDepth_ = false;  // the target's depth is not the interface's
     drawInterface(frame);
-    interfaceByDepth_ = byDepth;
     interfaceLayer_.finishDrawing(key);
     std::vector<DrawnThing> covered;
     covered.reserve(pieces.size());
@@ -375,7 +365,7 @@ bool GlRenderer::drawKept(const FrameScene& frame, const Color& bg, bool world) 
     if (usedLayer_) {
       layer_.copyBoxTo(kept_.framebuffer(), box);
       drawCalls_ += 2;
-    } else {
+    } else if (!covered_) {
       gl_.ClearColor(bg.r, bg.g, bg.b, 1);
       gl_.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     }
@@ -562,13 +552,14 @@ void GlRenderer::buildInterface(const FrameScene& frame) {
 }
 
 void GlRenderer::drawInterface(const FrameScene& frame, const PixelRect* within) {
-  if (!straightforward_ && interfaceByDepth_ && opaqueStacked(frame, within)) {
-    drawInterfaceByDepth(frame, within);
-    usedInterfaceDepth_ = true;
-    return;
-  }
   const std::vector<UiVertex>* vertices = &ui_.vertices();
   const std::vector<UiBatch::Run>* runs = &ui_.runs();
+  if (!straightforward_ && interfaceCut_) {
+    cut_.build(ui_, uiOpaqueOf_, within);
+    usedInterfaceCut_ = usedInterfaceCut_ || cut_.cutPieces() > 0;
+    drawCutInterface(frame);
+    return;
+  }
   if (within) {
     // Only the pieces that touch the box, in their order, in runs of one texture.
     uiPicked_.clear();
@@ -590,6 +581,31 @@ void GlRenderer::drawInterface(const FrameScene& frame, const PixelRect* within)
   gl_.Enable(GL_BLEND);
   gl_.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   drawUiRuns(uiVao_, uiVbo_, vertices->data(), vertices->size() * sizeof(UiVertex), *runs);
+  gl_.Disable(GL_BLEND);
+}
+
+// The cut interface in its order: its large opaque runs without blending (their colour replaces
+// what is beneath either way), the rest blended.
+void GlRenderer::drawCutInterface(const FrameScene& frame) {
+  const std::vector<UiVertex>& vertices = cut_.vertices();
+  if (vertices.empty()) return;
+  useUiProgram(frame);
+  gl_.Disable(GL_DEPTH_TEST);
+  gl_.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  gl_.BindVertexArray(uiVao_);
+  gl_.BindBuffer(GL_ARRAY_BUFFER, uiVbo_);
+  gl_.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(UiVertex)),
+                 vertices.data(), GL_STREAM_DRAW);
+  for (const UiCut::Run& run : cut_.runs()) {
+    if (run.solid)
+      gl_.Disable(GL_BLEND);
+    else
+      gl_.Enable(GL_BLEND);
+    gl_.BindTexture(GL_TEXTURE_2D, run.texture);
+    gl_.DrawArrays(GL_TRIANGLES, static_cast<GLint>(run.first), static_cast<GLsizei>(run.count));
+    ++drawCalls_;
+  }
+  gl_.BindVertexArray(0);
   gl_.Disable(GL_BLEND);
 }
 
@@ -622,69 +638,6 @@ void GlRenderer::markOpaquePieces() {
   const std::vector<UiBatch::Piece>& pieces = ui_.pieces();
   uiOpaqueOf_.assign(pieces.size(), 0);
   for (std::size_t k = 0; k < pieces.size(); ++k) uiOpaqueOf_[k] = ui_.plainOpaque(pieces[k], plain) ? 1 : 0;
-}
-
-// Whether the interface's opaque plain pieces stack up to more than the picture they are drawn
-// in (a film of full-screen layers): only then does sorting them by depth save more shading than
-// the depth test costs every other piece.
-bool GlRenderer::opaqueStacked(const FrameScene& frame, const PixelRect* within) const {
-  const std::vector<UiBatch::Piece>& pieces = ui_.pieces();
-  const PixelRect area = within ? *within : PixelRect{0, 0, frame.viewport.w, frame.viewport.h};
-  std::int64_t opaqueArea = 0;
-  for (std::size_t k = 0; k < pieces.size() && k < uiOpaqueOf_.size(); ++k)
-    if (uiOpaqueOf_[k] != 0) opaqueArea += areaOf({clipped(pieces[k].thing.box, area)});
-  return opaqueArea > areaOf({area});
-}
-
-// The interface with its stacked opaque pieces drawn once per pixel: each piece gets a depth by
-// its place in the order (later nearer); the opaque plain-colour pieces go first, front to back,
-// without blending, writing depth; then every other piece in order, blended, tested against that
-// depth and not writing it. A pixel shows what the ordered draw shows (an opaque piece's colour
-// replaces what is beneath it either way), but what an opaque piece hides is never shaded.
-void GlRenderer::drawInterfaceByDepth(const FrameScene& frame, const PixelRect* within) {
-  uiOpaque_.clear();
-  uiSeeThrough_.clear();
-  uiOpaqueRuns_.clear();
-  uiSeeThroughRuns_.clear();
-  const std::vector<UiBatch::Piece>& pieces = ui_.pieces();
-  const std::vector<UiVertex>& all = ui_.vertices();
-  const float steps = static_cast<float>(pieces.size() + 2);
-  // Opaque pieces are listed last to first: the nearest is drawn first and hides the rest early.
-  for (int pass = 0; pass < 2; ++pass) {
-    const bool opaquePass = pass == 0;
-    std::vector<DepthVertex>& out = opaquePass ? uiOpaque_ : uiSeeThrough_;
-    std::vector<UiBatch::Run>& runs = opaquePass ? uiOpaqueRuns_ : uiSeeThroughRuns_;
-    const std::size_t n = pieces.size();
-    for (std::size_t j = 0; j < n; ++j) {
-      const std::size_t k = opaquePass ? n - 1 - j : j;
-      const UiBatch::Piece& piece = pieces[k];
-      if ((k < uiOpaqueOf_.size() && uiOpaqueOf_[k] != 0) != opaquePass) continue;
-      if (within && !overlaps(piece.thing.box, *within)) continue;
-      const float depth = 1.f - 2.f * static_cast<float>(k + 1) / steps;
-      if (runs.empty() || runs.back().texture != piece.texture)
-        runs.push_back({piece.texture, out.size(), 0});
-      for (std::size_t i = 0; i < piece.count; ++i) out.push_back({all[piece.first + i], depth});
-      runs.back().count += piece.count;
-    }
-  }
-  if (uiOpaque_.empty() && uiSeeThrough_.empty()) return;
-  useUiProgram(frame);
-  // The world's depth is of no use to the interface: it starts afresh (inside the scissor).
-  gl_.DepthMask(GL_TRUE);
-  gl_.Clear(GL_DEPTH_BUFFER_BIT);
-  gl_.Enable(GL_DEPTH_TEST);
-  gl_.DepthFunc(GL_LESS);
-  gl_.Disable(GL_BLEND);
-  drawUiRuns(uiDepthVao_, uiDepthVbo_, uiOpaque_.data(), uiOpaque_.size() * sizeof(DepthVertex),
-             uiOpaqueRuns_);
-  gl_.DepthMask(GL_FALSE);
-  gl_.Enable(GL_BLEND);
-  gl_.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-  drawUiRuns(uiDepthVao_, uiDepthVbo_, uiSeeThrough_.data(), uiSeeThrough_.size() * sizeof(DepthVertex),
-             uiSeeThroughRuns_);
-  gl_.DepthMask(GL_TRUE);
-  gl_.Disable(GL_DEPTH_TEST);
-  gl_.Disable(GL_BLEND);
 }
 
 void GlRenderer::clearWindow(int drawableW, int drawableH) {

@@ -41,6 +41,7 @@
 #include "platform/window/text_atlas.h"
 #include "platform/window/texture_atlas.h"
 #include "platform/window/ui_batch.h"
+#include "platform/window/ui_cut.h"
 #include "platform/window/world_items.h"
 
 namespace platform {
@@ -93,11 +94,11 @@ class GlRenderer {
   // Whether the scenery's depth comes back by a copy where the driver allows (the default) or
   // always by the depth pass that stands in where it does not.
   void setDepthCopy(bool on) { layer_.setDepthCopy(on); }
-  // Whether the interface's opaque plain pieces hide what is beneath them by the depth test (the
-  // default) or the interface is blended piece over piece in its order.
-  void setInterfaceByDepth(bool on) { interfaceByDepth_ = on; }
-  // Whether the last frame drew (some of) its interface that way.
-  bool usedInterfaceByDepth() const { return usedInterfaceDepth_; }
+  // Whether the interface is drawn without what its opaque plain pieces hide (the default), or
+  // every piece whole, blended piece over piece in its order.
+  void setInterfaceCut(bool on) { interfaceCut_ = on; }
+  // Whether the last frame left out some hidden part of its interface.
+  bool usedInterfaceCut() const { return usedInterfaceCut_; }
   // Whether the last frame's interface came from the interface layer.
   bool usedInterfaceLayer() const { return usedInterfaceLayer_; }
 
@@ -143,7 +144,6 @@ class GlRenderer {
   GLint overLayerViewProj_ = -1, overLayerDepth_ = -1, overLayerOrigin_ = -1;
   GeometryBuffers solid_, blended_;
   GLuint uiVao_ = 0, uiVbo_ = 0;
-  GLuint uiDepthVao_ = 0, uiDepthVbo_ = 0;
   std::unique_ptr<TextureAtlas> atlas_;
   std::unique_ptr<FontSet> fonts_;
   std::unique_ptr<TextAtlas> text_;
@@ -174,15 +174,11 @@ class GlRenderer {
   std::vector<PixelRect> worldBoxes_;  // of items_, on screen
   std::vector<UiVertex> uiPicked_;
   std::vector<UiBatch::Run> uiPickedRuns_;
-  struct DepthVertex {
-    UiVertex v;
-    float depth;
-  };
-  std::vector<DepthVertex> uiOpaque_, uiSeeThrough_;
-  std::vector<UiBatch::Run> uiOpaqueRuns_, uiSeeThroughRuns_;
   std::vector<char> uiOpaqueOf_;
-  bool interfaceByDepth_ = true;
-  bool usedInterfaceDepth_ = false;
+  UiCut cut_;
+  bool interfaceCut_ = true;
+  bool usedInterfaceCut_ = false;
+  bool covered_ = false;  // this frame's interface hides the whole viewport
   SettleTracker settle_;
   WorldView view_;
   std::vector<WorldItem> items_;
@@ -225,8 +221,7 @@ class GlRenderer {
   // The interface (the pieces that touch `within`, when given) over what is bound.
   void drawInterface(const FrameScene& frame, const PixelRect* within = nullptr);
   void markOpaquePieces();
-  bool opaqueStacked(const FrameScene& frame, const PixelRect* within) const;
-  void drawInterfaceByDepth(const FrameScene& frame, const PixelRect* within);
+  void drawCutInterface(const FrameScene& frame);
   void useUiProgram(const FrameScene& frame);
   void drawUiRuns(GLuint vao, GLuint vbo, const void* data, std::size_t bytes,
                   const std::vector<UiBatch::Run>& runs);

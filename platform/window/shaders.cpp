@@ -51,14 +51,12 @@ uniform mat4 uProj;
 layout(location = 0) in vec2 aPos;
 layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec4 aColor;
-layout(location = 3) in float aDepth;
 out vec2 vUv;
 out vec4 vColor;
 void main() {
   vUv = aUv;
   vColor = aColor;
   gl_Position = uProj * vec4(aPos, 0.0, 1.0);
-  gl_Position.z = aDepth;
 }
 )";
 

@@ -47,7 +47,45 @@ DrawnThing thingOf(std::uint32_t texture, const UiVertex* v, std::size_t count) 
   return t;
 }
 
+bool sameColor(const Rgba8& a, const Rgba8& b) {
+  return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
+}
+
 }  // namespace
+
+bool uprightQuad(const UiVertex* v, std::size_t count, UprightQuad& out) {
+  if (count != 6) return false;
+  float x0 = v[0].x, x1 = v[0].x, y0 = v[0].y, y1 = v[0].y;
+  for (std::size_t i = 1; i < 6; ++i) {
+    x0 = std::min(x0, v[i].x), x1 = std::max(x1, v[i].x);
+    y0 = std::min(y0, v[i].y), y1 = std::max(y1, v[i].y);
+  }
+  if (!(x0 < x1 && y0 < y1)) return false;
+  // Every corner is one of the rectangle's four; each triangle has three of them, and the two
+  // share a diagonal (the two corners both have differ in x and in y): then they fill it.
+  bool seenU[2] = {false, false}, seenV[2] = {false, false};
+  float u[2] = {0, 0}, vv[2] = {0, 0};
+  unsigned sets[2] = {0, 0};
+  for (std::size_t i = 0; i < 6; ++i) {
+    const UiVertex& p = v[i];
+    const bool left = p.x == x0, right = p.x == x1, low = p.y == y0, high = p.y == y1;
+    if (!(left || right) || !(low || high)) return false;
+    if (!sameColor(p.color, v[0].color)) return false;
+    // The texture coordinates follow x and y alone: one u a side, one v a edge.
+    const int side = right ? 1 : 0, edge = high ? 1 : 0;
+    if (seenU[side] && u[side] != p.u) return false;
+    if (seenV[edge] && vv[edge] != p.v) return false;
+    seenU[side] = seenV[edge] = true;
+    u[side] = p.u;
+    vv[edge] = p.v;
+    sets[i / 3] |= 1u << (side | (edge << 1));
+  }
+  const unsigned shared = sets[0] & sets[1];
+  const bool threeEach = std::popcount(sets[0]) == 3 && std::popcount(sets[1]) == 3;
+  if (!threeEach || !(shared == 0b1001u || shared == 0b0110u)) return false;
+  out = {x0, y0, x1, y1, u[0], vv[0], u[1], vv[1], v[0].color};
+  return true;
+}
 
 void UiBatch::clear() {
   vertices_.clear();
@@ -82,31 +120,9 @@ bool UiBatch::plainOpaque(const Piece& piece, const AtlasSlot& plain) const {
 
 std::optional<std::size_t> UiBatch::lastCover(const AtlasSlot& plain, int w, int h) const {
   auto covers = [&](const Piece& piece) {
-    if (piece.count != kPieceVertices || !plainOpaque(piece, plain)) return false;
-    const UiVertex* v = &vertices_[piece.first];
-    float x0 = v[0].x, x1 = v[0].x, y0 = v[0].y, y1 = v[0].y;
-    for (std::size_t i = 0; i < kPieceVertices; ++i) {
-      x0 = std::min(x0, v[i].x), x1 = std::max(x1, v[i].x);
-      y0 = std::min(y0, v[i].y), y1 = std::max(y1, v[i].y);
-    }
-    if (!(x0 <= 0 && y0 <= 0 && x1 >= static_cast<float>(w) && y1 >= static_cast<float>(h))) return false;
-    // Every corner is one of the rectangle's four; each triangle has three of them, and the two
-    // share a diagonal (the two corners both have differ in x and in y): then they fill it.
-    auto corner = [&](const UiVertex& p) {
-      const bool left = p.x == x0, right = p.x == x1, low = p.y == y0, high = p.y == y1;
-      if (!(left || right) || !(low || high)) return -1;
-      return (right ? 1 : 0) | (high ? 2 : 0);
-    };
-    unsigned sets[2] = {0, 0};
-    for (std::size_t t = 0; t < 2; ++t)
-      for (std::size_t i = 0; i < 3; ++i) {
-        const int c = corner(v[t * 3 + i]);
-        if (c < 0) return false;
-        sets[t] |= 1u << c;
-      }
-    const unsigned shared = sets[0] & sets[1];
-    const bool threeEach = std::popcount(sets[0]) == 3 && std::popcount(sets[1]) == 3;
-    return threeEach && (shared == 0b1001u || shared == 0b0110u);
+    UprightQuad q;
+    if (!plainOpaque(piece, plain) || !uprightQuad(&vertices_[piece.first], piece.count, q)) return false;
+    return q.x0 <= 0 && q.y0 <= 0 && q.x1 >= static_cast<float>(w) && q.y1 >= static_cast<float>(h);
   };
   for (std::size_t i = pieces_.size(); i-- > 0;)
     if (covers(pieces_[i])) return i;

@@ -21,6 +21,17 @@ struct UiVertex {
   Rgba8 color;
 };
 
+// An upright quad of the batch: its corners, the texture coordinates at its edges, its colour.
+struct UprightQuad {
+  float x0, y0, x1, y1;
+  float u0, v0, u1, v1;  // at x0, y0, x1, y1
+  Rgba8 color;
+};
+
+// The piece's quad when it is two triangles filling an upright rectangle, of one colour, with
+// texture coordinates that follow x and y alone.
+bool uprightQuad(const UiVertex* v, std::size_t count, UprightQuad& out);
+
 class UiBatch {
  public:
   struct Run {

@@ -162,6 +162,49 @@ TEST_P(GameSceneFrames, LookTheSameEitherWay) {
   }
 }
 
+// The house video after a lost game: a film of opaque layers over the whole screen, drawn
+// without what its layers hide, against every piece drawn whole, as it counts down, as the
+// punch lands and over its end card.
+TEST_P(GameSceneFrames, TheHouseVideoLooksTheSameEitherWay) {
+  const bool kept = GetParam();
+  open(1080, 1920);
+  renderer().setKeptFrame(kept);
+  content::registerAll(engine());
+  engine().store().setInt("FastPlayFlag", 0);
+  engine().store().setInt("FastTutorialFlag", 1);
+  engine().store().setInt("FastReviewFlag", 1);
+  engine().store().setInt("VidraAdsCount", 2);
+  engine().video().ready = true;
+  ASSERT_TRUE(engine().loadScene("GameScene"));
+  auto* g = engine().scene()->find("GameManeger")->getComponent<game::GameScript>();
+  ASSERT_NE(g, nullptr);
+  auto run = [&](auto cond, int max = 2000) {
+    for (int i = 0; i < max && !cond(); ++i) engine().frame(windowtest::kFrame);
+    ASSERT_TRUE(cond());
+  };
+  auto press = [&](const char* name) {
+    Vec3 p = engine().scene()->findAny(name)->transform().position();
+    engine().input().push({PointerEvent::Kind::Down, {p.x, p.y}});
+    engine().frame(windowtest::kFrame);
+    engine().input().push({PointerEvent::Kind::Up, {p.x, p.y}});
+  };
+  frames(2);
+  press("gameStartHanteiPanel");
+  run([&] { return g->gameReadyFlag; });
+  run([&] { return g->gameClearFlag; });
+  frames(30);
+  press("restartHanteiObject1");
+  int cut = 0, shown = 0;
+  for (int moment : {20, 150, 230}) {
+    for (; shown < moment; ++shown) {
+      frames(1);
+      if (renderer().usedInterfaceCut()) ++cut;
+    }
+    expectAlike(testName() + "." + std::to_string(moment));
+  }
+  EXPECT_GT(cut, 0) << "nothing of the film was left out as hidden";
+}
+
 INSTANTIATE_TEST_SUITE_P(Ways, GameSceneFrames, ::testing::Values(true, false),
                          [](const ::testing::TestParamInfo<bool>& i) {
                            return i.param ? "kept" : "straight";

@@ -433,16 +433,28 @@ TEST_F(KeptFrame, AnOpaqueCoverOfTheWholeScreenLeavesWhatItHidesUndrawn) {
   }
 }
 
-// A film of opaque layers stacked over the screen, with see-through panels and text between and
-// over them (the house video's kind of picture): drawn with its opaque pieces sorted by depth, it
-// is the same picture as blended piece over piece in order, at rest and while its layers move.
-TEST_F(KeptFrame, StackedOpaqueLayersByDepthLookAsDrawnInOrder) {
+// A film of opaque layers stacked over the screen, with see-through panels, a picture and text
+// between and over them (the house video's kind of picture): drawn without what its opaque
+// pieces hide, it is the same picture as every piece blended over the last in order, at rest
+// and while its layers move.
+TEST_F(KeptFrame, AFilmWithoutItsHiddenPartsLooksAsDrawnWhole) {
   Scene& s = *engine().scene();
   GameObject* film = windowtest::addCanvas(s, "Film", 10);
   windowtest::addImage(s, film, "Sky", {0, 100}, {1080, 1700}, {0.4f, 0.6f, 0.9f, 1});
   Image* haze = windowtest::addImage(s, film, "Haze", {0, 300}, {900, 600}, {1, 1, 1, 0.4f});
+  // A smooth picture, half of it under the block: what is left of it must sample the picture
+  // where the whole did.
+  auto ramp = std::make_shared<Sprite>();
+  ramp->name = "ramp";
+  ramp->width = ramp->height = 16;
+  for (int y = 0; y < 16; ++y)
+    for (int x = 0; x < 16; ++x)
+      for (int c : {x * 16, y * 16, 255 - x * 8, 255}) ramp->rgba.push_back(static_cast<std::uint8_t>(c));
+  windowtest::addImage(s, film, "Picture", {-330, 500}, {330, 270}, {1, 1, 1, 1})->sprite = ramp;
   GameObject* block = windowtest::addWidget(s, film, "Block", {-200, 0}, {500, 900});
   block->addComponent<Image>()->color = {0.5f, 0.3f, 0.2f, 1};
+  // Drawn after the block, a see-through panel hides nothing of it.
+  windowtest::addImage(s, film, "Glass", {-100, -300}, {420, 200}, {0.9f, 0.9f, 1, 0.5f});
   windowtest::addImage(s, film, "Ground", {0, -700}, {1080, 600}, {0.4f, 0.4f, 0.4f, 1});
   Text* line = windowtest::addWidget(s, film, "Line", {0, -650}, {900, 160})->addComponent<Text>();
   line->text = "HIT ZERO";
@@ -452,23 +464,24 @@ TEST_F(KeptFrame, StackedOpaqueLayersByDepthLookAsDrawnInOrder) {
   for (int frame = 0; frame < 4; ++frame) {
     SCOPED_TRACE(frame);
     if (frame >= 2) {
-      // The layers move, as a film's do: the box drawn again is most of the picture.
-      block->transform().setLocalPosition({-200.f + 30.f * static_cast<float>(frame), 0, 0});
+      // The layers move, as a film's do, by fractions of a pixel: the box drawn again is most of
+      // the picture, and the cuts fall inside pixels.
+      block->transform().setLocalPosition({-200.f + 30.3f * static_cast<float>(frame), 0.4f, 0});
       haze->color.a = 0.3f + 0.1f * static_cast<float>(frame);
     }
     engine().frame(windowtest::kFrame);
     // Frame 1 changes nothing: the kept picture is copied and no interface is drawn.
-    EXPECT_EQ(renderer().usedInterfaceByDepth(), frame != 1);
-    Picture sorted = windowPicture();
-    // The same state drawn in full, blended in order.
-    renderer().setInterfaceByDepth(false);
+    EXPECT_EQ(renderer().usedInterfaceCut(), frame != 1);
+    Picture cut = windowPicture();
+    // The same state drawn in full, every piece whole.
+    renderer().setInterfaceCut(false);
     renderer().setKeptFrame(false);
-    Picture inOrder = windowPicture();
-    EXPECT_FALSE(renderer().usedInterfaceByDepth());
+    Picture whole = windowPicture();
+    EXPECT_FALSE(renderer().usedInterfaceCut());
     renderer().setKeptFrame(true);
-    renderer().setInterfaceByDepth(true);
-    sorted.save(testName() + "." + std::to_string(frame) + ".sorted");
-    EXPECT_EQ(differing(sorted, inOrder), 0);
+    renderer().setInterfaceCut(true);
+    cut.save(testName() + "." + std::to_string(frame) + ".cut");
+    EXPECT_EQ(differing(cut, whole), 0);
   }
 }
 
