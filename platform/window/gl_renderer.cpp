@@ -297,7 +297,6 @@ std::uint64_t mixFloat(std::uint64_t h, float f) {
 
 std::uint64_t GlRenderer::listThings(const FrameScene& frame, const Color& bg, bool world) {
   things_.clear();
-  worldBoxes_.clear();
   std::uint64_t key = mixWord(mixWord(0x2545f4914f6cdd1dull, static_cast<std::uint32_t>(frame.viewport.w)),
                               static_cast<std::uint32_t>(frame.viewport.h));
   key = mixWord(key, atlas_->generation());
@@ -307,10 +306,7 @@ std::uint64_t GlRenderer::listThings(const FrameScene& frame, const Color& bg, b
     key = combineKeys(key, view_.key());
     const Rgba8 b = toRgba8(bg);
     key = mixWord(key, (std::uint32_t{b.r} << 16) | (std::uint32_t{b.g} << 8) | b.b);
-    for (const WorldItem& item : items_) {
-      worldBoxes_.push_back(view_.screenBox(item.centre, item.radius));
-      things_.push_back({item.key, worldBoxes_.back()});
-    }
+    for (const WorldItem& item : items_) things_.push_back({item.key, item.box});
     particles_.forEachLive([&](const ParticleSim::Live& p) {
       std::uint64_t h = 0x6a09e667f3bcc909ull;
       for (float f :
@@ -438,7 +434,7 @@ bool GlRenderer::drawThroughLayer(const FrameScene& frame, const Color& bg) {
     y1 = std::max(y1, r.y + r.h);
   };
   for (const WorldItem& item : items_)
-    if (!item.settled) cover(view_.screenBox(item.centre, item.radius));
+    if (!item.settled) cover(item.box);
   particles_.forEachLive(
       [&](const ParticleSim::Live& p) { cover(view_.screenBox(p.position, p.size * 0.7072f)); });
   if (x1 <= x0 || y1 <= y0) return true;
@@ -473,8 +469,9 @@ void GlRenderer::batchItems(Pick pick, bool straightforward, const PixelRect* wi
   blendedBatch_.clear();
   order_.clear();
   auto picked = [&](const WorldItem& item) {
-    if (within && !overlaps(worldBoxes_[static_cast<std::size_t>(&item - items_.data())], *within))
-      return false;
+    if (within && !overlaps(item.box, *within)) return false;
+    // What lies wholly outside the view draws no pixel (the straightforward way draws it anyway).
+    if (!straightforward && (item.box.w <= 0 || item.box.h <= 0)) return false;
     return pick == Pick::All || (pick == Pick::Settled) == item.settled;
   };
   for (const WorldItem& item : items_)

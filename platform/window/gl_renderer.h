@@ -171,7 +171,6 @@ class GlRenderer {
   bool keptFrameOn_ = true;
   bool usedKept_ = false;
   std::int64_t redrawnPixels_ = 0;
-  std::vector<PixelRect> worldBoxes_;  // of items_, on screen
   std::vector<UiVertex> uiPicked_;
   std::vector<UiBatch::Run> uiPickedRuns_;
   std::vector<char> uiOpaqueOf_;

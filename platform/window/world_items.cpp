@@ -162,6 +162,7 @@ void gatherWorldItems(const Scene& scene, const WorldView& view, std::vector<Wor
       // The curve a round shape's slices follow has the radius of its cross-section.
       float round = 0.5f * std::abs(m.size.x) * std::max({scale.x, scale.y, scale.z});
       item.screenRadius = item.depth > view.nearClip ? round * focal * halfHeight / item.depth : 1e9f;
+      item.box = view.screenBox(item.centre, item.radius);
       out.push_back(item);
     });
 }

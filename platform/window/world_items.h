@@ -31,6 +31,7 @@ struct WorldItem {
   float radius = 0;        // of the bounding sphere
   float depth = 0;         // of the centre along the view direction
   float screenRadius = 0;  // a round shape's radius in pixels (large when close or unknown)
+  PixelRect box;           // the pixels it can cover; none when it lies wholly outside the view
 };
 
 // The view a frame is drawn with, and what the renderer derives from it.

@@ -389,6 +389,30 @@ TEST_F(StreetFrames, TheLayerIsRemadeWhenWhatItShowsChanges) {
   }
 }
 
+// While the view sways and everything is drawn every frame, a shape wholly outside the view
+// costs no triangles, and the same shape inside it is drawn; the picture is the full draw's.
+TEST_F(StreetFrames, AShapeOutsideTheViewIsNotDrawn) {
+  engine().loadScene("Fixture");
+  frames(1);  // the scene is swapped in
+  using P = MeshRenderer::Primitive;
+  GameObject* drone =
+      &addShape(*engine().scene(), "Drone", {}, P::Sphere, {0.2f, 0.9f, 0.3f, 1}, {2, 2, 2})->gameObject();
+  int frame = 0;
+  auto trianglesWith = [&](bool active, Vec3 at) {
+    drone->setActive(active);
+    drone->transform().setLocalPosition(at);
+    street.camera->transform().setLocalRotation(Quat::euler(0, 0.3f * static_cast<float>(++frame), 0));
+    frames(1);
+    EXPECT_FALSE(renderer().usedSceneryLayer());
+    return renderer().worldTriangles();
+  };
+  const Vec3 inView{-2, 2, 12}, beside{-40, 0, 8};
+  const std::size_t none = trianglesWith(false, inView);
+  EXPECT_GT(trianglesWith(true, inView), none);
+  EXPECT_EQ(trianglesWith(true, beside), none);
+  expectAlike(testName());
+}
+
 TEST(ShapeDetail, RoundShapesGetAsManySlicesAsTheirSizeOnScreenNeeds) {
   EXPECT_EQ(slicesForScreenRadius(0), kMinSlices);
   EXPECT_EQ(slicesForScreenRadius(-3), kMinSlices);
