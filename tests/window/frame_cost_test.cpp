@@ -8,7 +8,10 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "content/content.h"
 #include "game/game_script.h"
@@ -103,28 +106,35 @@ class FrameCost : public windowtest::WindowTest {
 // The game scene through its main moments, at the phone's full size: start screen, countdown
 // (enemy idling in front of the settled stage), the knock-out (ragdoll flying), the result;
 // through the kept picture and straight into the window.
-class GameSceneFrames : public FrameCost, public ::testing::WithParamInterface<bool> {};
-
-TEST_P(GameSceneFrames, LookTheSameEitherWay) {
-  const bool kept = GetParam();
-  open(1080, 1920);
-  renderer().setKeptFrame(kept);
-  content::registerAll(engine());
-  engine().store().setInt("FastPlayFlag", 0);
-  engine().store().setInt("SlectedStage", 23);
-  ASSERT_TRUE(engine().loadScene("GameScene"));
-  auto* g = engine().scene()->find("GameManeger")->getComponent<game::GameScript>();
-  ASSERT_NE(g, nullptr);
-  auto run = [&](auto cond, int max = 2000) {
+class GameSceneFrames : public FrameCost, public ::testing::WithParamInterface<bool> {
+ protected:
+  // The game scene at the phone's full size, through the kept picture or not, with the stored
+  // values given; its controller, or none when it is missing.
+  game::GameScript* openGameScene(const std::vector<std::pair<const char*, int>>& stored) {
+    open(1080, 1920);
+    renderer().setKeptFrame(GetParam());
+    content::registerAll(engine());
+    for (const auto& [key, value] : stored) engine().store().setInt(key, value);
+    if (!engine().loadScene("GameScene")) return nullptr;
+    GameObject* manager = engine().scene()->find("GameManeger");
+    return manager ? manager->getComponent<game::GameScript>() : nullptr;
+  }
+  void run(const std::function<bool()>& cond, int max = 2000) {
     for (int i = 0; i < max && !cond(); ++i) engine().frame(windowtest::kFrame);
     ASSERT_TRUE(cond());
-  };
-  auto press = [&](const char* name) {
+  }
+  void press(const char* name) {
     Vec3 p = engine().scene()->findAny(name)->transform().position();
     engine().input().push({PointerEvent::Kind::Down, {p.x, p.y}});
     engine().frame(windowtest::kFrame);
     engine().input().push({PointerEvent::Kind::Up, {p.x, p.y}});
-  };
+  }
+};
+
+TEST_P(GameSceneFrames, LookTheSameEitherWay) {
+  const bool kept = GetParam();
+  game::GameScript* g = openGameScene({{"FastPlayFlag", 0}, {"SlectedStage", 23}});
+  ASSERT_NE(g, nullptr);
   frames(12);
   expectAlike(testName() + ".start");
   if (kept) {
@@ -166,28 +176,10 @@ TEST_P(GameSceneFrames, LookTheSameEitherWay) {
 // without what its layers hide, against every piece drawn whole, as it counts down, as the
 // punch lands and over its end card.
 TEST_P(GameSceneFrames, TheHouseVideoLooksTheSameEitherWay) {
-  const bool kept = GetParam();
-  open(1080, 1920);
-  renderer().setKeptFrame(kept);
-  content::registerAll(engine());
-  engine().store().setInt("FastPlayFlag", 0);
-  engine().store().setInt("FastTutorialFlag", 1);
-  engine().store().setInt("FastReviewFlag", 1);
-  engine().store().setInt("VidraAdsCount", 2);
-  engine().video().ready = true;
-  ASSERT_TRUE(engine().loadScene("GameScene"));
-  auto* g = engine().scene()->find("GameManeger")->getComponent<game::GameScript>();
+  game::GameScript* g = openGameScene(
+      {{"FastPlayFlag", 0}, {"FastTutorialFlag", 1}, {"FastReviewFlag", 1}, {"VidraAdsCount", 2}});
   ASSERT_NE(g, nullptr);
-  auto run = [&](auto cond, int max = 2000) {
-    for (int i = 0; i < max && !cond(); ++i) engine().frame(windowtest::kFrame);
-    ASSERT_TRUE(cond());
-  };
-  auto press = [&](const char* name) {
-    Vec3 p = engine().scene()->findAny(name)->transform().position();
-    engine().input().push({PointerEvent::Kind::Down, {p.x, p.y}});
-    engine().frame(windowtest::kFrame);
-    engine().input().push({PointerEvent::Kind::Up, {p.x, p.y}});
-  };
+  engine().video().ready = true;
   frames(2);
   press("gameStartHanteiPanel");
   run([&] { return g->gameReadyFlag; });
@@ -200,6 +192,7 @@ TEST_P(GameSceneFrames, TheHouseVideoLooksTheSameEitherWay) {
       frames(1);
       if (renderer().usedInterfaceCut()) ++cut;
     }
+    ASSERT_TRUE(face().advert().active()) << "the house video is not playing at frame " << moment;
     expectAlike(testName() + "." + std::to_string(moment));
   }
   EXPECT_GT(cut, 0) << "nothing of the film was left out as hidden";
