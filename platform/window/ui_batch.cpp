@@ -60,7 +60,8 @@ bool uprightQuad(const UiVertex* v, std::size_t count, UprightQuad& out) {
     x0 = std::min(x0, v[i].x), x1 = std::max(x1, v[i].x);
     y0 = std::min(y0, v[i].y), y1 = std::max(y1, v[i].y);
   }
-  if (!(x0 < x1 && y0 < y1)) return false;
+  // A picture reaching past all bounds is drawn whole: parts of it would have no finite edge.
+  if (!(x0 < x1 && y0 < y1) || !std::isfinite(x1 - x0) || !std::isfinite(y1 - y0)) return false;
   // Every corner is one of the rectangle's four; each triangle has three of them, and the two
   // share a diagonal (the two corners both have differ in x and in y): then they fill it.
   bool seenU[2] = {false, false}, seenV[2] = {false, false};
