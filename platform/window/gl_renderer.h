@@ -1,7 +1,10 @@
 // Draws frames with OpenGL into the window: black bars, then inside the letterboxed viewport
 // the scene from the main camera (shapes, then particles), then the interface canvases and the
 // engine's overlays. Few draw calls per frame: one for all solid shapes, one for everything
-// blended in the world, one per texture run of the interface (normally one).
+// blended in the world, one per texture run of the interface (normally one, and one more each
+// time a large opaque part, drawn without blending, begins or ends). The interface is drawn
+// without what its opaque rectangles hide (see ui_cut.h), and shapes wholly outside the view
+// are left out.
 //
 // What a frame costs follows what changes in it. The whole picture is kept in an off-screen
 // target between frames: each frame lists what it draws (world shapes, particles, interface
