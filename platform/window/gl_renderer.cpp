@@ -170,7 +170,7 @@ void GlRenderer::draw(const FrameScene& frame) {
       world = false;
       covered_ = true;
     }
-    markOpaquePieces();
+    cut_.prepare(ui_, atlas_->white());
   }
   if (gl_.clearWindowFirst) clearWindow(frame);
   if (straightforward_ || !keptFrameOn_ || !drawKept(frame, bg, world)) drawDirect(frame, bg, world);
@@ -552,7 +552,7 @@ void GlRenderer::drawInterface(const FrameScene& frame, const PixelRect* within)
   const std::vector<UiVertex>* vertices = &ui_.vertices();
   const std::vector<UiBatch::Run>* runs = &ui_.runs();
   if (!straightforward_ && interfaceCut_) {
-    cut_.build(ui_, uiOpaqueOf_, within);
+    cut_.build(within);
     usedInterfaceCut_ = usedInterfaceCut_ || cut_.cutPieces() > 0;
     drawCutInterface(frame);
     return;
@@ -627,14 +627,6 @@ void GlRenderer::drawUiRuns(GLuint vao, GLuint vbo, const void* data, std::size_
     ++drawCalls_;
   }
   gl_.BindVertexArray(0);
-}
-
-// Which of this frame's interface pieces are opaque plain colour, once for all its boxes.
-void GlRenderer::markOpaquePieces() {
-  const AtlasSlot plain = atlas_->white();
-  const std::vector<UiBatch::Piece>& pieces = ui_.pieces();
-  uiOpaqueOf_.assign(pieces.size(), 0);
-  for (std::size_t k = 0; k < pieces.size(); ++k) uiOpaqueOf_[k] = ui_.plainOpaque(pieces[k], plain) ? 1 : 0;
 }
 
 void GlRenderer::clearWindow(int drawableW, int drawableH) {

@@ -176,7 +176,6 @@ class GlRenderer {
   std::int64_t redrawnPixels_ = 0;
   std::vector<UiVertex> uiPicked_;
   std::vector<UiBatch::Run> uiPickedRuns_;
-  std::vector<char> uiOpaqueOf_;
   UiCut cut_;
   bool interfaceCut_ = true;
   bool usedInterfaceCut_ = false;
@@ -222,7 +221,6 @@ class GlRenderer {
   void buildInterface(const FrameScene& frame);
   // The interface (the pieces that touch `within`, when given) over what is bound.
   void drawInterface(const FrameScene& frame, const PixelRect* within = nullptr);
-  void markOpaquePieces();
   void drawCutInterface(const FrameScene& frame);
   void useUiProgram(const FrameScene& frame);
   void drawUiRuns(GLuint vao, GLuint vbo, const void* data, std::size_t bytes,

@@ -20,25 +20,38 @@ constexpr float kSolidArea = 128 * 128;
 
 }  // namespace
 
-void UiCut::build(const UiBatch& batch, const std::vector<char>& opaque, const PixelRect* within) {
+void UiCut::prepare(const UiBatch& batch, const AtlasSlot& plain) {
+  batch_ = &batch;
+  const std::vector<UiBatch::Piece>& pieces = batch.pieces();
+  quads_.resize(pieces.size());
+  upright_.assign(pieces.size(), 0);
+  opaque_.assign(pieces.size(), 0);
+  for (std::size_t k = 0; k < pieces.size(); ++k) {
+    const UiBatch::Piece& piece = pieces[k];
+    if (!uprightQuad(&batch.vertices()[piece.first], piece.count, quads_[k])) continue;
+    upright_[k] = 1;
+    opaque_[k] = batch.plainOpaque(piece, plain) ? 1 : 0;
+  }
+}
+
+void UiCut::build(const PixelRect* within) {
   vertices_.clear();
   runs_.clear();
   occluders_.clear();
   parts_.clear();
   cut_ = hidden_ = 0;
-  const std::vector<UiBatch::Piece>& pieces = batch.pieces();
-  const std::vector<UiVertex>& all = batch.vertices();
+  if (!batch_) return;
+  const std::vector<UiBatch::Piece>& pieces = batch_->pieces();
+  const std::vector<UiVertex>& all = batch_->vertices();
+  if (upright_.size() != pieces.size()) return;  // not prepared for this batch
   of_.assign(pieces.size(), Part{});
-  quads_.resize(pieces.size());
-  upright_.assign(pieces.size(), 0);
   // Last to first: each piece meets the opaque pieces drawn after it.
   for (std::size_t k = pieces.size(); k-- > 0;) {
     const UiBatch::Piece& piece = pieces[k];
     // Outside the box nothing is drawn, so nothing there hides anything either.
     if (within && !overlaps(piece.thing.box, *within)) continue;
-    UprightQuad& q = quads_[k];
-    if (!uprightQuad(&all[piece.first], piece.count, q)) continue;
-    upright_[k] = 1;
+    if (upright_[k] == 0) continue;
+    const UprightQuad& q = quads_[k];
     if (!occluders_.empty()) {
       left_.assign(1, {q.x0, q.y0, q.x1, q.y1});
       bool touched = false;
@@ -68,7 +81,7 @@ void UiCut::build(const UiBatch& batch, const std::vector<char>& opaque, const P
         if (left_.empty()) ++hidden_;
       }
     }
-    if (k < opaque.size() && opaque[k] != 0 && occluders_.size() < kMostOccluders) {
+    if (opaque_[k] != 0 && occluders_.size() < kMostOccluders) {
       // Largest first: the big layers take the most of a piece in the fewest parts, before the
       // small ones (a building's windows) break what is left into many.
       const Box o{q.x0, q.y0, q.x1, q.y1};
@@ -87,7 +100,7 @@ void UiCut::build(const UiBatch& batch, const std::vector<char>& opaque, const P
     const UiBatch::Piece& piece = pieces[k];
     if (within && !overlaps(piece.thing.box, *within)) continue;
     const Part& part = of_[k];
-    const bool opaquePiece = k < opaque.size() && opaque[k] != 0 && upright_[k] != 0;
+    const bool opaquePiece = opaque_[k] != 0;
     const UprightQuad& q = quads_[k];
     if (part.whole) {
       const bool solid = opaquePiece && areaOf({q.x0, q.y0, q.x1, q.y1}) >= kSolidArea;

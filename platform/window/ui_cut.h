@@ -26,9 +26,13 @@ class UiCut {
     std::size_t first, count;  // in vertices
     bool solid;                // opaque: drawn without blending
   };
-  // Lays out the batch's pieces (only those touching `within`, when given), each less what the
-  // later pieces marked in `opaque` (opaque plain colour) hide.
-  void build(const UiBatch& batch, const std::vector<char>& opaque, const PixelRect* within = nullptr);
+  // Reads the frame's pieces once: which are upright quads, and which of those are opaque in the
+  // plain colour `plain` (the atlas's white patch). The batch must stay as it is until the next
+  // `prepare`.
+  void prepare(const UiBatch& batch, const AtlasSlot& plain);
+  // Lays out the prepared pieces (only those touching `within`, when given), each less what the
+  // later opaque ones hide.
+  void build(const PixelRect* within = nullptr);
 
   const std::vector<UiVertex>& vertices() const { return vertices_; }
   const std::vector<Run>& runs() const { return runs_; }
@@ -49,8 +53,9 @@ class UiCut {
   std::vector<Run> runs_;
   std::vector<Box> occluders_, left_, next_, parts_;
   std::vector<Part> of_;
+  const UiBatch* batch_ = nullptr;
   std::vector<UprightQuad> quads_;
-  std::vector<char> upright_;
+  std::vector<char> upright_, opaque_;  // of each piece
   std::size_t cut_ = 0, hidden_ = 0;
 };
 
