@@ -385,11 +385,17 @@ TEST_F(StreetFrames, TheLayerIsRemadeWhenWhatItShowsChanges) {
 // While the view sways and everything is drawn every frame, a shape wholly outside the view
 // costs no triangles, and the same shape inside it is drawn; the picture is the full draw's.
 TEST_F(StreetFrames, AShapeOutsideTheViewIsNotDrawn) {
-  engine().loadScene("Fixture");
-  frames(1);  // the scene is swapped in
-  using P = MeshRenderer::Primitive;
-  GameObject* drone =
-      &addShape(*engine().scene(), "Drone", {}, P::Sphere, {0.2f, 0.9f, 0.3f, 1}, {2, 2, 2})->gameObject();
+  GameObject* drone = nullptr;
+  engine().scenes().add("Droned", [&](Scene& s) {
+    street.camera = windowtest::addCamera(s, {0, 0, 0}, {0.3f, 0.4f, 0.6f, 1});
+    using P = MeshRenderer::Primitive;
+    addShape(s, "Wall", {0, 0, 20}, P::Box, {0.6f, 0.4f, 0.3f, 1}, {30, 30, 1});
+    addShape(s, "Pillar", {0.5f, 0, 8}, P::Box, {0.8f, 0.8f, 0.7f, 1}, {1.5f, 8, 1});
+    drone = &addShape(s, "Drone", {}, P::Sphere, {0.2f, 0.9f, 0.3f, 1}, {2, 2, 2})->gameObject();
+  });
+  ASSERT_TRUE(engine().loadScene("Droned"));
+  frames(1);  // the scene is switched in (that frame is not drawn)
+  ASSERT_NE(drone, nullptr);
   int frame = 0;
   auto trianglesWith = [&](bool active, Vec3 at) {
     drone->setActive(active);
@@ -401,6 +407,7 @@ TEST_F(StreetFrames, AShapeOutsideTheViewIsNotDrawn) {
   };
   const Vec3 inView{-2, 2, 12}, beside{-40, 0, 8};
   const std::size_t none = trianglesWith(false, inView);
+  ASSERT_GT(none, 0u) << "the street is not drawn";
   EXPECT_GT(trianglesWith(true, inView), none);
   EXPECT_EQ(trianglesWith(true, beside), none);
   expectAlike(testName());
