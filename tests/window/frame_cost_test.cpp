@@ -222,15 +222,19 @@ class StreetFrames : public FrameCost {
     // The layer is what these try; the kept picture has cases of its own below.
     renderer().setKeptFrame(false);
     show([this](Scene& s) {
-      street.camera = windowtest::addCamera(s, {0, 0, 0}, {0.3f, 0.4f, 0.6f, 1});
-      using P = MeshRenderer::Primitive;
-      street.wall =
-          &addShape(s, "Wall", {0, 0, 20}, P::Box, {0.6f, 0.4f, 0.3f, 1}, {30, 30, 1})->gameObject();
-      street.pillar =
-          &addShape(s, "Pillar", {0.5f, 0, 8}, P::Box, {0.8f, 0.8f, 0.7f, 1}, {1.5f, 8, 1})->gameObject();
+      buildStreet(s);
       street.ball =
-          &addShape(s, "Ball", {0, 0, 8}, P::Sphere, {0.9f, 0.2f, 0.2f, 1}, {2, 2, 2})->gameObject();
+          &addShape(s, "Ball", {0, 0, 8}, MeshRenderer::Primitive::Sphere, {0.9f, 0.2f, 0.2f, 1}, {2, 2, 2})
+               ->gameObject();
     });
+  }
+  // The camera, the wall and the pillar.
+  void buildStreet(Scene& s) {
+    street.camera = windowtest::addCamera(s, {0, 0, 0}, {0.3f, 0.4f, 0.6f, 1});
+    using P = MeshRenderer::Primitive;
+    street.wall = &addShape(s, "Wall", {0, 0, 20}, P::Box, {0.6f, 0.4f, 0.3f, 1}, {30, 30, 1})->gameObject();
+    street.pillar =
+        &addShape(s, "Pillar", {0.5f, 0, 8}, P::Box, {0.8f, 0.8f, 0.7f, 1}, {1.5f, 8, 1})->gameObject();
   }
   // The ball's place at a moment: in and out through the pillar's depth.
   void swingBall(int frame) {
@@ -312,10 +316,7 @@ TEST_F(StreetFrames, AnInterfaceOverAWorldThatMovesAllOverLooksAsInTheFullDraw) 
   Text* count = nullptr;
   Image* panel = nullptr;
   engine().scenes().add("Counted", [&](Scene& s) {
-    street.camera = windowtest::addCamera(s, {0, 0, 0}, {0.3f, 0.4f, 0.6f, 1});
-    using P = MeshRenderer::Primitive;
-    addShape(s, "Wall", {0, 0, 20}, P::Box, {0.6f, 0.4f, 0.3f, 1}, {30, 30, 1});
-    addShape(s, "Pillar", {0.5f, 0, 8}, P::Box, {0.8f, 0.8f, 0.7f, 1}, {1.5f, 8, 1});
+    buildStreet(s);
     GameObject* canvas = windowtest::addCanvas(s);
     panel = windowtest::addImage(s, canvas, "Panel", {0, 200}, {900, 500}, {0.1f, 0.1f, 0.2f, 0.7f});
     count = windowtest::addWidget(s, canvas, "Count", {0, 200}, {900, 300})->addComponent<Text>();
@@ -387,11 +388,9 @@ TEST_F(StreetFrames, TheLayerIsRemadeWhenWhatItShowsChanges) {
 TEST_F(StreetFrames, AShapeOutsideTheViewIsNotDrawn) {
   GameObject* drone = nullptr;
   engine().scenes().add("Droned", [&](Scene& s) {
-    street.camera = windowtest::addCamera(s, {0, 0, 0}, {0.3f, 0.4f, 0.6f, 1});
-    using P = MeshRenderer::Primitive;
-    addShape(s, "Wall", {0, 0, 20}, P::Box, {0.6f, 0.4f, 0.3f, 1}, {30, 30, 1});
-    addShape(s, "Pillar", {0.5f, 0, 8}, P::Box, {0.8f, 0.8f, 0.7f, 1}, {1.5f, 8, 1});
-    drone = &addShape(s, "Drone", {}, P::Sphere, {0.2f, 0.9f, 0.3f, 1}, {2, 2, 2})->gameObject();
+    buildStreet(s);
+    drone = &addShape(s, "Drone", {}, MeshRenderer::Primitive::Sphere, {0.2f, 0.9f, 0.3f, 1}, {2, 2, 2})
+                 ->gameObject();
   });
   ASSERT_TRUE(engine().loadScene("Droned"));
   frames(1);  // the scene is switched in (that frame is not drawn)
